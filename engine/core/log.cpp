@@ -7,9 +7,12 @@ namespace engine {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -35,7 +38,8 @@ namespace Log {
 void Write(LogLevel level, std::string_view text) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
+  if (s.toStderr)
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
   for (auto& entry : s.sinks) entry.sink(level, text);
 }
 
@@ -66,7 +70,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(sink_);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
   std::lock_guard lock(mutex_);

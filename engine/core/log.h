@@ -22,19 +22,29 @@ struct LogLine {
 
 namespace Log {
 void Write(LogLevel level, std::string_view text);
-inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+inline void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+inline void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 // fmt-style convenience: Log::Infof("arena {}: {} cover points", name, count).
 template <typename... Args>
-void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }
+void Infof(fmt::format_string<Args...> f, Args&&... args) {
+  Info(fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
 void Warningf(fmt::format_string<Args...> f, Args&&... args) {
   Warning(fmt::format(f, std::forward<Args>(args)...));
 }
 template <typename... Args>
-void Errorf(fmt::format_string<Args...> f, Args&&... args) { Error(fmt::format(f, std::forward<Args>(args)...)); }
+void Errorf(fmt::format_string<Args...> f, Args&&... args) {
+  Error(fmt::format(f, std::forward<Args>(args)...));
+}
 
 // A sink receives every line. Returns an id for RemoveSink. The default stderr sink is on until
 // SetStderr(false).

@@ -1,0 +1,22 @@
+#pragma once
+// Scenes are builder functions registered by name; loading one (single mode) takes effect at the end
+// of the frame: every object not marked to survive scene loads is destroyed, then the new scene is
+// built and its objects' creation and enable callbacks run.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+namespace Scenes {
+using Builder = std::function<void(World&)>;
+void Register(std::string_view name, Builder build);
+bool Exists(std::string_view name);
+const Builder* Find(std::string_view name);
+std::vector<std::string> Names();
+}  // namespace Scenes
+
+}  // namespace engine
