@@ -1,0 +1,2 @@
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
