@@ -1,0 +1,49 @@
+#include "game/level/xm_game_ui.h"
+
+#include <string>
+
+#include "game/state/xm_data.h"
+
+namespace game {
+
+void ShowNumber(const engine::Ref<engine::ui::Text>& text, int value) {
+  if (engine::ui::Text* t = text.get()) t->SetText(std::to_string(value));
+}
+
+void XM_GameUI::OnCreate() {
+  // 1. The first live controller becomes Instance.
+  if (!Instance) Instance = engine::Ref<XM_GameUI>(*this);
+  // 2. Clear the weapon state of the running level.
+  hasWeaponList.clear();
+  XM_Data.has_Deagle_Count = XM_Data.has_AK47_Count = XM_Data.has_M4A1_Count = XM_Data.has_MAC10_Count = 0;
+  XM_Data.has_P90_Count = XM_Data.has_AUG_Count = XM_Data.has_M95_Count = 0;
+  XM_Data.has_DeagelBullet_Count = XM_Data.has_AK47Bullet_Count = XM_Data.has_M4A1Bullet_Count = 0;
+  XM_Data.has_MAC10Bullet_Count = XM_Data.has_P90Bullet_Count = XM_Data.has_AUGBullet_Count = 0;
+  XM_Data.has_M95Bullet_Count = 0;
+  // 3. The player is neither dead nor just revived.
+  XM_Data.isPlayerReborn = false;
+  XM_Data.isPlayerDie = false;
+}
+
+void XM_GameUI::OnStart() {
+  BtnListen();
+  currentLevelCount = 1;
+  ShowNumber(currentLevelCountText, currentLevelCount);
+  LoadLevel();
+}
+
+void XM_GameUI::OnDestroy() {
+  if (Instance.get() == this) Instance.Reset();
+}
+
+void XM_GameUI::TriggerOnQuitLevel() { OnQuitLevel.Raise(); }
+
+void XM_GameUI::BtnListen() {
+  // The screens' handlers wire their own buttons here as they are added.
+}
+
+void XM_GameUI::OnShowTipsUI() {
+  if (engine::Object* tips = tipsUI.get()) tips->SetActive(true);
+}
+
+}  // namespace game

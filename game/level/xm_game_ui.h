@@ -1,0 +1,123 @@
+#pragma once
+// XM_GameUI: the level controller of an arena scene. It owns the in-level screens and the level
+// loop: it numbers the levels of an arena visit from 1, configures each from the tier table, fills
+// the cover points with enemies and the crate points with crates, and places the player.
+//
+// One class, several files: xm_game_ui.cpp holds creation, start and the two events;
+// xm_game_ui_level.cpp the level load and the spawning routines. The kill tally, the offers, death
+// and continue, and the HUD/pause/scope add their operations in files of their own.
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/prefab.h"
+#include "engine/core/routine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/layout/xm_cover_control.h"
+#include "game/layout/xm_crate_control.h"
+#include "game/state/xm_data.h"
+
+namespace game {
+
+// One row of the level table.
+struct LevelTier {
+  int tier;
+  SkeletonType look;
+  int skeletons;
+  int spiders;
+  int emptyCrates;
+  int ammoCrates;
+};
+// The tier of level n (levels 13 and above play as tier 1).
+LevelTier TierForLevel(int n);
+
+class XM_GameUI : public engine::Component {
+ public:
+  using Panel = engine::Ref<engine::Object>;
+  using Label = engine::Ref<engine::ui::Text>;
+  using ButtonRef = engine::Ref<engine::ui::Button>;
+
+  // --- Screens ---
+  Panel gameUI, pauseUI, passLevelUI, gameOverUI, winUI, chooseWeaponUI, chooseWeaponRoot, chooseBulletRoot,
+      continueUI, tipsUI, lowHealthUI, zoomUI;
+
+  // --- Texts ---
+  Label tipsText, timeCountText_ContinueUI, currentLevelCountText, hasAmmoCountText, hasHealthCountText,
+      hasEnemyCountText, hasSpiderCountText, hasKillEnemyCountText, hasKillSpiderCountText, HeadshotEnemyCount,
+      PassLevelText, lookValueText, smoothValueText;
+
+  // --- Buttons (each handler's own file wires its buttons in BtnListen) ---
+  ButtonRef pauseBtn, nextWeaponBtn, reloadBtn, zoomBtn, continueBtn, addBulletBtn, passLevelExitBtn,
+      passLevelNextBtn, gameOverExitBtn, gameOverShareBtn, pauseExitBtn, pauseResumeBtn, CloseChooseWeaponBtn,
+      chooseWeaponABtn, chooseWeaponBBtn, chooseWeaponCBtn, chooseBulletABtn, chooseBulletBBtn, chooseBulletCBtn;
+
+  // --- Player references ---
+  engine::Ref<engine::Object> Player;
+
+  // --- Templates spawned through XM_Utility ---
+  const engine::Prefab* enemyPrefab = nullptr;
+  const engine::Prefab* enemyMagicPrefab = nullptr;
+  const engine::Prefab* spiderPrefab = nullptr;
+  const engine::Prefab* crateNullPrefab = nullptr;
+  const engine::Prefab* crateGetBulletPrefab = nullptr;
+
+  // --- Layout ---
+  engine::Ref<XM_CoverControl> CoverControl;
+  engine::Ref<XM_CrateControl> CrateControl;
+
+  // --- Tuning ---
+  int videoUIShowSeconds = 5;
+
+  // --- Runtime state of the level ---
+  int currentLevelCount = 0;
+  int currentLevelMaxEnemyCount = 0;
+  int currentLevelEnemyCount = 0;
+  int currentLevelMaxSpiderCount = 0;
+  int currentLevelSpiderCount = 0;
+  int currentCrateNullCount = 0;
+  int currentCrateGetBulletCount = 0;
+  int currentKillEnemyCount = 0;
+  int currentKillSpiderCount = 0;
+  int currentHeadshotEnemyCount = 0;
+  int currentSeconds = 0;
+  int currentCoverNodeID = 0;
+  int currentCrateNodeID = 0;
+  glm::vec3 enemyBornPos{0.f};
+  glm::vec3 crateBornPos{0.f};
+
+  // --- Offer state (weapon list) ---
+  std::vector<std::string> hasWeaponList;
+
+  // --- Statics ---
+  static inline engine::Ref<XM_GameUI> Instance;
+  static inline engine::Event<> OnGameOver;
+  static inline engine::Event<> OnQuitLevel;
+
+  static void TriggerOnQuitLevel();
+  void LoadLevel();
+  engine::Routine CreateEnemy(const engine::Prefab* enemyA, int enemyACount, const engine::Prefab* enemyB,
+                              int enemyBCount);
+  engine::Routine CreateCrate(const engine::Prefab* crateA, int crateACount, const engine::Prefab* crateB,
+                              int crateBCount);
+  void BtnListen();
+  void OnShowTipsUI();
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  void SpawnOnFreeCoverPoint(const engine::Prefab* enemy);
+  void SpawnOnFreeCratePoint(const engine::Prefab* crate);
+};
+
+// Shows a number in a text that may be absent.
+void ShowNumber(const engine::Ref<engine::ui::Text>& text, int value);
+
+}  // namespace game

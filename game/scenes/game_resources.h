@@ -1,0 +1,23 @@
+#pragma once
+// The game's resources: the templates (enemies, crates) registered by name, and the scenes
+// ("MazeWall", "Bridge", "Center", "Cemetery") registered with the engine. Call once at start-up.
+#include <array>
+#include <string_view>
+
+namespace game {
+
+inline constexpr std::array<std::string_view, 4> kArenaScenes{"MazeWall", "Bridge", "Center", "Cemetery"};
+
+// Template names as the pool files them.
+namespace TemplateNames {
+inline constexpr std::string_view Skeleton = "Skeleton";
+inline constexpr std::string_view MagicSkeleton = "MagicSkeleton";
+inline constexpr std::string_view Spider = "Spider";
+inline constexpr std::string_view CrateNull = "CrateNull";
+inline constexpr std::string_view CrateGetBullet = "CrateGetBullet";
+}  // namespace TemplateNames
+
+void RegisterGameResources();
+bool IsArenaScene(std::string_view name);
+
+}  // namespace game
