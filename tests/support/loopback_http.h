@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,7 +17,14 @@ class LoopbackHttpServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  LoopbackHttpServer() {
+  LoopbackHttpServer() : LoopbackHttpServer(std::make_unique<httplib::Server>(), "http") {}
+  explicit LoopbackHttpServer(Handler handler) : LoopbackHttpServer() {
+    SetHandler(std::move(handler));
+    Start();
+  }
+  // Serves through `server`, e.g. an httplib::SSLServer for https; `scheme` is what Url() writes.
+  LoopbackHttpServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+      : server_(std::move(server)), scheme_(std::move(scheme)) {
     const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
       ++requestCount_;
       Handler handler;
@@ -31,17 +39,13 @@ class LoopbackHttpServer {
         response.set_content("no handler set", "text/plain");
       }
     };
-    server_.Get(".*", dispatch);
-    server_.Post(".*", dispatch);
-    server_.Put(".*", dispatch);
-    server_.Delete(".*", dispatch);
+    server_->Get(".*", dispatch);
+    server_->Post(".*", dispatch);
+    server_->Put(".*", dispatch);
+    server_->Delete(".*", dispatch);
     // One request per connection: a client that keeps connections open (as libcurl does) would
     // otherwise hold Stop() for the whole keep-alive timeout.
-    server_.set_keep_alive_max_count(1);
-  }
-  explicit LoopbackHttpServer(Handler handler) : LoopbackHttpServer() {
-    SetHandler(std::move(handler));
-    Start();
+    server_->set_keep_alive_max_count(1);
   }
   ~LoopbackHttpServer() { Stop(); }
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -50,11 +54,11 @@ class LoopbackHttpServer {
   // Binds a free loopback port and starts answering; returns false when no port could be bound.
   bool Start() {
     if (thread_.joinable()) return true;
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() is ignored until the accept loop runs, so do not return before it does.
-    while (!server_.is_running()) std::this_thread::yield();
+    while (!server_->is_running()) std::this_thread::yield();
     return true;
   }
 
@@ -62,7 +66,7 @@ class LoopbackHttpServer {
   // (on a new port).
   void Stop() {
     if (!thread_.joinable()) return;
-    server_.stop();
+    server_->stop();
     thread_.join();
     port_ = 0;
   }
@@ -76,14 +80,15 @@ class LoopbackHttpServer {
   int Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by `path` (which should start with '/').
   std::string Url(std::string_view path = "/") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
   }
   int RequestCount() const { return requestCount_; }
   // For settings the helper does not wrap (timeouts, thread pool). Change them before Start.
-  httplib::Server& Raw() { return server_; }
+  httplib::Server& Raw() { return *server_; }
 
  private:
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   std::thread thread_;
   std::mutex mutex_;
   Handler handler_;

@@ -319,17 +319,27 @@ TEST(HttpGetBlocking, BodyCapHoldsWhetherOrNotTheLengthIsAnnounced) {
 TEST(HttpGetBlocking, OnlyHttpAndHttpsAreRequestedAndNothingElseTouchesTheNetwork) {
   SilentListener listener;
   const std::string hostPort = "127.0.0.1:" + std::to_string(listener.Port());
-  const std::string refused[] = {
-      "file:///etc/hostname",     "ftp://" + hostPort + "/", "gopher://" + hostPort + "/",
-      "dict://" + hostPort + "/", "telnet://" + hostPort,    "ldap://" + hostPort + "/",
-      "//" + hostPort + "/",      hostPort + "/no-scheme",   "",
+  struct Case {
+    std::string url;
+    const char* error;
   };
-  for (const auto& url : refused) {
-    SCOPED_TRACE(url);
+  const Case cases[] = {
+      {"file:///etc/hostname", "scheme 'file' refused"},
+      {"ftp://" + hostPort + "/", "scheme 'ftp' refused"},
+      {"gopher://" + hostPort + "/", "scheme 'gopher' refused"},
+      {"dict://" + hostPort + "/", "scheme 'dict' refused"},
+      {"telnet://" + hostPort, "scheme 'telnet' refused"},
+      {"LDAP://" + hostPort + "/", "scheme 'ldap' refused"},
+      {"//" + hostPort + "/", "malformed URL"},
+      {hostPort + "/no-scheme", "malformed URL"},
+      {"", "malformed URL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
     LogCapture log;
-    const HttpResponse response = Http::GetBlocking(Request(url));
+    const HttpResponse response = Http::GetBlocking(Request(c.url));
     EXPECT_EQ(response.result, HttpResult::ConnectionError);
-    EXPECT_FALSE(response.error.empty());
+    EXPECT_NE(response.error.find(c.error), std::string::npos) << response.error;
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_FALSE(listener.SomeoneConnected());
   }
