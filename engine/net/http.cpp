@@ -5,6 +5,7 @@
 #include "engine/net/http_transfer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,6 +38,15 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
     if (EqualsIgnoringCase(key, name)) return value;
   return std::nullopt;
 }
+
+namespace detail {
+struct HttpRequestState {
+  std::atomic<bool> cancelled = false;  // set on the main thread (or at shutdown), read by the worker
+  bool done = false;                    // the callback has run; main thread only
+  HttpRequestDef def;
+  HttpCallback callback;
+};
+}  // namespace detail
 
 void HttpRequestHandle::Cancel() {
   if (!state_) return;

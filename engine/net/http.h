@@ -3,7 +3,6 @@
 // through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the bodies mean.
 // Only http and https are allowed (also for redirects), TLS is always verified, every request has
 // connect and total time limits and a body cap.
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -48,12 +47,7 @@ struct HttpResponse {
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
 namespace detail {
-struct HttpRequestState {
-  std::atomic<bool> cancelled = false;  // set on the main thread, read by the worker to abort
-  bool done = false;                    // main thread only
-  HttpRequestDef def;
-  HttpCallback callback;
-};
+struct HttpRequestState;
 }  // namespace detail
 
 // The caller's view of a request started with Http::Get. Copyable; an empty handle does nothing.
@@ -74,6 +68,7 @@ class HttpRequestHandle {
   std::shared_ptr<detail::HttpRequestState> state_;
 };
 
+// Get, Cancel, Done and Shutdown belong to the main thread (the one that drains MainThreadQueue).
 namespace Http {
 // Main thread. Queues the request for the worker pool (started on first use); the callback runs
 // on the main thread in a later MainThreadQueue::Drain(), exactly once unless cancelled.
@@ -83,7 +78,8 @@ HttpRequestHandle Get(HttpRequestDef def, HttpCallback callback);
 HttpResponse GetBlocking(const HttpRequestDef& def);
 
 // Aborts transfers in progress, drops queued requests (their callbacks never run) and joins the
-// workers. Runs at exit by itself; a later Get starts a new pool.
+// workers; answers already posted are still delivered by the next Drain. Runs at exit by itself; a
+// later Get starts a new pool.
 void Shutdown();
 
 // Number of worker threads the pool runs.

@@ -155,11 +155,12 @@ TEST(HttpGetBlocking, ClassifiesAnswersByStatus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     LogCapture log;
-    const HttpResponse response = Http::GetBlocking(Request(server.Url("/" + std::to_string(c.status))));
+    const std::string path = fmt::format("/{}", c.status);
+    const HttpResponse response = Http::GetBlocking(Request(server.Url(path)));
     EXPECT_EQ(response.result, c.result) << HttpResultName(response.result) << ": " << response.error;
     EXPECT_EQ(response.status, c.status);
     if (c.status != 204) {
-      EXPECT_EQ(response.body, "answer /" + std::to_string(c.status));
+      EXPECT_EQ(response.body, "answer " + path);
     }
     const bool failed = c.result != HttpResult::Success;
     EXPECT_EQ(response.error.empty(), !failed);
