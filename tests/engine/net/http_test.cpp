@@ -535,6 +535,22 @@ TEST(HttpGet, CancelInFlightAbortsTheTransferAndShutdownDropsTheRest) {
   EXPECT_TRUE(DrainUntil([&] { return answered; }));
 }
 
+TEST(LoopbackHttpServer, RestartsOnAFreePortAndSwapsHandlersWhileServing) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ(Http::GetBlocking(Request(server.Url("/"))).status, 404);  // no handler yet
+  server.SetHandler(
+      [](const httplib::Request&, httplib::Response& response) { response.set_content("a", "text/plain"); });
+  EXPECT_EQ(Http::GetBlocking(Request(server.Url("/"))).body, "a");
+  server.Stop();
+  ASSERT_TRUE(server.Start());
+  ASSERT_GT(server.Port(), 0);
+  server.SetHandler(
+      [](const httplib::Request&, httplib::Response& response) { response.set_content("b", "text/plain"); });
+  EXPECT_EQ(Http::GetBlocking(Request(server.Url("/"))).body, "b");
+  EXPECT_EQ(server.RequestCount(), 3);
+}
+
 TEST(HttpRequestHandle, EmptyHandleDoesNothing) {
   HttpRequestHandle handle;
   EXPECT_FALSE(handle.IsValid());
