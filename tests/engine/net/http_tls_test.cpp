@@ -18,7 +18,7 @@ struct CertFree {
   void operator()(X509* cert) const { X509_free(cert); }
 };
 
-// A certificate for 127.0.0.1 that signs itself: valid in every respect except that nobody trusts it.
+// A certificate for 127.0.0.1 that signs itself: well formed and current, but trusted by nobody.
 struct SelfSigned {
   std::unique_ptr<EVP_PKEY, KeyFree> key{EVP_EC_gen("P-256")};
   std::unique_ptr<X509, CertFree> cert{X509_new()};
