@@ -1,0 +1,72 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "game/scenes/game_resources.h"
+
+namespace app {
+namespace {
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+bool ParsePositive(const std::string& text, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out) && out > 0;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log FILE]\n"
+         "               [--report FILE]\n"
+         "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
+         "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
+         "  --seed N         seed of the game's random generator (default 1)\n"
+         "  --seconds S      game seconds to run headless (default 30)\n"
+         "  --data-dir DIR   where settings and stores live (default: the per-user data folder)\n"
+         "  --log FILE       write every engine log line to FILE (default: standard output)\n"
+         "  --report FILE    write the run's JSON report to FILE (default: standard output)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  RunOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--arena") {
+      if (!value(v)) return {{}, "--arena needs a name"};
+      if (!game::IsArenaScene(v)) return {{}, "unknown arena '" + v + "' (arenas: MazeWall, Bridge, Center, Cemetery)"};
+      o.arena = v;
+    } else if (flag == "--seed") {
+      if (!value(v) || !ParseUnsigned(v, o.seed)) return {{}, "--seed needs a whole number, e.g. --seed 7"};
+    } else if (flag == "--seconds") {
+      if (!value(v) || !ParsePositive(v, o.seconds)) return {{}, "--seconds needs a positive number, e.g. --seconds 3"};
+    } else if (flag == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return {{}, "--data-dir needs a folder"};
+    } else if (flag == "--log") {
+      if (!value(o.logFile) || o.logFile.empty()) return {{}, "--log needs a file name"};
+    } else if (flag == "--report") {
+      if (!value(o.reportFile) || o.reportFile.empty()) return {{}, "--report needs a file name"};
+    } else {
+      return {{}, "unknown flag '" + flag + "'"};
+    }
+  }
+  return {o, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The game's command line: what a run should do, parsed strictly (an unknown flag or a bad value is
+// an error with a message that says what is wrong).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+  bool headless = false;
+  std::string arena = "MazeWall";
+  std::uint64_t seed = 1;
+  double seconds = 30.0;  // game seconds to simulate headless
+  std::string dataDir;    // empty: the per-user data folder
+  std::string logFile;    // empty: standard output
+  std::string reportFile; // empty: a summary on standard output
+  bool help = false;
+};
+
+struct ParseResult {
+  std::optional<RunOptions> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#include "app/headless_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/layout/xm_cover_control.h"
+#include "game/layout/xm_crate_control.h"
+#include "game/level/xm_game_ui.h"
+#include "game/scenes/game_resources.h"
+#include "game/state/xm_data.h"
+
+namespace app {
+namespace {
+
+// Counts the spawned copies of a template that are switched on in the scene.
+int CountActive(std::string_view name, std::vector<engine::Object*>& scratch) {
+  scratch.clear();
+  engine::World::Current().Roots(scratch);
+  int n = 0;
+  std::vector<engine::Object*> stack(scratch.begin(), scratch.end());
+  while (!stack.empty()) {
+    engine::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name() == name) ++n;
+    for (engine::Transform* child : o->transform().children()) stack.push_back(&child->object());
+  }
+  return n;
+}
+
+// Whether every enemy stands under a distinct cover point, as the spawner places them.
+bool EnemiesOnDistinctCoverPoints() {
+  std::vector<engine::Object*> enemies;
+  engine::FindObjectsWithTag("Enemy", enemies);
+  std::set<const engine::Object*> points;
+  for (engine::Object* e : enemies) {
+    engine::Transform* parent = e->transform().parent();
+    if (!parent || !parent->object().CompareTag("Cover")) return false;
+    if (!points.insert(&parent->object()).second) return false;
+  }
+  return true;
+}
+
+class LogRedirect {
+ public:
+  explicit LogRedirect(const std::string& file) {
+    engine::Log::SetStderr(false);
+    if (!file.empty()) {
+      out_ = std::make_unique<std::ofstream>(file, std::ios::trunc);
+      if (!*out_) {
+        std::fprintf(stderr, "ossuary: cannot write the log file '%s'\n", file.c_str());
+        ok_ = false;
+        return;
+      }
+    }
+    std::ostream* target = out_ ? out_.get() : &std::cout;
+    sink_ = engine::Log::AddSink([target](engine::LogLevel level, std::string_view text) {
+      *target << '[' << engine::LogLevelName(level) << "] " << text << '\n';
+    });
+  }
+  ~LogRedirect() {
+    if (sink_) engine::Log::RemoveSink(sink_);
+    engine::Log::SetStderr(true);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::unique_ptr<std::ofstream> out_;
+  int sink_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeconds, double wallSeconds) {
+  using game::XM_GameUI;
+  nlohmann::json report;
+  report["arena"] = arena;
+  XM_GameUI* ui = XM_GameUI::Instance.get();
+  report["level"] = ui ? ui->currentLevelCount : 0;
+  report["skeletonsLeft"] = ui ? ui->currentLevelEnemyCount : 0;
+  report["spidersLeft"] = ui ? ui->currentLevelSpiderCount : 0;
+  std::vector<engine::Object*> scratch;
+  namespace names = game::TemplateNames;
+  report["spawned"] = {
+      {"skeletons", CountActive(names::Skeleton, scratch) + CountActive(names::MagicSkeleton, scratch)},
+      {"spiders", CountActive(names::Spider, scratch)},
+      {"emptyCrates", CountActive(names::CrateNull, scratch)},
+      {"ammoCrates", CountActive(names::CrateGetBullet, scratch)},
+  };
+  report["enemiesOnDistinctCoverPoints"] = EnemiesOnDistinctCoverPoints();
+  report["coverPoints"] = ui && ui->CoverControl ? ui->CoverControl->GetCoverNodesLength() : 0;
+  report["cratePoints"] = ui && ui->CrateControl ? ui->CrateControl->GetCrateNodesLength() : 0;
+  report["frames"] = frames;
+  report["simSeconds"] = simSeconds;
+  report["wallSeconds"] = wallSeconds;
+  return report;
+}
+
+int RunHeadless(const RunOptions& options) {
+  LogRedirect log(options.logFile);
+  if (!log.ok()) return 2;
+
+  game::RegisterGameResources();
+  engine::World world;
+  engine::Random::InitState(options.seed);
+  game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
+  engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps", options.arena,
+                     options.seed, options.seconds);
+  if (!world.LoadSceneNow(options.arena)) return 2;
+
+  const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));
+  auto start = std::chrono::steady_clock::now();
+  for (long f = 0; f < frames; ++f) world.Step(kHeadlessStep);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  nlohmann::json report = ArenaReport(options.arena, frames, engine::Time::realtimeSinceStartup(), wall);
+  engine::Log::Infof("headless session done: {} frames in {:.3f} s", frames, wall);
+  if (options.reportFile.empty()) {
+    std::cout << report.dump(2) << std::endl;
+    return 0;
+  }
+  std::ofstream out(options.reportFile, std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "ossuary: cannot write the report file '%s'\n", options.reportFile.c_str());
+    return 1;
+  }
+  out << report.dump(2) << '\n';
+  return 0;
+}
+
+}  // namespace app
