@@ -2,20 +2,43 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
+#include "game/state/xm_utility.h"
 
 namespace game {
 namespace {
-// Until the combat step brings their behaviours, enemies and crates are plain named models.
-void RegisterTemplates() {
-  engine::Resources::Register(TemplateNames::Skeleton, [](engine::Object& root) { root.SetTag("Enemy"); });
-  engine::Resources::Register(TemplateNames::MagicSkeleton, [](engine::Object& root) { root.SetTag("Enemy"); });
-  engine::Resources::Register(TemplateNames::Spider, [](engine::Object& root) { root.SetTag("Enemy"); });
-  engine::Resources::Register(TemplateNames::CrateNull, [](engine::Object& root) { root.SetTag("Crate"); });
-  engine::Resources::Register(TemplateNames::CrateGetBullet, [](engine::Object& root) { root.SetTag("Crate"); });
+
+// What every damageable object does when a level is left: it registers with the level controller's
+// OnQuitLevel while enabled and, when that is raised, returns its own object to the pool at once.
+// The enemies' and crates' own behaviours take this over when they arrive.
+class ReturnOnQuitLevel : public engine::Component {
+ public:
+  void OnQuitLevel() { XM_Utility::Destroy(&object()); }
+
+ protected:
+  void OnEnable() override { XM_GameUI::OnQuitLevel.Add<&ReturnOnQuitLevel::OnQuitLevel>(*this); }
+  void OnDisable() override { XM_GameUI::OnQuitLevel.Remove<&ReturnOnQuitLevel::OnQuitLevel>(*this); }
+};
+
+void RegisterTemplate(std::string_view name, engine::Name tag) {
+  engine::Resources::Register(name, [tag](engine::Object& root) {
+    root.SetTag(tag);
+    root.AddComponent<ReturnOnQuitLevel>();
+  });
 }
+
+void RegisterTemplates() {
+  RegisterTemplate(TemplateNames::Skeleton, "Enemy");
+  RegisterTemplate(TemplateNames::MagicSkeleton, "Enemy");
+  RegisterTemplate(TemplateNames::Spider, "Enemy");
+  RegisterTemplate(TemplateNames::CrateNull, "Crate");
+  RegisterTemplate(TemplateNames::CrateGetBullet, "Crate");
+}
+
 }  // namespace
 
 bool IsArenaScene(std::string_view name) {

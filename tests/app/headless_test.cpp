@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include "app/command_line.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path = fs::temp_directory_path() / ("ossuary-app-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(std::rand()));
+  TempDir() { fs::create_directories(path); }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+int RunGame(const std::string& args) {
+  std::string command = std::string(OSSUARY_BINARY) + " " + args + " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
+  TempDir dir;
+  fs::path report = dir.path / "report.json", log = dir.path / "run.log";
+  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.path.string() + " --log " +
+                log.string() + " --report " + report.string()),
+            0);
+  nlohmann::json r = ReadJson(report);
+  EXPECT_EQ(r["arena"], "MazeWall");
+  EXPECT_EQ(r["level"], 1);
+  EXPECT_EQ(r["skeletonsLeft"], 3);
+  EXPECT_EQ(r["spidersLeft"], 3);
+  EXPECT_EQ(r["spawned"]["skeletons"], 3);
+  EXPECT_EQ(r["spawned"]["spiders"], 3);
+  EXPECT_EQ(r["spawned"]["emptyCrates"], 12);
+  EXPECT_EQ(r["spawned"]["ammoCrates"], 8);
+  EXPECT_EQ(r["enemiesOnDistinctCoverPoints"], true);
+  EXPECT_GE(r["coverPoints"].get<int>(), 23);
+  EXPECT_GE(r["cratePoints"].get<int>(), 20);
+  EXPECT_EQ(r["frames"], 180);
+  EXPECT_NEAR(r["simSeconds"].get<double>(), 3.0, 1e-3);
+  EXPECT_TRUE(r.contains("wallSeconds"));
+  std::ifstream logIn(log);
+  std::string firstLine;
+  std::getline(logIn, firstLine);
+  EXPECT_NE(firstLine.find("headless session"), std::string::npos) << firstLine;
+}
+
+TEST(Headless, TheSameSeedGivesTheSameReport) {
+  TempDir dir;
+  auto once = [&](const std::string& name) {
+    fs::path report = dir.path / name;
+    EXPECT_EQ(RunGame("--headless --arena Cemetery --seed 9 --seconds 2 --report " + report.string()), 0);
+    nlohmann::json r = ReadJson(report);
+    r.erase("wallSeconds");
+    return r;
+  };
+  EXPECT_EQ(once("a.json"), once("b.json"));
+}
+
+TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--arena", "Swamp"}, "unknown arena 'Swamp'"},
+      {{"--arena"}, "--arena needs a name"},
+      {{"--seed", "-4"}, "--seed needs a whole number"},
+      {{"--seconds", "0"}, "--seconds needs a positive number"},
+      {{"--seconds", "nan"}, "--seconds needs a positive number"},
+      {{"--fly"}, "unknown flag '--fly'"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.options.has_value());
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(RunGame("--headless --arena Swamp"), 2);
+  EXPECT_EQ(RunGame("--headless --fly"), 2);
+
+  ParseResult ok = ParseCommandLine({"--headless", "--arena", "Bridge", "--seed", "12", "--seconds", "2.5"});
+  ASSERT_TRUE(ok.options.has_value());
+  EXPECT_EQ(ok.options->arena, "Bridge");
+  EXPECT_EQ(ok.options->seed, 12u);
+  EXPECT_DOUBLE_EQ(ok.options->seconds, 2.5);
+}
+
+}  // namespace
+}  // namespace app
