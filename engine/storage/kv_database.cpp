@@ -46,11 +46,11 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 
 // A free name "<file>.corrupt-<stamp>", numbered when an earlier one from the same second exists.
 std::filesystem::path AsideName(const std::filesystem::path& file) {
-  auto base = WithSuffix(file, ".corrupt-" + UtcStamp());
+  auto base = WithSuffix(file, fmt::format(".corrupt-{}", UtcStamp()));
   auto candidate = base;
   for (int n = 2;
        std::filesystem::exists(candidate) || std::filesystem::exists(WithSuffix(candidate, "-wal")); ++n) {
-    candidate = WithSuffix(base, "-" + std::to_string(n));
+    candidate = WithSuffix(base, fmt::format("-{}", n));
   }
   return candidate;
 }

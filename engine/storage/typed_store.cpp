@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -19,8 +20,10 @@ void AppendLittleEndian(KvBlob& out, std::uint64_t value, int bytes) {
 }
 
 void AppendBytes(KvBlob& out, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + size);
+  if (size == 0) return;
+  auto offset = out.size();
+  out.resize(offset + size);
+  std::memcpy(out.data() + offset, data, size);
 }
 
 // What the tag covers: the key (length first, so key and value cannot trade bytes), the declared
