@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -201,6 +204,43 @@ TEST(ApplicationOpenUrl, OnlyHttpAndHttpsReachTheOpener) {
     }
   }
   Application::SetUrlOpener({});
+}
+
+// The default opener runs whatever "xdg-open" is first on PATH: a stand-in records its arguments.
+TEST(ApplicationOpenUrl, DefaultOpenerPassesTheAddressAsOneArgumentWithoutAShell) {
+  TempFolder temp;
+  auto opener = temp.Path() / "xdg-open";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+           << "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  // The stand-in comes first; the rest of PATH gives its shell the tools it uses.
+  const char* systemPath = std::getenv("PATH");
+  auto searchPath = temp.Path().string() + ":" + (systemPath ? systemPath : "");
+  ScopedEnv path("PATH", searchPath.c_str());
+  Application::SetUrlOpener({});
+
+  const std::string url = "https://ossuary.example/?q=$(touch${IFS}pwned);touch${IFS}pwned&x='\"";
+  ASSERT_TRUE(Application::OpenURL(url));
+  auto recorded = temp.Path() / "opened";
+  for (int i = 0; i < 500 && !std::filesystem::exists(recorded); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::ifstream in(recorded);
+  std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(arguments, url + "|");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "pwned"));
+}
+
+TEST(ApplicationOpenUrl, MissingOpenerProgramIsReported) {
+  TempFolder temp;
+  ScopedEnv path("PATH", temp.Path().c_str());
+  Application::SetUrlOpener({});
+  LogCapture log;
+  EXPECT_FALSE(Application::OpenURL("https://ossuary.example/"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "xdg-open"), 1);
 }
 
 }  // namespace
