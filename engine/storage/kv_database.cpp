@@ -214,6 +214,11 @@ std::string KvDatabase::TryOpenFile(int& code) {
   if (code != SQLITE_OK) return "cannot be opened (" + ErrorText(raw, code) + ")";
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  // SQLite quietly opens a file it may not write read-only; every later write would then fail.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    code = SQLITE_READONLY;
+    return "cannot be written (opened read-only)";
+  }
 
   auto mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
   if (code != SQLITE_OK) return "cannot be read as a database (" + ErrorText(raw, code) + ")";
