@@ -361,7 +361,9 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
     int logFrames = 0;
     int copiedFrames = 0;
     code = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-    behind = code != SQLITE_OK || copiedFrames < logFrames;
+    // Frames the writer added while the checkpoint ran are not in its count: those writes say so.
+    behind = code != SQLITE_OK || copiedFrames < logFrames || writesSinceCheckpoint_.load() > 0;
+    if (!behind) ++completeCheckpoints_;
     if (code != SQLITE_OK && !IsBusy(code) && !warned) {
       warned = true;
       Log::Warningf("{} {}: checkpoint failed ({}); will keep trying", def_.label, file.string(),

@@ -78,6 +78,8 @@ class KvDatabase {
   const std::filesystem::path& File() const { return def_.file; }
   // Times the file was moved aside and replaced by a fresh one.
   int Resets() const { return resets_; }
+  // Checkpoints that copied the whole log back into the file (any thread; diagnostics, tests).
+  int CompleteCheckpoints() const { return completeCheckpoints_.load(); }
   // The value of a PRAGMA on the writing connection ("journal_mode", "synchronous"), for diagnostics.
   std::string Pragma(std::string_view name);
 
@@ -124,6 +126,7 @@ class KvDatabase {
   std::condition_variable checkpointWake_;
   bool stopCheckpointer_ = false;
   std::atomic<int> writesSinceCheckpoint_{0};
+  std::atomic<int> completeCheckpoints_{0};
 };
 
 }  // namespace engine

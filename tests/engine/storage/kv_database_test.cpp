@@ -82,23 +82,28 @@ TEST(KvDatabase, BackgroundCheckpointsKeepTheLogFromGrowing) {
   auto file = temp.Path() / "kv.db";
   auto def = FileDef(file);
   def.checkpointAfterWrites = 16;
+  def.checkpointRetry = std::chrono::milliseconds(20);
   KvDatabase db(def);
   auto wal = std::filesystem::path(file.string() + "-wal");
-  // Bursts of writes with pauses shorter than the checkpoint interval, as a game writes: each pause
-  // lets a checkpoint finish, and the next write starts the log over. Without checkpoints every
-  // write adds a page to the log.
+  // Bursts of writes with pauses, as a game writes: in each pause a checkpoint copies the whole log
+  // back, and the next write starts the log over. Without checkpoints every write adds a page.
   constexpr int kBursts = 8;
   constexpr int kWritesPerBurst = 100;
   std::uintmax_t afterFirstBurst = 0;
   for (int burst = 0; burst < kBursts; ++burst) {
+    int completeBefore = db.CompleteCheckpoints();
     for (int i = 0; i < kWritesPerBurst; ++i) {
       ASSERT_TRUE(db.Put("key" + std::to_string(i), {KvType::Int, std::int64_t{burst}, {}}));
     }
     if (burst == 0) afterFirstBurst = std::filesystem::file_size(wal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Well inside the 2 s interval: the checkpointer is woken by the writes and retries by itself.
+    for (int wait = 0; wait < 150 && db.CompleteCheckpoints() == completeBefore; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(db.CompleteCheckpoints(), completeBefore) << "no complete checkpoint after burst " << burst;
   }
   auto final = std::filesystem::file_size(wal);
-  EXPECT_LT(final, afterFirstBurst * 3)
+  EXPECT_LT(final, afterFirstBurst * 2)
       << "the log grew from " << afterFirstBurst << " to " << final << " bytes";
 }
 
