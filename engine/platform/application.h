@@ -1,0 +1,40 @@
+#pragma once
+// The application's view of the platform: the per-user data folder, the application identifier,
+// the system language and opening an address with the system's handler. Window, focus and quit
+// notifications live with the client, not here.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Application {
+ public:
+  // The per-user data folder: $XDG_DATA_HOME/ossuary, else ~/.local/share/ossuary, or the folder
+  // set with SetPersistentDataPath. Created on first use (a failure is logged; the path is still
+  // returned so the stores can fall back on their own).
+  static std::filesystem::path PersistentDataPath();
+  // Overrides the data folder (command-line flag, tests). An empty path restores the default.
+  static void SetPersistentDataPath(const std::filesystem::path& path);
+
+  // Reverse-domain application identifier, "com.ossuary.game" unless set.
+  static std::string Identifier();
+  static void SetIdentifier(std::string identifier);
+
+  // The user's language from LC_ALL, LC_MESSAGES or LANG (first one set), as a name such as
+  // "English", "French" or "ChineseTraditional". "English" when unset or not recognised.
+  static std::string SystemLanguage();
+  // The same mapping for one locale string ("pt_BR.UTF-8", "zh_TW", "C").
+  static std::string LanguageFromLocale(std::string_view locale);
+
+  // Opens an http or https address with the system's handler (xdg-open, started without a shell).
+  // Anything else is refused with a log line. Returns whether the handler was started.
+  static bool OpenURL(std::string_view url);
+  // Replaces the program that opens addresses (tests record instead of opening a browser).
+  // An empty function restores xdg-open. The opener receives only addresses that passed the check.
+  using UrlOpener = std::function<bool(std::string_view url)>;
+  static void SetUrlOpener(UrlOpener opener);
+};
+
+}  // namespace engine
