@@ -32,27 +32,27 @@ struct AdError {
 
 // Callbacks of one ad object; empty functions are skipped. Set them before Load().
 struct BannerEvents {
-  std::function<void()> loaded;
-  std::function<void(const AdError&)> failedToLoad;
-  std::function<void()> opening;  // the viewer pressed the banner and its page opened
-  std::function<void()> closed;   // the viewer came back from that page
+  std::function<void()> loaded = {};
+  std::function<void(const AdError&)> failedToLoad = {};
+  std::function<void()> opening = {};  // the viewer pressed the banner and its page opened
+  std::function<void()> closed = {};   // the viewer came back from that page
 };
 
 struct InterstitialEvents {
-  std::function<void()> loaded;
-  std::function<void(const AdError&)> failedToLoad;
-  std::function<void()> opening;
-  std::function<void(const AdError&)> failedToShow;
-  std::function<void()> closed;
+  std::function<void()> loaded = {};
+  std::function<void(const AdError&)> failedToLoad = {};
+  std::function<void()> opening = {};
+  std::function<void(const AdError&)> failedToShow = {};
+  std::function<void()> closed = {};
 };
 
 struct RewardedEvents {
-  std::function<void()> loaded;
-  std::function<void(const AdError&)> failedToLoad;
-  std::function<void()> opening;
-  std::function<void(const AdError&)> failedToShow;
-  std::function<void(const Reward&)> earnedReward;  // only for a video watched to the end; before closed
-  std::function<void()> closed;
+  std::function<void()> loaded = {};
+  std::function<void(const AdError&)> failedToLoad = {};
+  std::function<void()> opening = {};
+  std::function<void(const AdError&)> failedToShow = {};
+  std::function<void(const Reward&)> earnedReward = {};  // only for a video watched to the end; before closed
+  std::function<void()> closed = {};
 };
 
 // A banner strip. Once loaded it is on screen unless hidden; Show/Hide may be called at any time.

@@ -30,14 +30,16 @@ enum class ShowCompletion { Completed, Skipped };
 std::string_view ShowCompletionName(ShowCompletion completion);
 
 struct SecondaryListener {
-  std::function<void()> initialized;
-  std::function<void(SecondaryError, const std::string& message)> initFailed;
-  std::function<void(const std::string& placement)> loaded;
-  std::function<void(const std::string& placement, SecondaryError, const std::string& message)> loadFailed;
-  std::function<void(const std::string& placement)> displayed;       // the advert is on screen
-  std::function<void(const std::string& placement)> rewardReceived;  // rewarded, watched to the end
-  std::function<void(const std::string& placement, ShowCompletion)> closed;
-  std::function<void(const std::string& placement, SecondaryError, const std::string& message)> showFailed;
+  std::function<void()> initialized = {};
+  std::function<void(SecondaryError, const std::string& message)> initFailed = {};
+  std::function<void(const std::string& placement)> loaded = {};
+  std::function<void(const std::string& placement, SecondaryError, const std::string& message)> loadFailed =
+      {};
+  std::function<void(const std::string& placement)> displayed = {};       // the advert is on screen
+  std::function<void(const std::string& placement)> rewardReceived = {};  // rewarded, watched to the end
+  std::function<void(const std::string& placement, ShowCompletion)> closed = {};
+  std::function<void(const std::string& placement, SecondaryError, const std::string& message)> showFailed =
+      {};
 };
 
 class SecondaryNetwork {

@@ -37,6 +37,8 @@ void SimCore::Tick(double realSeconds) {
     now_ = std::max(now_, next.due);
     next.fire();
   }
+  // A viewer handed back to the automation after the end of an advert does not stay on it.
+  if (show_ && view_.ended && !personDriving_) CloseShow();
   ticking_ = false;
   now_ = target;
   RefreshView();
