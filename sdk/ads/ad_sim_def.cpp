@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace sdk::ads {
@@ -95,17 +96,35 @@ class DefReader {
     }
   }
 
-  void Viewer(const json& object, ViewerBehaviour& out) const {
+  // "viewer": one behaviour for every show, or a non-empty list taken in turn.
+  void Viewer(const json& object, std::vector<ViewerBehaviour>& out) const {
     auto it = object.find("viewer");
     if (it == object.end()) return;
-    for (auto candidate : {ViewerBehaviour::Completes, ViewerBehaviour::Skips, ViewerBehaviour::Closes}) {
-      if (it->is_string() && it->get<std::string>() == ViewerBehaviourName(candidate)) {
-        out = candidate;
-        return;
-      }
+    std::vector<ViewerBehaviour> parsed;
+    const json list = it->is_array() ? *it : json::array({*it});
+    for (const auto& entry : list) {
+      auto behaviour = ParseViewer(entry);
+      if (!behaviour) break;
+      parsed.push_back(*behaviour);
     }
-    Warn("viewer", fmt::format("expected \"completes\", \"skips\" or \"closes\", got {}", it->dump()),
-         ViewerBehaviourName(out));
+    if (parsed.empty() || parsed.size() != list.size()) {
+      std::string current;
+      for (auto behaviour : out)
+        current += fmt::format("{}{}", current.empty() ? "" : ", ", ViewerBehaviourName(behaviour));
+      Warn("viewer",
+           fmt::format("expected \"completes\", \"skips\", \"closes\" or a non-empty list of them, got {}",
+                       it->dump()),
+           current);
+      return;
+    }
+    out = std::move(parsed);
+  }
+
+  static std::optional<ViewerBehaviour> ParseViewer(const json& value) {
+    for (auto candidate : {ViewerBehaviour::Completes, ViewerBehaviour::Skips, ViewerBehaviour::Closes}) {
+      if (value.is_string() && value.get<std::string>() == ViewerBehaviourName(candidate)) return candidate;
+    }
+    return std::nullopt;
   }
 
   // Returns false (after a warning) when `value` is not an object.

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sdk::ads {
 
@@ -23,7 +24,9 @@ std::string_view ViewerBehaviourName(ViewerBehaviour behaviour);
 struct AdUnitDef {
   double fillProbability = 1.0;     // chance that a load fills: 1 always, 0 never ("fill": true/false/p)
   double loadLatencySeconds = 0.5;  // simulation seconds from Load to its result
-  ViewerBehaviour viewer = ViewerBehaviour::Completes;
+  // The automated viewer of each show in turn: show n of this unit uses viewer[n % size] ("viewer":
+  // "skips" or ["completes", "skips"] in the file). Never empty.
+  std::vector<ViewerBehaviour> viewer = {ViewerBehaviour::Completes};
   double videoSeconds = 10.0;            // length of a full-screen advert
   double closeButtonAfterSeconds = 5.0;  // interstitials: when the close button appears
   double skipButtonAfterSeconds = 5.0;   // rewarded videos: when the skip button appears

@@ -117,6 +117,8 @@ class SimRewardedVideo final : public RewardedVideo {
 class SimPrimaryNetwork final : public PrimaryNetwork {
  public:
   explicit SimPrimaryNetwork(std::shared_ptr<SimCore> core) : core_(std::move(core)) {}
+  void Configure(PrimaryConfig config) override { config_ = std::move(config); }
+  const PrimaryConfig& Config() const override { return config_; }
   void Initialize(std::function<void()> onComplete) override {
     core_->PrimaryInitialize(std::move(onComplete));
   }
@@ -131,9 +133,13 @@ class SimPrimaryNetwork final : public PrimaryNetwork {
   std::unique_ptr<RewardedVideo> CreateRewarded(std::string_view adUnit) override {
     return std::make_unique<SimRewardedVideo>(core_, adUnit);
   }
+  void OpenInspector(std::function<void(std::optional<AdError>)> onClosed) override {
+    core_->OpenInspector(std::move(onClosed));
+  }
 
  private:
   std::shared_ptr<SimCore> core_;
+  PrimaryConfig config_;
 };
 
 class SimSecondaryNetwork final : public SecondaryNetwork {

@@ -103,6 +103,13 @@ std::unique_ptr<RewardedVideo> NullPrimaryNetwork::CreateRewarded(std::string_vi
   return std::make_unique<NullRewardedVideo>(adUnit);
 }
 
+void NullPrimaryNetwork::OpenInspector(std::function<void(std::optional<AdError>)> onClosed) {
+  if (!onClosed) return;
+  engine::MainThreadQueue::Post([onClosed = std::move(onClosed)] {
+    onClosed(AdError{AdErrorCode::Internal, "this build has no ad network to inspect"});
+  });
+}
+
 void NullSecondaryNetwork::Initialize(std::string_view, bool, std::weak_ptr<SecondaryListener> listener) {
   initialized_ = true;
   PostToListener(std::move(listener), [](const SecondaryListener& l) {

@@ -9,14 +9,18 @@ namespace sdk::ads {
 
 class NullPrimaryNetwork final : public PrimaryNetwork {
  public:
+  void Configure(PrimaryConfig config) override { config_ = std::move(config); }
+  const PrimaryConfig& Config() const override { return config_; }
   void Initialize(std::function<void()> onComplete) override;
   bool IsInitialized() const override { return initialized_; }
   std::unique_ptr<Banner> CreateBanner(std::string_view adUnit, BannerSize size,
                                        BannerPosition position) override;
   std::unique_ptr<Interstitial> CreateInterstitial(std::string_view adUnit) override;
   std::unique_ptr<RewardedVideo> CreateRewarded(std::string_view adUnit) override;
+  void OpenInspector(std::function<void(std::optional<AdError>)> onClosed) override;
 
  private:
+  PrimaryConfig config_;
   bool initialized_ = false;
 };
 

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sdk::ads {
 
@@ -91,9 +93,21 @@ class RewardedVideo {
   virtual const std::string& AdUnit() const = 0;
 };
 
+enum class ChildDirected { Unspecified, Yes, No };
+
+// Settings sent with every request. Recorded by the simulation, which serves every request alike.
+struct PrimaryConfig {
+  bool pauseAppWhileShowing = false;  // for platforms that suspend the app under a full-screen advert
+  ChildDirected childDirected = ChildDirected::Unspecified;
+  std::vector<std::string> testDeviceIds;
+  std::vector<std::string> requestKeywords;
+};
+
 class PrimaryNetwork {
  public:
   virtual ~PrimaryNetwork() = default;
+  virtual void Configure(PrimaryConfig config) = 0;
+  virtual const PrimaryConfig& Config() const = 0;
   // Starts the network; `onComplete` runs on the main thread once it is ready. It is called without a
   // guard, so capture only what outlives the network or check a weak handle inside it.
   virtual void Initialize(std::function<void()> onComplete) = 0;
@@ -102,6 +116,8 @@ class PrimaryNetwork {
                                                BannerPosition position) = 0;
   virtual std::unique_ptr<Interstitial> CreateInterstitial(std::string_view adUnit) = 0;
   virtual std::unique_ptr<RewardedVideo> CreateRewarded(std::string_view adUnit) = 0;
+  // Opens the network's diagnostic screen; `onClosed` gets the error it closed with, if any.
+  virtual void OpenInspector(std::function<void(std::optional<AdError>)> onClosed) = 0;
 };
 
 }  // namespace sdk::ads

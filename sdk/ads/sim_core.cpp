@@ -24,6 +24,7 @@ double SkipSeconds(const AdUnitDef& def, AdFormat format) {
 SimCore::SimCore(AdSimDef def) : def_(std::move(def)), fillRandom_(def_.seed) {}
 
 void SimCore::Tick(double realSeconds) {
+  if (!OnMainThread("Tick")) return;
   if (!std::isfinite(realSeconds) || realSeconds < 0) {
     engine::Log::Warningf("ads simulation: frame time {} is not a non-negative number; the clock stays at {}",
                           realSeconds, now_);
@@ -43,6 +44,15 @@ void SimCore::Tick(double realSeconds) {
   now_ = target;
   RefreshView();
   thread_.Relay(outgoing_);
+}
+
+bool SimCore::OnMainThread(std::string_view call) const {
+  if (std::this_thread::get_id() == mainThread_) return true;
+  engine::Log::Errorf(
+      "ads simulation: {} called off the main thread; ignored (call the ad networks from the "
+      "thread that runs the frame loop)",
+      call);
+  return false;
 }
 
 void SimCore::At(double due, std::function<void()> fire) {
@@ -79,6 +89,7 @@ bool SimCore::DrawFill(const AdUnitDef& unit) {
 // Primary network
 
 void SimCore::PrimaryInitialize(std::function<void()> onComplete) {
+  if (!OnMainThread("Initialize")) return;
   if (!def_.primary.enabled) {
     engine::Log::Info(
         "ads simulation: the primary network is disabled by the ads settings; "
@@ -97,6 +108,7 @@ void SimCore::PrimaryInitialize(std::function<void()> onComplete) {
 
 std::uint64_t SimCore::CreateObject(AdFormat format, std::string_view unit, BannerSize size,
                                     BannerPosition position, EventsRef events) {
+  if (!OnMainThread("Create")) return 0;  // id 0 is never registered: the object stays inert
   const std::uint64_t id = nextObjectId_++;
   objects_.emplace(
       id, SimObject{format, std::string(unit), size, position, LoadState::Idle, true, std::move(events)});
@@ -104,6 +116,7 @@ std::uint64_t SimCore::CreateObject(AdFormat format, std::string_view unit, Bann
 }
 
 void SimCore::LoadObject(std::uint64_t id) {
+  if (!OnMainThread("Load")) return;
   auto it = objects_.find(id);
   if (it == objects_.end()) return;
   SimObject& object = it->second;
@@ -138,6 +151,7 @@ void SimCore::LoadObject(std::uint64_t id) {
 }
 
 void SimCore::ShowObject(std::uint64_t id) {
+  if (!OnMainThread("Show")) return;
   auto it = objects_.find(id);
   if (it == objects_.end()) return;
   SimObject& object = it->second;
@@ -167,6 +181,7 @@ void SimCore::ShowObject(std::uint64_t id) {
 }
 
 void SimCore::HideBanner(std::uint64_t id) {
+  if (!OnMainThread("Hide")) return;
   auto it = objects_.find(id);
   if (it == objects_.end() || it->second.format != AdFormat::Banner) return;
   it->second.bannerWanted = false;
@@ -175,6 +190,7 @@ void SimCore::HideBanner(std::uint64_t id) {
 }
 
 void SimCore::DestroyObject(std::uint64_t id) {
+  if (!OnMainThread("Destroy")) return;
   if (objects_.erase(id) == 0) return;
   bannersDirty_ = true;
   RefreshView();
@@ -185,11 +201,20 @@ bool SimCore::ObjectLoaded(std::uint64_t id) const {
   return it != objects_.end() && it->second.state == LoadState::Loaded;
 }
 
+void SimCore::OpenInspector(std::function<void(std::optional<AdError>)> onClosed) {
+  if (!OnMainThread("OpenInspector") || !onClosed) return;
+  Raise([onClosed = std::move(onClosed)] {
+    onClosed(
+        AdError{AdErrorCode::Internal, "the simulated network has no inspector; see the ads settings file"});
+  });
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Secondary network
 
 void SimCore::SecondaryInitialize(std::string_view gameId, bool testMode,
                                   std::weak_ptr<SecondaryListener> listener) {
+  if (!OnMainThread("secondary Initialize")) return;
   auto failWith = [&](SecondaryError error, std::string message) {
     RaiseSecondary(std::move(listener), [error, message = std::move(message)](const SecondaryListener& l) {
       if (l.initFailed) l.initFailed(error, message);
@@ -211,6 +236,7 @@ void SimCore::SecondaryInitialize(std::string_view gameId, bool testMode,
 
 void SimCore::SecondaryLoad(std::string_view placementName, AdFormat format,
                             std::weak_ptr<SecondaryListener> listener) {
+  if (!OnMainThread("secondary Load")) return;
   std::string placement(placementName);
   auto failWith = [&](SecondaryError error, std::string message) {
     if (auto it = placements_.find(placement); it != placements_.end()) it->second.loaded = false;
@@ -243,6 +269,7 @@ void SimCore::SecondaryLoad(std::string_view placementName, AdFormat format,
 }
 
 void SimCore::SecondaryShow(std::string_view placementName, std::weak_ptr<SecondaryListener> listener) {
+  if (!OnMainThread("secondary Show")) return;
   std::string placement(placementName);
   auto failWith = [&](SecondaryError error, std::string message) {
     RaiseSecondary(std::move(listener),
@@ -269,8 +296,16 @@ void SimCore::SecondaryShow(std::string_view placementName, std::weak_ptr<Second
 // ---------------------------------------------------------------------------------------------------
 // The advert on screen
 
+ViewerBehaviour SimCore::NextViewer(NetworkId network, const std::string& unit, const AdUnitDef& def) {
+  if (def.viewer.empty()) return ViewerBehaviour::Completes;
+  int& shows = showCounts_[std::string(NetworkName(network)) + "/" + unit];
+  return def.viewer[std::size_t(shows++) % def.viewer.size()];
+}
+
 void SimCore::StartShow(ShowState state, NetworkId network, AdFormat format, const std::string& unit) {
   state.token = nextShowToken_++;
+  state.viewer = NextViewer(network, unit, state.def);
+  const ViewerBehaviour viewer = state.viewer;
   state.startSeconds = now_;
   const std::uint64_t token = state.token;
   const AdUnitDef def = state.def;
@@ -292,9 +327,9 @@ void SimCore::StartShow(ShowState state, NetworkId network, AdFormat format, con
   // The video's end always comes (it grants the reward even to a person who then stays on the screen);
   // the automated viewer's early exit only acts when no person drives.
   At(now_ + def.videoSeconds, [this, token] { EndVideo(token); });
-  if (def.viewer == ViewerBehaviour::Skips)
+  if (viewer == ViewerBehaviour::Skips)
     At(now_ + SkipSeconds(def, format), [this, token] { ViewerLeaves(token); });
-  if (def.viewer == ViewerBehaviour::Closes) At(now_, [this, token] { ViewerLeaves(token); });
+  if (viewer == ViewerBehaviour::Closes) At(now_, [this, token] { ViewerLeaves(token); });
   RefreshView();
 }
 
@@ -335,6 +370,7 @@ void SimCore::CloseShow() {
 }
 
 bool SimCore::PressClose() {
+  if (!OnMainThread("PressClose")) return false;
   if (!show_) return false;
   RefreshView();
   if (!view_.closeButtonShown && !view_.skipButtonShown) return false;
@@ -343,6 +379,7 @@ bool SimCore::PressClose() {
 }
 
 bool SimCore::WatchToEnd() {
+  if (!OnMainThread("WatchToEnd")) return false;
   if (!show_ || view_.ended) return false;
   show_->startSeconds = now_ - show_->def.videoSeconds;
   EndVideo(show_->token);
@@ -350,6 +387,7 @@ bool SimCore::WatchToEnd() {
 }
 
 bool SimCore::PressBanner(int index) {
+  if (!OnMainThread("PressBanner")) return false;
   RefreshView();
   if (index < 0 || index >= int(bannerIds_.size())) return false;
   auto it = objects_.find(bannerIds_[std::size_t(index)]);

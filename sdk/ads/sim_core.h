@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace sdk::ads::detail {
@@ -37,6 +38,7 @@ class SimCore {
   void HideBanner(std::uint64_t id);
   void DestroyObject(std::uint64_t id);
   bool ObjectLoaded(std::uint64_t id) const;
+  void OpenInspector(std::function<void(std::optional<AdError>)> onClosed);
 
   // The secondary network and its placements, addressed by name.
   void SecondaryInitialize(std::string_view gameId, bool testMode, std::weak_ptr<SecondaryListener> listener);
@@ -77,6 +79,7 @@ class SimCore {
     std::uint64_t token = 0;
     double startSeconds = 0;
     AdUnitDef def;
+    ViewerBehaviour viewer = ViewerBehaviour::Completes;
     EventsRef events;                           // primary network
     std::weak_ptr<SecondaryListener> listener;  // secondary network
     std::string placement;
@@ -87,12 +90,15 @@ class SimCore {
     std::function<void()> fire;
   };
 
+  // False, after an error line, when called off the thread that created the simulation.
+  bool OnMainThread(std::string_view call) const;
   void At(double due, std::function<void()> fire);
   void Raise(std::function<void()> delivery);
   void RaiseSecondary(std::weak_ptr<SecondaryListener> listener,
                       std::function<void(const SecondaryListener&)> call);
   bool DrawFill(const AdUnitDef& unit);
 
+  ViewerBehaviour NextViewer(NetworkId network, const std::string& unit, const AdUnitDef& def);
   void StartShow(ShowState state, NetworkId network, AdFormat format, const std::string& unit);
   void EndVideo(std::uint64_t token);
   void ViewerLeaves(std::uint64_t token);
@@ -101,6 +107,7 @@ class SimCore {
   void RebuildBanners();
 
   AdSimDef def_;
+  std::thread::id mainThread_ = std::this_thread::get_id();
   double now_ = 0;  // simulation seconds; while a due event fires, that event's time
   bool ticking_ = false;
   std::mt19937 fillRandom_;
@@ -116,6 +123,7 @@ class SimCore {
   bool secondaryInitialized_ = false;
   std::map<std::string, Placement, std::less<>> placements_;
 
+  std::map<std::string, int, std::less<>> showCounts_;  // by network and unit: picks the viewer
   std::optional<ShowState> show_;
   std::uint64_t nextShowToken_ = 1;
   FullScreenAd view_;

@@ -18,7 +18,7 @@ void ExpectDefaults(const AdSimDef& def) {
   const AdSimDef defaults;
   EXPECT_EQ(def.seed, defaults.seed);
   EXPECT_EQ(def.defaultUnit.fillProbability, 1.0);
-  EXPECT_EQ(def.defaultUnit.viewer, ViewerBehaviour::Completes);
+  EXPECT_EQ(def.defaultUnit.viewer, std::vector{ViewerBehaviour::Completes});
   EXPECT_EQ(def.defaultUnit.loadLatencySeconds, defaults.defaultUnit.loadLatencySeconds);
   EXPECT_TRUE(def.primary.enabled);
   EXPECT_TRUE(def.secondary.enabled);
@@ -52,7 +52,8 @@ TEST(AdSimDef, FullDocumentParsesAndUnitsInheritTheDefaultEntry) {
                  "closeButtonAfterSeconds": 3, "skipButtonAfterSeconds": 4, "rewardType": "coins", "rewardAmount": 5 },
     "primary": { "enabled": false, "initDelaySeconds": 12,
                  "units": { "unit-high": { "fill": false, "viewer": "closes" } } },
-    "secondary": { "initDelaySeconds": 0, "units": { "rewardedVideo": { "fill": true, "videoSeconds": 30 } } }
+    "secondary": { "initDelaySeconds": 0, "units": { "rewardedVideo": { "fill": true, "videoSeconds": 30 },
+                                                "cycle": { "viewer": ["completes", "skips", "completes"] } } }
   })",
                                      "test");
   EXPECT_TRUE(log.Lines().empty());
@@ -65,14 +66,17 @@ TEST(AdSimDef, FullDocumentParsesAndUnitsInheritTheDefaultEntry) {
 
   const AdUnitDef& high = def.Unit(NetworkId::Primary, "unit-high");
   EXPECT_EQ(high.fillProbability, 0.0);
-  EXPECT_EQ(high.viewer, ViewerBehaviour::Closes);
+  EXPECT_EQ(high.viewer, std::vector{ViewerBehaviour::Closes});
   EXPECT_EQ(high.loadLatencySeconds, 2);  // inherited
   EXPECT_EQ(high.rewardAmount, 5);        // inherited
 
   const AdUnitDef& rewarded = def.Unit(NetworkId::Secondary, "rewardedVideo");
   EXPECT_EQ(rewarded.fillProbability, 1.0);
   EXPECT_EQ(rewarded.videoSeconds, 30);
-  EXPECT_EQ(rewarded.viewer, ViewerBehaviour::Skips);
+  EXPECT_EQ(rewarded.viewer, std::vector{ViewerBehaviour::Skips});
+
+  EXPECT_EQ(def.Unit(NetworkId::Secondary, "cycle").viewer,
+            (std::vector{ViewerBehaviour::Completes, ViewerBehaviour::Skips, ViewerBehaviour::Completes}));
 
   // Units are per network; an unknown one gets the default entry.
   EXPECT_EQ(def.Unit(NetworkId::Secondary, "unit-high").fillProbability, 0.75);
@@ -101,6 +105,8 @@ TEST(AdSimDef, BadValueIsNamedAndFallsBackAlone) {
       {R"({"primary": {"units": {"u": {"fill": 1.5}}}, "seed": 9})", "primary.units.u.fill"},
       {R"({"default": {"loadLatencySeconds": -1}, "seed": 9})", "default.loadLatencySeconds"},
       {R"({"default": {"viewer": "watches"}, "seed": 9})", "default.viewer"},
+      {R"({"default": {"viewer": []}, "seed": 9})", "default.viewer"},
+      {R"({"default": {"viewer": ["completes", "naps"]}, "seed": 9})", "default.viewer"},
       {R"({"default": {"videoSeconds": 0}, "seed": 9})", "default.videoSeconds"},
       {R"({"default": {"rewardAmount": 1.5}, "seed": 9})", "default.rewardAmount"},
       {R"({"default": {"rewardType": 3}, "seed": 9})", "default.rewardType"},
@@ -120,7 +126,7 @@ TEST(AdSimDef, BadValueIsNamedAndFallsBackAlone) {
     const AdUnitDef& unit = def.Unit(NetworkId::Primary, "u");
     EXPECT_EQ(unit.fillProbability, 1.0);
     EXPECT_EQ(unit.loadLatencySeconds, AdUnitDef{}.loadLatencySeconds);
-    EXPECT_EQ(unit.viewer, ViewerBehaviour::Completes);
+    EXPECT_EQ(unit.viewer, std::vector{ViewerBehaviour::Completes});
     EXPECT_EQ(unit.videoSeconds, AdUnitDef{}.videoSeconds);
     EXPECT_EQ(unit.rewardAmount, 1);
     EXPECT_TRUE(def.secondary.enabled);

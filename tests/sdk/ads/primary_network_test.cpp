@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <thread>
 
 namespace sdk::ads {
 namespace {
@@ -217,7 +219,7 @@ TEST_F(PrimaryNetworkTest, AutomatedViewerBehaviours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", AdFormatName(c.format), ViewerBehaviourName(c.viewer)));
     AdSimDef def = TestDef();
-    def.defaultUnit.viewer = c.viewer;
+    def.defaultUnit.viewer = {c.viewer};
     Start(def);
     std::unique_ptr<RewardedVideo> video;
     std::unique_ptr<Interstitial> interstitial;
@@ -239,13 +241,65 @@ TEST_F(PrimaryNetworkTest, AutomatedViewerBehaviours) {
 
 TEST_F(PrimaryNetworkTest, SkipWhenTheSkipButtonWouldOnlyAppearAtTheEndStillGrantsNothing) {
   AdSimDef def = TestDef();
-  def.defaultUnit.viewer = ViewerBehaviour::Skips;
+  def.defaultUnit.viewer = {ViewerBehaviour::Skips};
   def.defaultUnit.skipButtonAfterSeconds = 30;
   Start(def);
   auto video = LoadedRewarded();
   video->Show();
   RunFor(*sim, 12);
   EXPECT_THAT(recorder.Names(), ElementsAre("opening", "closed"));
+}
+
+TEST_F(PrimaryNetworkTest, ViewerListIsTakenInTurnPerUnit) {
+  AdSimDef def = TestDef();
+  def.primary.units["cycle"] = def.defaultUnit;
+  def.primary.units["cycle"].viewer = {ViewerBehaviour::Completes, ViewerBehaviour::Skips};
+  Start(def);
+  std::string rewards;
+  for (const char* unit : {"cycle", "cycle", "other", "cycle"}) {
+    auto video = LoadedRewarded(unit);
+    video->Show();
+    RunFor(*sim, 11);
+    rewards += recorder.TimeOf("reward:coins:5") >= 0 ? 'R' : '-';
+  }
+  EXPECT_EQ(rewards, "R-RR") << "the other unit keeps its own turn";
+}
+
+TEST_F(PrimaryNetworkTest, CallsOffTheMainThreadAreRefused) {
+  Start();
+  auto ad = sim->Primary().CreateInterstitial("video-unit");
+  ad->SetEvents(recorder.Interstitial());
+  engine::LogCapture log;
+  std::thread([&] { ad->Load(); }).join();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Load called off the main thread"), 1);
+  RunFor(*sim, 1);
+  EXPECT_THAT(recorder.Names(), IsEmpty());
+  ad->Load();
+  RunFor(*sim, 1);
+  EXPECT_THAT(recorder.Names(), ElementsAre("loaded"));
+}
+
+TEST_F(PrimaryNetworkTest, ConfigurationIsKeptAndTheInspectorClosesWithAnError) {
+  Start();
+  PrimaryConfig config;
+  config.pauseAppWhileShowing = true;
+  config.testDeviceIds = {"SIMULATOR"};
+  config.requestKeywords = {"game"};
+  sim->Primary().Configure(config);
+  EXPECT_TRUE(sim->Primary().Config().pauseAppWhileShowing);
+  EXPECT_EQ(sim->Primary().Config().requestKeywords, std::vector<std::string>{"game"});
+
+  std::optional<AdError> closedWith;
+  int closes = 0;
+  sim->Primary().OpenInspector([&](std::optional<AdError> error) {
+    ++closes;
+    closedWith = std::move(error);
+  });
+  EXPECT_EQ(closes, 0);
+  RunFor(*sim, 0.25);
+  EXPECT_EQ(closes, 1);
+  ASSERT_TRUE(closedWith.has_value());
+  EXPECT_FALSE(closedWith->message.empty());
 }
 
 TEST_F(PrimaryNetworkTest, ShowFailures) {

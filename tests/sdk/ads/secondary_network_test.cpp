@@ -123,7 +123,7 @@ TEST_F(SecondaryNetworkTest, ShowsPerViewerBehaviour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", AdFormatName(c.format), ViewerBehaviourName(c.viewer)));
     AdSimDef def = TestDef();
-    def.defaultUnit.viewer = c.viewer;
+    def.defaultUnit.viewer = {c.viewer};
     Start(def);
     Load("p", c.format);
     recorder.entries.clear();
