@@ -2,6 +2,15 @@
 // How the simulated ad networks behave: fill, latency and viewer behaviour per ad unit, the
 // initialisation delay and enable flag per network. Read from a JSON settings file; any problem in the
 // file is logged and falls back to the defaults, which fill every request so the game stays playable.
+//
+// The file (every key optional; unit entries take the "default" entry's values for keys they omit):
+//   { "seed": 7,
+//     "default":   { "fill": true, "loadLatencySeconds": 0.5, "viewer": "completes", "videoSeconds": 10,
+//                    "closeButtonAfterSeconds": 5, "skipButtonAfterSeconds": 5,
+//                    "rewardType": "reward", "rewardAmount": 1 },
+//     "primary":   { "enabled": true, "initDelaySeconds": 1,
+//                    "units": { "<ad unit>": { "fill": 0.5, "viewer": ["completes", "skips"] } } },
+//     "secondary": { "enabled": true, "initDelaySeconds": 1, "units": { "<placement>": { ... } } } }
 #include "sdk/ads/ad_types.h"
 
 #include <cstdint>

@@ -5,7 +5,9 @@
 // advert. All timing follows that clock, so tests and headless runs are deterministic.
 //
 // Callbacks: due events are raised during Tick() on the SDK worker thread, which posts them to
-// engine::MainThreadQueue; they run on the main thread in the frame loop's next Drain().
+// engine::MainThreadQueue; they run on the main thread in the frame loop's next Drain(). The thread
+// that creates the simulation is its main thread; calls from any other thread are refused with an
+// error line, because nothing here is shared with the SDK thread except the batches it relays.
 #include "sdk/ads/ad_screen.h"
 #include "sdk/ads/ad_sim_def.h"
 #include "sdk/ads/primary_network.h"
