@@ -17,13 +17,13 @@
 namespace sdk::ads {
 
 enum class AdErrorCode {
-  Internal = 0,
-  InvalidRequest = 1,    // empty or unusable ad unit
-  NoFill = 3,            // the network had no advert for this unit
-  NotInitialized = 4,    // loaded before the network finished initialising
-  NotReady = 5,          // shown before it loaded, or after it was shown once
-  AnotherAdShowing = 6,  // a full-screen advert is already on screen
-  Disabled = 7,          // the network is switched off
+  Internal,
+  InvalidRequest,    // empty or unusable ad unit
+  NoFill,            // the network had no advert for this unit
+  NotInitialized,    // loaded before the network finished initialising
+  NotReady,          // shown before it loaded, or after it was shown once
+  AnotherAdShowing,  // a full-screen advert is already on screen
+  Disabled,          // the network is switched off
 };
 std::string_view AdErrorCodeName(AdErrorCode code);
 
