@@ -1,0 +1,245 @@
+#include "sdk/ads/ad_sim_def.h"
+
+#include "engine/core/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace sdk::ads {
+namespace {
+
+using nlohmann::json;
+
+// Reads one object of the settings file, warning about every value it cannot use. Each warning names
+// the file, the key path, what was wrong and which value is used instead.
+class DefReader {
+ public:
+  DefReader(std::string_view source, std::string path) : source_(source), path_(std::move(path)) {}
+
+  DefReader Child(std::string_view key) const {
+    return {source_, path_.empty() ? std::string(key) : path_ + "." + std::string(key)};
+  }
+
+  void Warn(std::string_view key, std::string_view problem, std::string_view fallback) const {
+    engine::Log::Warningf("ads settings {}: {}{}{}: {}; using {}", source_, path_, path_.empty() ? "" : ".",
+                          key, problem, fallback);
+  }
+
+  // Warns about keys of `object` that are not in `known`: a misspelt key would otherwise do nothing.
+  void CheckKeys(const json& object, std::initializer_list<std::string_view> known) const {
+    for (const auto& [key, value] : object.items()) {
+      bool isKnown = false;
+      for (auto k : known) isKnown = isKnown || k == key;
+      if (!isKnown) {
+        engine::Log::Warningf("ads settings {}: unknown key '{}{}{}'; ignored", source_, path_,
+                              path_.empty() ? "" : ".", key);
+      }
+    }
+  }
+
+  void Number(const json& object, std::string_view key, double min, double& out) const {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
+      Warn(key, fmt::format("expected a number of at least {}, got {}", min, it->dump()),
+           fmt::format("{}", out));
+      return;
+    }
+    out = it->get<double>();
+  }
+
+  void Integer(const json& object, std::string_view key, int min, int& out) const {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > 1'000'000'000) {
+      Warn(key, fmt::format("expected a whole number of at least {}, got {}", min, it->dump()),
+           fmt::format("{}", out));
+      return;
+    }
+    out = int(it->get<long long>());
+  }
+
+  void Bool(const json& object, std::string_view key, bool& out) const {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    if (!it->is_boolean()) {
+      Warn(key, fmt::format("expected true or false, got {}", it->dump()), out ? "true" : "false");
+      return;
+    }
+    out = it->get<bool>();
+  }
+
+  void String(const json& object, std::string_view key, std::string& out) const {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    if (!it->is_string()) {
+      Warn(key, fmt::format("expected a string, got {}", it->dump()), fmt::format("\"{}\"", out));
+      return;
+    }
+    out = it->get<std::string>();
+  }
+
+  void Fill(const json& object, double& out) const {
+    auto it = object.find("fill");
+    if (it == object.end()) return;
+    if (it->is_boolean()) {
+      out = it->get<bool>() ? 1.0 : 0.0;
+    } else if (it->is_number() && it->get<double>() >= 0.0 && it->get<double>() <= 1.0) {
+      out = it->get<double>();
+    } else {
+      Warn("fill", fmt::format("expected true, false or a probability 0..1, got {}", it->dump()),
+           fmt::format("{}", out));
+    }
+  }
+
+  // "viewer": one behaviour for every show, or a non-empty list taken in turn.
+  void Viewer(const json& object, std::vector<ViewerBehaviour>& out) const {
+    auto it = object.find("viewer");
+    if (it == object.end()) return;
+    std::vector<ViewerBehaviour> parsed;
+    const json list = it->is_array() ? *it : json::array({*it});
+    for (const auto& entry : list) {
+      auto behaviour = ParseViewer(entry);
+      if (!behaviour) break;
+      parsed.push_back(*behaviour);
+    }
+    if (parsed.empty() || parsed.size() != list.size()) {
+      std::string current;
+      for (auto behaviour : out)
+        current += fmt::format("{}{}", current.empty() ? "" : ", ", ViewerBehaviourName(behaviour));
+      Warn("viewer",
+           fmt::format("expected \"completes\", \"skips\", \"closes\" or a non-empty list of them, got {}",
+                       it->dump()),
+           current);
+      return;
+    }
+    out = std::move(parsed);
+  }
+
+  static std::optional<ViewerBehaviour> ParseViewer(const json& value) {
+    for (auto candidate : {ViewerBehaviour::Completes, ViewerBehaviour::Skips, ViewerBehaviour::Closes}) {
+      if (value.is_string() && value.get<std::string>() == ViewerBehaviourName(candidate)) return candidate;
+    }
+    return std::nullopt;
+  }
+
+  // Returns false (after a warning) when `value` is not an object.
+  bool IsObject(const json& value) const {
+    if (value.is_object()) return true;
+    engine::Log::Warningf("ads settings {}: {}: must be an object, got {}; using the defaults for it",
+                          source_, path_, value.dump());
+    return false;
+  }
+
+  void Unit(const json& object, AdUnitDef& unit) const {
+    if (!IsObject(object)) return;
+    CheckKeys(object, {"fill", "loadLatencySeconds", "viewer", "videoSeconds", "closeButtonAfterSeconds",
+                       "skipButtonAfterSeconds", "rewardType", "rewardAmount"});
+    Fill(object, unit.fillProbability);
+    Number(object, "loadLatencySeconds", 0.0, unit.loadLatencySeconds);
+    Viewer(object, unit.viewer);
+    Number(object, "videoSeconds", 0.1, unit.videoSeconds);
+    Number(object, "closeButtonAfterSeconds", 0.0, unit.closeButtonAfterSeconds);
+    Number(object, "skipButtonAfterSeconds", 0.0, unit.skipButtonAfterSeconds);
+    String(object, "rewardType", unit.rewardType);
+    Integer(object, "rewardAmount", 0, unit.rewardAmount);
+  }
+
+  void Network(const json& object, const AdUnitDef& defaultUnit, NetworkDef& network) const {
+    if (!IsObject(object)) return;
+    CheckKeys(object, {"enabled", "initDelaySeconds", "units"});
+    Bool(object, "enabled", network.enabled);
+    Number(object, "initDelaySeconds", 0.0, network.initDelaySeconds);
+    auto units = object.find("units");
+    if (units == object.end()) return;
+    DefReader unitsReader = Child("units");
+    if (!unitsReader.IsObject(*units)) return;
+    for (const auto& [name, value] : units->items()) {
+      AdUnitDef unit = defaultUnit;
+      unitsReader.Child(name).Unit(value, unit);
+      network.units.insert_or_assign(name, std::move(unit));
+    }
+  }
+
+ private:
+  std::string_view source_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::string_view ViewerBehaviourName(ViewerBehaviour behaviour) {
+  switch (behaviour) {
+    case ViewerBehaviour::Completes:
+      return "completes";
+    case ViewerBehaviour::Skips:
+      return "skips";
+    case ViewerBehaviour::Closes:
+      return "closes";
+  }
+  return "?";
+}
+
+const NetworkDef& AdSimDef::Network(NetworkId network) const {
+  return network == NetworkId::Primary ? primary : secondary;
+}
+
+const AdUnitDef& AdSimDef::Unit(NetworkId network, std::string_view unit) const {
+  const auto& units = Network(network).units;
+  auto it = units.find(unit);
+  return it == units.end() ? defaultUnit : it->second;
+}
+
+AdSimDef ParseAdSimDef(std::string_view text, std::string_view source) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::exception& error) {
+    engine::Log::Warningf("ads settings {}: not valid JSON ({}); using the defaults", source, error.what());
+    return {};
+  }
+  if (!document.is_object()) {
+    engine::Log::Warningf("ads settings {}: the document must be a JSON object, got {}; using the defaults",
+                          source, document.type_name());
+    return {};
+  }
+
+  AdSimDef def;
+  DefReader root(source, "");
+  root.CheckKeys(document, {"seed", "default", "primary", "secondary"});
+  int seed = int(def.seed);
+  root.Integer(document, "seed", 0, seed);
+  def.seed = std::uint32_t(seed);
+  if (auto it = document.find("default"); it != document.end())
+    root.Child("default").Unit(*it, def.defaultUnit);
+  if (auto it = document.find("primary"); it != document.end()) {
+    root.Child("primary").Network(*it, def.defaultUnit, def.primary);
+  }
+  if (auto it = document.find("secondary"); it != document.end()) {
+    root.Child("secondary").Network(*it, def.defaultUnit, def.secondary);
+  }
+  return def;
+}
+
+AdSimDef LoadAdSimDef(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    engine::Log::Infof("ads settings {}: no such file; every ad unit fills with the default behaviour",
+                       path.string());
+    return {};
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(path, error) || !file) {
+    engine::Log::Warningf("ads settings {}: not a readable file; using the defaults", path.string());
+    return {};
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  return ParseAdSimDef(text.str(), path.string());
+}
+
+}  // namespace sdk::ads
