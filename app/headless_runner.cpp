@@ -12,6 +12,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/storage/settings.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/xm_game_ui.h"
@@ -110,12 +112,19 @@ int RunHeadless(const RunOptions& options) {
   LogRedirect log(options.logFile);
   if (!log.ok()) return 2;
 
+  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  engine::Settings::Open(engine::Application::PersistentDataPath());
+  struct CloseSettings {
+    ~CloseSettings() { engine::Settings::Close(); }
+  } closeSettings;
+
   game::RegisterGameResources();
   engine::World world;
   engine::Random::InitState(options.seed);
   game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
-  engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps", options.arena,
-                     options.seed, options.seconds);
+  engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
+                     options.arena, options.seed, options.seconds,
+                     engine::Application::PersistentDataPath().string());
   if (!world.LoadSceneNow(options.arena)) return 2;
 
   const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));

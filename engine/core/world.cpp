@@ -250,12 +250,22 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
   c.live_ = false;
-  if (c.updateIndex_ >= 0) {
-    updateList_[std::size_t(c.updateIndex_)] = nullptr;
-    c.updateIndex_ = -1;
-    updateListDirty_ = true;
-  }
+  LeaveUpdateList(c);
   c.OnDisable();
+}
+
+void World::LeaveUpdateList(Component& c) {
+  if (c.updateIndex_ < 0) return;
+  auto index = std::size_t(c.updateIndex_);
+  c.updateIndex_ = -1;
+  // The newest entry leaves at once (a spawn and despawn between frames stays flat); others are
+  // nulled and compacted at the end of the frame, since a frame may be walking the list.
+  if (index + 1 == updateList_.size()) {
+    updateList_.pop_back();
+    return;
+  }
+  updateList_[index] = nullptr;
+  updateListDirty_ = true;
 }
 
 void World::SetObjectActive(Object& object, bool active) {
@@ -367,11 +377,7 @@ void World::ComponentGone(Component& c) {
     }
     KillSlot(i);
   }
-  if (c.updateIndex_ >= 0) {
-    updateList_[std::size_t(c.updateIndex_)] = nullptr;
-    c.updateIndex_ = -1;
-    updateListDirty_ = true;
-  }
+  LeaveUpdateList(c);
 }
 
 void World::ProcessDestroys() {

@@ -133,6 +133,7 @@ class World {
   void Deactivate(Object& object);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
+  void LeaveUpdateList(Component& c);
   void DestroyNow(Object& object);
   void DestroyComponentNow(Component& c);
   void RemoveObjectRecord(Object& object);

@@ -83,15 +83,16 @@ void XM_PoolManager::DespawnInternal(engine::Object* obj) {
 }
 
 void XM_PoolManager::Despawn(engine::Object* obj, float delay) {
-  if (!Instance()) return;
+  XM_PoolManager* pool = Instance();
+  if (!pool) return;
   if (delay > 0) {
     engine::Ref<engine::Object> target(obj);
     framework::Timer::Once(delay, [target] {
-      if (XM_PoolManager* pool = Instance()) pool->DespawnInternal(target.get());
+      if (XM_PoolManager* live = Instance()) live->DespawnInternal(target.get());
     });
     return;
   }
-  Instance()->DespawnInternal(obj);
+  pool->DespawnInternal(obj);
 }
 
 void XM_PoolManager::Despawn(engine::Object* obj) {

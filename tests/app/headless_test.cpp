@@ -65,7 +65,9 @@ TEST(Headless, TheSameSeedGivesTheSameReport) {
   TempDir dir;
   auto once = [&](const std::string& name) {
     fs::path report = dir.path / name;
-    EXPECT_EQ(RunGame("--headless --arena Cemetery --seed 9 --seconds 2 --report " + report.string()), 0);
+    EXPECT_EQ(RunGame("--headless --arena Cemetery --seed 9 --seconds 2 --data-dir " + dir.path.string() +
+                      " --report " + report.string()),
+              0);
     nlohmann::json r = ReadJson(report);
     r.erase("wallSeconds");
     return r;
