@@ -50,12 +50,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (flag == "--arena") {
       if (!value(v)) return {{}, "--arena needs a name"};
-      if (!game::IsArenaScene(v)) return {{}, "unknown arena '" + v + "' (arenas: MazeWall, Bridge, Center, Cemetery)"};
+      if (!game::IsArenaScene(v))
+        return {{}, "unknown arena '" + v + "' (arenas: MazeWall, Bridge, Center, Cemetery)"};
       o.arena = v;
     } else if (flag == "--seed") {
       if (!value(v) || !ParseUnsigned(v, o.seed)) return {{}, "--seed needs a whole number, e.g. --seed 7"};
     } else if (flag == "--seconds") {
-      if (!value(v) || !ParsePositive(v, o.seconds)) return {{}, "--seconds needs a positive number, e.g. --seconds 3"};
+      if (!value(v) || !ParsePositive(v, o.seconds))
+        return {{}, "--seconds needs a positive number, e.g. --seconds 3"};
     } else if (flag == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return {{}, "--data-dir needs a folder"};
     } else if (flag == "--log") {

@@ -12,10 +12,10 @@ struct RunOptions {
   bool headless = false;
   std::string arena = "MazeWall";
   std::uint64_t seed = 1;
-  double seconds = 30.0;  // game seconds to simulate headless
-  std::string dataDir;    // empty: the per-user data folder
-  std::string logFile;    // empty: standard output
-  std::string reportFile; // empty: a summary on standard output
+  double seconds = 30.0;   // game seconds to simulate headless
+  std::string dataDir;     // empty: the per-user data folder
+  std::string logFile;     // empty: standard output
+  std::string reportFile;  // empty: a summary on standard output
   bool help = false;
 };
 

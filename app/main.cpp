@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "ossuary: %s: running a headless session (arena %s, %.0f s)\n",
-                 hasDisplay ? "the windowed client is not built yet" : "no display found", options.arena.c_str(),
-                 options.seconds);
+                 hasDisplay ? "the windowed client is not built yet" : "no display found",
+                 options.arena.c_str(), options.seconds);
     options.headless = true;
   }
   return app::RunHeadless(options);

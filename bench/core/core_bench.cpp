@@ -27,14 +27,16 @@ void ReportAllocations(benchmark::State& state, long before) {
 
 void BM_PoolSpawnDespawn(benchmark::State& state) {
   engine::World world;
-  const auto& prefab = engine::Resources::Register("Bench", [](Object& root) { root.AddComponent<Counter>(); });
+  const auto& prefab =
+      engine::Resources::Register("Bench", [](Object& root) { root.AddComponent<Counter>(); });
   world.CreateObject("Pool").AddComponent<game::XM_PoolManager>();
   Object& parent = world.CreateObject("Point");
   for (int i = 0; i < 16; ++i)
     game::XM_PoolManager::Despawn(game::XM_PoolManager::Spawn(&prefab, {}, {}, &parent.transform()));
   long before = benchsupport::Allocations();
   for (auto _ : state) {
-    Object* copy = game::XM_PoolManager::Spawn(&prefab, {1, 0, 2}, glm::quat(1, 0, 0, 0), &parent.transform());
+    Object* copy =
+        game::XM_PoolManager::Spawn(&prefab, {1, 0, 2}, glm::quat(1, 0, 0, 0), &parent.transform());
     game::XM_PoolManager::Despawn(copy);
     benchmark::DoNotOptimize(copy);
   }

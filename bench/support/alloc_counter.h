@@ -11,7 +11,9 @@
 
 namespace benchsupport {
 inline std::atomic<long> gAllocations{0};
-inline long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+inline long Allocations() {
+  return gAllocations.load(std::memory_order_relaxed);
+}
 }  // namespace benchsupport
 
 void* operator new(std::size_t size) {
@@ -24,7 +26,15 @@ void* operator new[](std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

@@ -8,7 +8,9 @@ LineBlockedQuery& Query() {
 }
 }  // namespace
 
-void SetLineBlockedQuery(LineBlockedQuery query) { Query() = std::move(query); }
+void SetLineBlockedQuery(LineBlockedQuery query) {
+  Query() = std::move(query);
+}
 
 bool LineBlocked(const glm::vec3& from, const glm::vec3& to, engine::LayerMaskBits mask) {
   auto& query = Query();

@@ -9,7 +9,8 @@
 
 namespace game {
 
-using LineBlockedQuery = std::function<bool(const glm::vec3& from, const glm::vec3& to, engine::LayerMaskBits)>;
+using LineBlockedQuery =
+    std::function<bool(const glm::vec3& from, const glm::vec3& to, engine::LayerMaskBits)>;
 void SetLineBlockedQuery(LineBlockedQuery query);
 bool LineBlocked(const glm::vec3& from, const glm::vec3& to, engine::LayerMaskBits mask);
 

@@ -38,13 +38,17 @@ void XM_CoverControl::OnCreate() {
   validNodeCount = int(myCoverNodes.size());
 }
 
-void XM_CoverControl::SetAllNodesOccupied(bool b) { SetAll(myCoverNodes, validNodeCount, b); }
+void XM_CoverControl::SetAllNodesOccupied(bool b) {
+  SetAll(myCoverNodes, validNodeCount, b);
+}
 
 void XM_CrateControl::OnCreate() {
   CollectPoints<XM_CrateNode>("CrateRespawnPoint", myCrateNodes);
   validNodeCount = int(myCrateNodes.size());
 }
 
-void XM_CrateControl::SetAllNodesOccupied(bool b) { SetAll(myCrateNodes, validNodeCount, b); }
+void XM_CrateControl::SetAllNodesOccupied(bool b) {
+  SetAll(myCrateNodes, validNodeCount, b);
+}
 
 }  // namespace game

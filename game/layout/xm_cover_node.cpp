@@ -12,14 +12,17 @@ void XM_CoverNode::OnStart() {
 
 bool XM_CoverNode::CheckValidCover(const glm::vec3& targetPos) const {
   if (!isActive) return false;
-  return LineBlocked(myPosition, targetPos, myLayerMask) && !LineBlocked(myWeaponSightPosition, targetPos, myLayerMask);
+  return LineBlocked(myPosition, targetPos, myLayerMask) &&
+         !LineBlocked(myWeaponSightPosition, targetPos, myLayerMask);
 }
 
 bool XM_CoverNode::CheckForSafety(const glm::vec3& targetPos) const {
   return LineBlocked(myPosition, targetPos, myLayerMask);
 }
 
-void XM_CoverNode::OnActiveNode(float t) { StartRoutine(ActivateAfter(t)); }
+void XM_CoverNode::OnActiveNode(float t) {
+  StartRoutine(ActivateAfter(t));
+}
 
 engine::Routine XM_CoverNode::ActivateAfter(float t) {
   co_await engine::WaitForSeconds(t);

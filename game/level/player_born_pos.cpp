@@ -17,9 +17,10 @@ void PlayerBornPos::OnResetPlayerPos() {
   randomX = engine::Random::Range(0, int(BornPos.size()));
   engine::Object* point = randomX < int(BornPos.size()) ? BornPos[std::size_t(randomX)].get() : nullptr;
   if (!point) {
-    engine::Log::Errorf("player '{}': no spawn point tagged PlayerBornPos (or it was destroyed); the player stays "
-                        "where it is",
-                        object().name());
+    engine::Log::Errorf(
+        "player '{}': no spawn point tagged PlayerBornPos (or it was destroyed); the player stays "
+        "where it is",
+        object().name());
     return;
   }
   transform().SetPositionAndRotation(point->transform().position(), point->transform().rotation());

@@ -36,7 +36,9 @@ void XM_GameUI::OnDestroy() {
   if (Instance.get() == this) Instance.Reset();
 }
 
-void XM_GameUI::TriggerOnQuitLevel() { OnQuitLevel.Raise(); }
+void XM_GameUI::TriggerOnQuitLevel() {
+  OnQuitLevel.Raise();
+}
 
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.

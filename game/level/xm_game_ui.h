@@ -48,13 +48,14 @@ class XM_GameUI : public engine::Component {
 
   // --- Texts ---
   Label tipsText, timeCountText_ContinueUI, currentLevelCountText, hasAmmoCountText, hasHealthCountText,
-      hasEnemyCountText, hasSpiderCountText, hasKillEnemyCountText, hasKillSpiderCountText, HeadshotEnemyCount,
-      PassLevelText, lookValueText, smoothValueText;
+      hasEnemyCountText, hasSpiderCountText, hasKillEnemyCountText, hasKillSpiderCountText,
+      HeadshotEnemyCount, PassLevelText, lookValueText, smoothValueText;
 
   // --- Buttons (each handler's own file wires its buttons in BtnListen) ---
   ButtonRef pauseBtn, nextWeaponBtn, reloadBtn, zoomBtn, continueBtn, addBulletBtn, passLevelExitBtn,
       passLevelNextBtn, gameOverExitBtn, gameOverShareBtn, pauseExitBtn, pauseResumeBtn, CloseChooseWeaponBtn,
-      chooseWeaponABtn, chooseWeaponBBtn, chooseWeaponCBtn, chooseBulletABtn, chooseBulletBBtn, chooseBulletCBtn;
+      chooseWeaponABtn, chooseWeaponBBtn, chooseWeaponCBtn, chooseBulletABtn, chooseBulletBBtn,
+      chooseBulletCBtn;
 
   // --- Player references ---
   engine::Ref<engine::Object> Player;

@@ -85,15 +85,15 @@ void XM_GameUI::SpawnOnFreeCratePoint(const engine::Prefab* crate) {
   XM_Utility::Instantiate(crate, crateBornPos, glm::quat(1.f, 0.f, 0.f, 0.f), nullptr);
 }
 
-engine::Routine XM_GameUI::CreateEnemy(const engine::Prefab* enemyA, int enemyACount, const engine::Prefab* enemyB,
-                                       int enemyBCount) {
+engine::Routine XM_GameUI::CreateEnemy(const engine::Prefab* enemyA, int enemyACount,
+                                       const engine::Prefab* enemyB, int enemyBCount) {
   for (int i = 0; i < enemyACount; ++i) SpawnOnFreeCoverPoint(enemyA);
   co_await engine::WaitForSeconds(0.2);
   for (int i = 0; i < enemyBCount; ++i) SpawnOnFreeCoverPoint(enemyB);
 }
 
-engine::Routine XM_GameUI::CreateCrate(const engine::Prefab* crateA, int crateACount, const engine::Prefab* crateB,
-                                       int crateBCount) {
+engine::Routine XM_GameUI::CreateCrate(const engine::Prefab* crateA, int crateACount,
+                                       const engine::Prefab* crateB, int crateBCount) {
   for (int i = 0; i < crateACount; ++i) SpawnOnFreeCratePoint(crateA);
   co_await engine::WaitForSeconds(0.2);
   for (int i = 0; i < crateBCount; ++i) SpawnOnFreeCratePoint(crateB);

@@ -21,7 +21,8 @@ float XM_3DUtility::LookAtAngle(const glm::vec3& fromPosition, const glm::vec3& 
 
 float XM_3DUtility::LookAtAngleHorizontal(const glm::vec3& fromPosition, const glm::vec3& fromForward,
                                           const glm::vec3& toPosition) {
-  return LookAtAngle(HorizontalVector(fromPosition), HorizontalVector(fromForward), HorizontalVector(toPosition));
+  return LookAtAngle(HorizontalVector(fromPosition), HorizontalVector(fromForward),
+                     HorizontalVector(toPosition));
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@ namespace game {
 struct XM_3DUtility {
   XM_3DUtility() = delete;
   static glm::vec3 HorizontalVector(const glm::vec3& value) { return {value.x, 0.f, value.z}; }
-  static float LookAtAngle(const glm::vec3& fromPosition, const glm::vec3& fromForward, const glm::vec3& toPosition);
+  static float LookAtAngle(const glm::vec3& fromPosition, const glm::vec3& fromForward,
+                           const glm::vec3& toPosition);
   static float LookAtAngleHorizontal(const glm::vec3& fromPosition, const glm::vec3& fromForward,
                                      const glm::vec3& toPosition);
 };

@@ -13,6 +13,8 @@ void XM_DontDestroy::OnCreate() {
   engine::DontDestroyOnLoad(object());
 }
 
-void XM_DontDestroy::OnDestroyGameObjet() { engine::Destroy(object()); }
+void XM_DontDestroy::OnDestroyGameObjet() {
+  engine::Destroy(object());
+}
 
 }  // namespace game

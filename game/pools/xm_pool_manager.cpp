@@ -27,8 +27,8 @@ XM_PoolManager::ObjectList* XM_PoolManager::ListFor(std::string_view name) {
   return it == m_AvailableObjects.end() ? nullptr : &it->second;
 }
 
-void XM_PoolManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& position, const glm::quat& rotation,
-                               int amount) {
+void XM_PoolManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& position,
+                               const glm::quat& rotation, int amount) {
   if (!prefab) return;
   ObjectList* list = ListFor(prefab->name);
   if (!list) list = &m_AvailableObjects[prefab->name];
@@ -107,6 +107,8 @@ int XM_PoolManager::ParkedCount(std::string_view name) const {
   return n;
 }
 
-bool XM_PoolManager::HasList(std::string_view name) const { return m_AvailableObjects.contains(name); }
+bool XM_PoolManager::HasList(std::string_view name) const {
+  return m_AvailableObjects.contains(name);
+}
 
 }  // namespace game

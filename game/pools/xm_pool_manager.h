@@ -27,8 +27,8 @@ class XM_PoolManager : public engine::Component {
   // The live pool, or nullptr.
   static XM_PoolManager* Instance() { return m_Instance.get(); }
 
-  static engine::Object* Spawn(const engine::Prefab* prefab, const glm::vec3& position, const glm::quat& rotation,
-                               engine::Transform* parent);
+  static engine::Object* Spawn(const engine::Prefab* prefab, const glm::vec3& position,
+                               const glm::quat& rotation, engine::Transform* parent);
   static void Despawn(engine::Object* obj, float delay);
   static void Despawn(engine::Object* obj);
 

@@ -100,6 +100,8 @@ void BuildArena(World& world) {
 
 }  // namespace
 
-void RegisterArenaScene(std::string_view name) { engine::Scenes::Register(name, BuildArena); }
+void RegisterArenaScene(std::string_view name) {
+  engine::Scenes::Register(name, BuildArena);
+}
 
 }  // namespace game

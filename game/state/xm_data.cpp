@@ -11,22 +11,38 @@ void XM_DataState::OnRandomSkeletonType() {
 
 const char* MyMapName(MyMap map) {
   switch (map) {
-    case MyMap::None: return "None";
-    case MyMap::MazeWall: return "MazeWall";
-    case MyMap::Bridge: return "Bridge";
-    case MyMap::Center: return "Center";
-    case MyMap::Cemetery: return "Cemetery";
+    case MyMap::None:
+      return "None";
+    case MyMap::MazeWall:
+      return "MazeWall";
+    case MyMap::Bridge:
+      return "Bridge";
+    case MyMap::Center:
+      return "Center";
+    case MyMap::Cemetery:
+      return "Cemetery";
   }
   return "None";
 }
 
 const char* AdPlacementName(AdPlacement placement) {
-  static const char* const kNames[] = {"Null",          "RwdGetWeaponA",        "RwdGetWeaponB",
-                                       "RwdGetWeaponC", "RwdGetBulletA",        "RwdGetBulletB",
-                                       "RwdGetBulletC", "RwdContinueGame",      "RwdRandomGet3XBullet",
-                                       "RwdAddFullHealth", "IntPause",          "IntGameOver",
-                                       "BnrHome",       "BnrPause",             "BnrGameOver",
-                                       "RwdRemoveAds",  "home_remove_ads"};
+  static const char* const kNames[] = {"Null",
+                                       "RwdGetWeaponA",
+                                       "RwdGetWeaponB",
+                                       "RwdGetWeaponC",
+                                       "RwdGetBulletA",
+                                       "RwdGetBulletB",
+                                       "RwdGetBulletC",
+                                       "RwdContinueGame",
+                                       "RwdRandomGet3XBullet",
+                                       "RwdAddFullHealth",
+                                       "IntPause",
+                                       "IntGameOver",
+                                       "BnrHome",
+                                       "BnrPause",
+                                       "BnrGameOver",
+                                       "RwdRemoveAds",
+                                       "home_remove_ads"};
   auto i = int(placement);
   return i >= 0 && i < int(std::size(kNames)) ? kNames[i] : "Null";
 }

@@ -18,9 +18,13 @@ bool PoolLiveAndEnabled() {
 }
 }  // namespace
 
-void XM_Utility::Activate(engine::Object& obj, bool activate) { obj.SetActive(activate); }
+void XM_Utility::Activate(engine::Object& obj, bool activate) {
+  obj.SetActive(activate);
+}
 
-bool XM_Utility::IsActive(const engine::Object& obj) { return obj.activeSelf(); }
+bool XM_Utility::IsActive(const engine::Object& obj) {
+  return obj.activeSelf();
+}
 
 engine::Object* XM_Utility::Instantiate(const engine::Prefab* original) {
   return Instantiate(original, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), nullptr);
@@ -59,7 +63,8 @@ engine::Transform* XM_Utility::GetTransformByNameInChildren(engine::Transform* t
   if (!trans) return nullptr;
   auto lower = [](std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
   };
   const std::string wanted = lower(name);
@@ -83,13 +88,16 @@ int XM_Utility::UniqueID() {
     if (m_UniqueIDs.size() > 999999999u) {
       m_UniqueIDs.clear();
       engine::Log::Warning(
-          "Warning (XM_Utility.UniqueID) More than 1 billion unique IDs have been generated. This seems like an "
+          "Warning (XM_Utility.UniqueID) More than 1 billion unique IDs have been generated. This seems like "
+          "an "
           "awful lot for a game client. Clearing dictionary and starting over!");
     }
   }
 }
 
-void XM_Utility::ClearUniqueIDs() { m_UniqueIDs.clear(); }
+void XM_Utility::ClearUniqueIDs() {
+  m_UniqueIDs.clear();
+}
 
 glm::quat XM_Utility::GetLookAtRotation(const glm::vec3& from, const glm::vec3& target) {
   glm::vec3 dir = target - from;

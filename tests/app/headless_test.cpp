@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
-#include <sys/wait.h>
 
 #include "app/command_line.h"
 
@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("ossuary-app-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(std::rand()));
+  fs::path path = fs::temp_directory_path() /
+                  ("ossuary-app-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
   TempDir() { fs::create_directories(path); }
   ~TempDir() { fs::remove_all(path); }
 };
@@ -37,8 +37,8 @@ nlohmann::json ReadJson(const fs::path& file) {
 TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   TempDir dir;
   fs::path report = dir.path / "report.json", log = dir.path / "run.log";
-  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.path.string() + " --log " +
-                log.string() + " --report " + report.string()),
+  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.path.string() +
+                    " --log " + log.string() + " --report " + report.string()),
             0);
   nlohmann::json r = ReadJson(report);
   EXPECT_EQ(r["arena"], "MazeWall");

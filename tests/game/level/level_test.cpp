@@ -102,7 +102,8 @@ TEST_F(ArenaTest, LevelOneSpawnsTheFirstTierOnDistinctCoverPointsAndShowsTheCoun
     engine::Transform* parent = e->transform().parent();
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(parent->object().CompareTag("Cover"));
-    EXPECT_TRUE(points.insert(&parent->object()).second) << "two enemies on point " << parent->object().name();
+    EXPECT_TRUE(points.insert(&parent->object()).second)
+        << "two enemies on point " << parent->object().name();
     EXPECT_EQ(glm::distance(e->transform().position(), parent->position()), 0.f);
   }
   EXPECT_EQ(ui().CoverControl->validNodeCount, FreePoints()) << "the free count matches the flags";

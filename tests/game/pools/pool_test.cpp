@@ -38,9 +38,8 @@ class PoolTest : public ::testing::Test {
   const engine::Prefab* probe = nullptr;
 
   void SetUp() override {
-    probe = &engine::Resources::Register("Probe", [this](Object& root) {
-      root.AddComponent<PlacementProbe>().seen = &seen;
-    });
+    probe = &engine::Resources::Register(
+        "Probe", [this](Object& root) { root.AddComponent<PlacementProbe>().seen = &seen; });
     pool = &world.CreateObject("Pool").AddComponent<XM_PoolManager>();
   }
   void Frame() { world.Step(1.f / 60.f); }

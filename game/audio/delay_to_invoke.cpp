@@ -1,0 +1,10 @@
+#include "game/audio/delay_to_invoke.h"
+
+namespace game {
+
+engine::Routine DelayToInvoke::DelayToInvokeDo(std::function<void()> action, float delaySeconds) {
+  co_await engine::WaitForSeconds(delaySeconds);
+  action();
+}
+
+}  // namespace game

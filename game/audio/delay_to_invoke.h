@@ -1,0 +1,16 @@
+#pragma once
+// DelayToInvoke: a deferred call as a timed routine that the caller starts on one of its own
+// components, so it ends with that component's object. Waits in game time.
+#include <functional>
+
+#include "engine/core/routine.h"
+
+namespace game {
+
+struct DelayToInvoke {
+  DelayToInvoke() = delete;
+  // Waits delaySeconds of game time, then calls the action once. Even 0 defers to a later frame.
+  static engine::Routine DelayToInvokeDo(std::function<void()> action, float delaySeconds);
+};
+
+}  // namespace game
