@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
+#include "framework/input.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/xm_game_ui.h"
@@ -129,7 +130,10 @@ int RunHeadless(const RunOptions& options) {
 
   const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));
   auto start = std::chrono::steady_clock::now();
-  for (long f = 0; f < frames; ++f) world.Step(kHeadlessStep);
+  for (long f = 0; f < frames; ++f) {
+    world.Step(kHeadlessStep);
+    framework::Input::EndFrame();
+  }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   nlohmann::json report = ArenaReport(options.arena, frames, engine::Time::realtimeSinceStartup(), wall);
