@@ -1,0 +1,45 @@
+#include "framework/moving_platform.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+
+namespace framework {
+
+void MovingPlatform::TriggerAutomaticStart() {
+  if (moving_ || path.size() < 2) return;
+  moving_ = true;
+  arrived_ = false;
+  target_ = 1;
+}
+
+void MovingPlatform::OnUpdate() {
+  frameDelta_ = glm::vec3(0.f);
+  if (!moving_) return;
+  float budget = speed * engine::Time::deltaTime();
+  glm::vec3 start = transform().position();
+  glm::vec3 at = start;
+  while (budget > 0.f && moving_) {
+    glm::vec3 to = path[target_] - at;
+    float left = glm::length(to);
+    if (left > budget) {
+      at += to * (budget / left);
+      break;
+    }
+    at = path[target_];
+    budget -= left;
+    if (target_ + 1 < path.size()) {
+      ++target_;
+    } else if (loop) {
+      target_ = 0;
+    } else {
+      moving_ = false;
+      arrived_ = true;
+    }
+  }
+  transform().SetPosition(at);
+  frameDelta_ = at - start;
+}
+
+}  // namespace framework
