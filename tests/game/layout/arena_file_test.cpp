@@ -1,0 +1,3 @@
+#include "game/layout/arena_file.h"
+
+#include <gtest/gtest.h>
