@@ -268,7 +268,7 @@ ArenaLayout ReadLayout(const json& root) {
 
 constexpr float kStepHeight = 0.45f;   // metres a walker climbs without jumping
 constexpr float kBodyHeight = 1.8f;    // metres of head room a walker needs
-constexpr float kWalkerRadius = 0.3f;  // metres
+constexpr float kWalkerRadius = 0.3f;  // metres: the narrowest body that must reach every point
 constexpr float kGroundTolerance = 0.05f;
 constexpr float kGridCell = 0.25f;  // metres
 
@@ -427,7 +427,8 @@ struct CellSurfaces {
 
 class WalkGrid {
  public:
-  explicit WalkGrid(const ArenaLayout& layout) {
+  explicit WalkGrid(const ArenaLayout& layout, float walkerRadius = kWalkerRadius)
+      : walkerRadius_(walkerRadius) {
     for (const ArenaBox& box : layout.boxes) {
       if (!box.walkable) continue;
       const Bounds2 b = FootprintBounds(box, 0.0f);
@@ -533,9 +534,9 @@ class WalkGrid {
 
   template <typename Solid>
   void MarkBlocked(const Solid& solid) {
-    ForCells(FootprintBounds(solid, kWalkerRadius), [&](int cell, float x, float z) {
+    ForCells(FootprintBounds(solid, walkerRadius_), [&](int cell, float x, float z) {
       CellSurfaces& s = Surface(cell);
-      if (s.count == 0 || FootprintDistance(solid, x, z) >= kWalkerRadius) return;
+      if (s.count == 0 || FootprintDistance(solid, x, z) >= walkerRadius_) return;
       for (int i = 0; i < s.count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (BlocksWalker(solid, s.height[k])) s.blocked[k] = true;
@@ -543,6 +544,7 @@ class WalkGrid {
     });
   }
 
+  float walkerRadius_;
   Bounds2 bounds_;
   int width_ = 0;
   int depth_ = 0;
@@ -822,6 +824,22 @@ WalkableGeometry WalkableTriangles(const ArenaLayout& layout) {
   for (const ArenaBox& box : layout.boxes) AddBox(out, box);
   for (const ArenaCylinder& cylinder : layout.cylinders) AddCylinder(out, cylinder);
   return out;
+}
+
+std::vector<bool> SpawnsReachable(const ArenaLayout& layout, float walkerRadius) {
+  std::vector<bool> reachable(layout.playerSpawns.size(), false);
+  if (layout.playerSpawns.empty()) return reachable;
+  WalkGrid grid(layout, walkerRadius);
+  const glm::vec3 first = layout.playerSpawns.front().position;
+  const auto start = grid.Find(first.x, first.z, first.y);
+  if (!start || grid.Blocked(start->first, start->second)) return reachable;
+  grid.Flood(start->first, start->second);
+  for (std::size_t i = 0; i < layout.playerSpawns.size(); ++i) {
+    const glm::vec3 p = layout.playerSpawns[i].position;
+    const auto node = grid.Find(p.x, p.z, p.y);
+    reachable[i] = node && grid.Reached(node->first, node->second);
+  }
+  return reachable;
 }
 
 std::vector<CoverSightResult> CheckCoverSight(const ArenaLayout& layout) {

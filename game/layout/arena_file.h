@@ -125,6 +125,11 @@ struct WalkableGeometry {
 };
 WalkableGeometry WalkableTriangles(const ArenaLayout& layout);
 
+// Whether a walker of `walkerRadius` metres can get from the first player spawn to each spawn (the
+// first counts when it stands in the open). Doors are open for this. A radius of half the narrowest
+// corridor width tells whether the main spaces are joined by corridors at least that wide.
+std::vector<bool> SpawnsReachable(const ArenaLayout& layout, float walkerRadius);
+
 // Cover meaningfulness: a point passes when, in some direction, a standing target's chest on open
 // ground within kCoverSearchRange is hidden from the point by an obstacle close in front of it but
 // seen from the point raised by kCoverSightRaise.
