@@ -924,19 +924,19 @@ std::string AsciiMap(const ArenaLayout& layout, float cell) {
       }
       if (ground != std::numeric_limits<float>::lowest()) c = ground > 0.1f ? ':' : '.';
       for (const ArenaBox& box : layout.boxes) {
-        if (box.walkable || FootprintDistance(box, x, z) > reach) continue;
+        if (box.walkable || FootprintDistance(box, x, z) >= reach) continue;
         const float under = GroundBelow(layout, x, z, BoxBottom(box) + kGroundTolerance);
         if (BoxTop(box) <= under || BoxBottom(box) >= under + kBodyHeight) continue;  // sunk or overhead
         if (c != '#') c = BoxTop(box) - under > 1.3f ? '#' : '=';
       }
       for (const ArenaCylinder& cylinder : layout.cylinders) {
         const float bottom = cylinder.centre.y - cylinder.height / 2;
-        if (FootprintDistance(cylinder, x, z) > reach) continue;
+        if (FootprintDistance(cylinder, x, z) >= reach) continue;
         if (bottom >= GroundBelow(layout, x, z, bottom + kGroundTolerance) + kBodyHeight) continue;
         c = 'o';
       }
       for (const ArenaDoor& door : layout.doors) {
-        if (FootprintDistance(door.box, x, z) <= reach) c = 'D';
+        if (FootprintDistance(door.box, x, z) < reach) c = 'D';
       }
       for (const ArenaPlatform& platform : layout.platforms) {
         if (FootprintDistance(platform.box, x, z) <= 0.0f) c = 'P';
