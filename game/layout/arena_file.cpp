@@ -676,6 +676,36 @@ void CheckPoints(const ArenaLayout& layout) {
   }
 }
 
+// Two points closer than kPointSpacing would put a crate on a crouching enemy, or two enemies (or a
+// player) in one spot.
+void CheckSpacing(const ArenaLayout& layout) {
+  struct Named {
+    std::string field;
+    glm::vec3 ground;
+  };
+  std::vector<Named> points;
+  for (std::size_t i = 0; i < layout.playerSpawns.size(); ++i) {
+    points.push_back({Item("playerSpawns", i), layout.playerSpawns[i].position});
+  }
+  for (std::size_t i = 0; i < layout.cratePoints.size(); ++i) {
+    points.push_back({Item("cratePoints", i), layout.cratePoints[i]});
+  }
+  for (std::size_t i = 0; i < layout.coverPoints.size(); ++i) {
+    points.push_back(
+        {Item("coverPoints", i), layout.coverPoints[i] - glm::vec3{0.0f, kCoverPointHeight, 0.0f}});
+  }
+  for (std::size_t a = 0; a < points.size(); ++a) {
+    for (std::size_t b = 0; b < a; ++b) {
+      const float distance = glm::distance(points[a].ground, points[b].ground);
+      if (distance < kPointSpacing) {
+        Fail(points[a].field,
+             fmt::format("{} is {:.2f} m from {}, at least {:.1f} m needed", Describe(points[a].ground),
+                         distance, points[b].field, kPointSpacing));
+      }
+    }
+  }
+}
+
 void Validate(const ArenaLayout& layout, std::string_view fileStem) {
   if (!fileStem.empty() && layout.name != fileStem) {
     Fail("name", fmt::format("\"{}\" does not match the file name \"{}\"", layout.name, fileStem));
@@ -684,6 +714,7 @@ void Validate(const ArenaLayout& layout, std::string_view fileStem) {
   CheckDoors(layout);
   CheckExtent(layout);
   CheckPoints(layout);
+  CheckSpacing(layout);
 }
 
 std::string ParseErrorText(const json::parse_error& error, std::string_view text) {

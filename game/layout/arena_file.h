@@ -94,6 +94,7 @@ inline constexpr float kCoverPointHeight = 0.5f;   // metres above the ground
 inline constexpr float kCoverSightRaise = 1.0f;    // metres from a cover point up to the enemy's sight
 inline constexpr float kTargetChestHeight = 1.4f;  // metres above the ground of a standing player
 inline constexpr float kPointClearance = 0.6f;     // metres from any obstacle to a point
+inline constexpr float kPointSpacing = 1.0f;       // metres between any two points, on the ground
 inline constexpr int kMinCoverPoints = 23;
 inline constexpr int kMinCratePoints = 20;
 inline constexpr int kMinPlayerSpawns = 2;
@@ -108,7 +109,8 @@ std::uint64_t Fnv1a64(std::string_view bytes);
 // Reads and validates an arena file. On any fault writes one error line naming the file, the field
 // and what is wrong, and returns nullopt. Checks the fields and their types, the minimum counts, the
 // Bridge door sequence, and that every point stands on walkable ground, outside every obstacle, at
-// least kPointClearance from it, and on ground connected to the first player spawn.
+// least kPointClearance from it, on ground connected to the first player spawn, and at least
+// kPointSpacing from every other point.
 std::optional<ArenaLayout> LoadArenaLayout(const std::filesystem::path& file);
 
 // Same as LoadArenaLayout for text already in memory; `fileName` is used in messages.

@@ -1,7 +1,7 @@
 #include "game/layout/arena_file.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -338,6 +338,9 @@ TEST_F(ArenaFiles, MalformedFilesGiveOneErrorLineNamingFileAndField) {
          d["boxes"].push_back(Box({-10, 1.5f, 8}, {0.4f, 3, 4}));
        }),
        nullptr, "cratePoints[9]: (-12.00, 0.00, 8.00) cannot be walked to from playerSpawns[0]"},
+      {"crate on a cover point", "Yard.json",
+       yardWith([](json& d) { d["cratePoints"][5] = Point(-12.5f, 0, -8); }), nullptr,
+       "coverPoints[9]: (-12.00, 0.00, -8.00) is 0.50 m from cratePoints[5]"},
       {"door index out of range", "Bridge.json", bridgeWith([](json& d) { d["doors"][2]["index"] = 7; }),
        nullptr, "doors[2].index: expected an integer 1..5"},
       {"door index not an integer", "Bridge.json", bridgeWith([](json& d) { d["doors"][2]["index"] = "3"; }),
