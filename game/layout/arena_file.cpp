@@ -631,6 +631,14 @@ void CheckPoint(const ArenaLayout& layout, const WalkGrid& grid, const std::stri
       Fail(field, fmt::format("{} is inside {}", where, CylinderLabel(layout.cylinders, i)));
     }
   }
+  // Doors at rest and platforms at their first stop would hold a crate or an enemy inside them.
+  for (std::size_t i = 0; i < layout.doors.size(); ++i) {
+    if (Inside(layout.doors[i].box, body)) Fail(field, fmt::format("{} is inside doors[{}]", where, i));
+  }
+  for (std::size_t i = 0; i < layout.platforms.size(); ++i) {
+    if (Inside(layout.platforms[i].box, body))
+      Fail(field, fmt::format("{} is inside platforms[{}]", where, i));
+  }
   for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
     const ArenaBox& box = layout.boxes[i];
     const float distance = FootprintDistance(box, point.x, point.z);
@@ -831,9 +839,16 @@ std::optional<ArenaLayout> ParseArenaLayout(std::string_view text, std::string_v
     ArenaLayout layout = ReadLayout(root);
     Validate(layout, stem);
     layout.contentHash = Fnv1a64(text);
+    engine::Log::Infof("arena {}: {} boxes, {} cover points, {} crate points, {} player spawns", fileName,
+                       layout.boxes.size(), layout.coverPoints.size(), layout.cratePoints.size(),
+                       layout.playerSpawns.size());
     return layout;
   } catch (const LayoutError& error) {
     engine::Log::Errorf("arena {}: {}: {}; arena not loaded", fileName, error.field, error.problem);
+    return std::nullopt;
+  } catch (const json::exception& error) {
+    // The readers check every type before converting, so this is a fault of theirs, not of the file.
+    engine::Log::Errorf("arena {}: unreadable ({}); arena not loaded", fileName, error.what());
     return std::nullopt;
   }
 }
