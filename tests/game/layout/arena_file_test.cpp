@@ -186,6 +186,22 @@ TEST(ShippedArenas, MainSpacesAreJoinedByCorridorsAtLeast1_6MetresWide) {
   }
 }
 
+TEST(ShippedArenas, PlayersStartAtLeast8MetresFromEveryCoverPoint) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      for (std::size_t c = 0; c < layout->coverPoints.size(); ++c) {
+        const glm::vec3 spawn = layout->playerSpawns[s].position;
+        const glm::vec3 cover = layout->coverPoints[c];
+        EXPECT_GE(std::hypot(spawn.x - cover.x, spawn.z - cover.z), 8.0f)
+            << "playerSpawns[" << s << "] and coverPoints[" << c << "]";
+      }
+    }
+  }
+}
+
 TEST(ShippedArenas, LookDistinct) {
   std::set<std::vector<float>> skies;
   std::set<std::uint64_t> hashes;
