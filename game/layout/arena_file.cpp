@@ -270,7 +270,8 @@ constexpr float kStepHeight = 0.45f;   // metres a walker climbs without jumping
 constexpr float kBodyHeight = 1.8f;    // metres of head room a walker needs
 constexpr float kWalkerRadius = 0.3f;  // metres: the narrowest body that must reach every point
 constexpr float kGroundTolerance = 0.05f;
-constexpr float kGridCell = 0.25f;  // metres
+constexpr float kLowObstacleHeight = 1.3f;  // metres: the map draws anything lower as low cover
+constexpr float kGridCell = 0.25f;          // metres
 
 float Radians(float degrees) {
   return degrees * std::numbers::pi_v<float> / 180.0f;
@@ -735,6 +736,48 @@ std::string ParseErrorText(const json::parse_error& error, std::string_view text
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cover sight.
+
+// Parameter 0..1 along a→b of the first static obstacle the segment enters, if any.
+std::optional<float> FirstHit(const ArenaLayout& layout, glm::vec3 a, glm::vec3 b) {
+  std::optional<float> nearest;
+  auto keep = [&](std::optional<float> t) {
+    if (t && (!nearest || *t < *nearest)) nearest = t;
+  };
+  for (const ArenaBox& box : layout.boxes) keep(SegmentHit(box, a, b));
+  for (const ArenaCylinder& cylinder : layout.cylinders) keep(SegmentHit(cylinder, a, b));
+  return nearest;
+}
+
+// The chest of a standing target on reachable ground that the crouching point is hidden from by an
+// obstacle close in front, while the point's sight height sees it. Searched outwards along rays.
+std::optional<glm::vec3> FindCoverTarget(const ArenaLayout& layout, const WalkGrid& grid, glm::vec3 point) {
+  constexpr int kDirections = 48;
+  constexpr float kNearest = 2.0f;  // metres: closer targets say nothing about cover
+  constexpr float kStep = 0.5f;     // metres between samples along a ray
+  const glm::vec3 sight = point + glm::vec3{0.0f, kCoverSightRaise, 0.0f};
+  for (int d = 0; d < kDirections; ++d) {
+    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(d) / kDirections;
+    const glm::vec2 dir{std::sin(angle), std::cos(angle)};
+    for (float range = kNearest; range <= kCoverSearchRange; range += kStep) {
+      const float x = point.x + dir.x * range;
+      const float z = point.z + dir.y * range;
+      const int cell = grid.CellAt(x, z);
+      if (cell < 0) continue;
+      const CellSurfaces& surfaces = grid.Cell(cell);
+      for (int s = 0; s < surfaces.count; ++s) {
+        if (!grid.Reached(cell, s)) continue;
+        const glm::vec3 chest{x, surfaces.height[static_cast<std::size_t>(s)] + kTargetChestHeight, z};
+        const auto low = FirstHit(layout, point, chest);
+        if (!low || *low * range > kCoverNearRange) continue;
+        if (!FirstHit(layout, sight, chest)) return chest;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Walkable geometry and the text map.
 
 void AddQuad(WalkableGeometry& out, std::array<glm::vec3, 4> corners, glm::vec3 outward,
@@ -809,6 +852,36 @@ float GroundBelow(const ArenaLayout& layout, float x, float z, float below) {
     }
   }
   return ground == std::numeric_limits<float>::lowest() ? 0.0f : ground;
+}
+
+// The map character of the cell centred on (x, z): the ground, then what stands on it. Obstacles
+// within `reach` of the centre count, so thin walls show at any cell size.
+char MapCell(const ArenaLayout& layout, float x, float z, float reach) {
+  char c = ' ';
+  float ground = std::numeric_limits<float>::lowest();
+  for (const ArenaBox& box : layout.boxes) {
+    if (box.walkable && FootprintDistance(box, x, z) <= 0.0f) ground = std::max(ground, BoxTop(box));
+  }
+  if (ground != std::numeric_limits<float>::lowest()) c = ground > 0.1f ? ':' : '.';
+  for (const ArenaBox& box : layout.boxes) {
+    if (box.walkable || FootprintDistance(box, x, z) >= reach) continue;
+    const float under = GroundBelow(layout, x, z, BoxBottom(box) + kGroundTolerance);
+    if (BoxTop(box) <= under || BoxBottom(box) >= under + kBodyHeight) continue;  // sunk or overhead
+    if (c != '#') c = BoxTop(box) - under > kLowObstacleHeight ? '#' : '=';
+  }
+  for (const ArenaCylinder& cylinder : layout.cylinders) {
+    const float bottom = cylinder.centre.y - cylinder.height / 2;
+    if (FootprintDistance(cylinder, x, z) >= reach) continue;
+    if (bottom >= GroundBelow(layout, x, z, bottom + kGroundTolerance) + kBodyHeight) continue;
+    c = 'o';
+  }
+  for (const ArenaDoor& door : layout.doors) {
+    if (FootprintDistance(door.box, x, z) < reach) c = 'D';
+  }
+  for (const ArenaPlatform& platform : layout.platforms) {
+    if (FootprintDistance(platform.box, x, z) <= 0.0f) c = 'P';
+  }
+  return c;
 }
 
 }  // namespace
@@ -896,44 +969,9 @@ std::vector<CoverSightResult> CheckCoverSight(const ArenaLayout& layout) {
   const auto start = grid.Find(spawn.x, spawn.z, spawn.y);
   if (!start) return results;
   grid.Flood(start->first, start->second);
-
-  auto firstHit = [&](glm::vec3 a, glm::vec3 b) {
-    float nearest = 2.0f;
-    for (const ArenaBox& box : layout.boxes) {
-      if (auto t = SegmentHit(box, a, b)) nearest = std::min(nearest, *t);
-    }
-    for (const ArenaCylinder& cylinder : layout.cylinders) {
-      if (auto t = SegmentHit(cylinder, a, b)) nearest = std::min(nearest, *t);
-    }
-    return nearest;
-  };
-
-  constexpr int kDirections = 48;
-  constexpr float kNearest = 2.0f;  // metres: closer targets say nothing about cover
-  constexpr float kStep = 0.5f;
   for (std::size_t p = 0; p < layout.coverPoints.size(); ++p) {
-    const glm::vec3 point = layout.coverPoints[p];
-    const glm::vec3 sight = point + glm::vec3{0.0f, kCoverSightRaise, 0.0f};
-    for (int d = 0; d < kDirections && !results[p].passes; ++d) {
-      const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(d) / kDirections;
-      const glm::vec2 dir{std::sin(angle), std::cos(angle)};
-      for (float range = kNearest; range <= kCoverSearchRange && !results[p].passes; range += kStep) {
-        const float x = point.x + dir.x * range;
-        const float z = point.z + dir.y * range;
-        const int cell = grid.CellAt(x, z);
-        if (cell < 0) continue;
-        const CellSurfaces& surfaces = grid.Cell(cell);
-        for (int s = 0; s < surfaces.count; ++s) {
-          if (!grid.Reached(cell, s)) continue;
-          const glm::vec3 chest{x, surfaces.height[static_cast<std::size_t>(s)] + kTargetChestHeight, z};
-          const float low = firstHit(point, chest);
-          if (low > 1.0f || low * range > kCoverNearRange) continue;
-          if (firstHit(sight, chest) <= 1.0f) continue;
-          results[p] = {true, chest};
-          break;
-        }
-      }
-    }
+    if (const auto target = FindCoverTarget(layout, grid, layout.coverPoints[p]))
+      results[p] = {true, *target};
   }
   return results;
 }
@@ -963,30 +1001,7 @@ std::string AsciiMap(const ArenaLayout& layout, float cell) {
     for (int cx = 0; cx < width; ++cx) {
       const float x = bounds.minX + (static_cast<float>(cx) + 0.5f) * cell;
       const float z = bounds.maxZ - (static_cast<float>(row) + 0.5f) * cell;
-      char& c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(cx)];
-      float ground = std::numeric_limits<float>::lowest();
-      for (const ArenaBox& box : layout.boxes) {
-        if (box.walkable && FootprintDistance(box, x, z) <= 0.0f) ground = std::max(ground, BoxTop(box));
-      }
-      if (ground != std::numeric_limits<float>::lowest()) c = ground > 0.1f ? ':' : '.';
-      for (const ArenaBox& box : layout.boxes) {
-        if (box.walkable || FootprintDistance(box, x, z) >= reach) continue;
-        const float under = GroundBelow(layout, x, z, BoxBottom(box) + kGroundTolerance);
-        if (BoxTop(box) <= under || BoxBottom(box) >= under + kBodyHeight) continue;  // sunk or overhead
-        if (c != '#') c = BoxTop(box) - under > 1.3f ? '#' : '=';
-      }
-      for (const ArenaCylinder& cylinder : layout.cylinders) {
-        const float bottom = cylinder.centre.y - cylinder.height / 2;
-        if (FootprintDistance(cylinder, x, z) >= reach) continue;
-        if (bottom >= GroundBelow(layout, x, z, bottom + kGroundTolerance) + kBodyHeight) continue;
-        c = 'o';
-      }
-      for (const ArenaDoor& door : layout.doors) {
-        if (FootprintDistance(door.box, x, z) < reach) c = 'D';
-      }
-      for (const ArenaPlatform& platform : layout.platforms) {
-        if (FootprintDistance(platform.box, x, z) <= 0.0f) c = 'P';
-      }
+      rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(cx)] = MapCell(layout, x, z, reach);
     }
   }
   for (const glm::vec3& p : layout.cratePoints) {

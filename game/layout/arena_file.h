@@ -117,9 +117,10 @@ std::optional<ArenaLayout> LoadArenaLayout(const std::filesystem::path& file);
 std::optional<ArenaLayout> ParseArenaLayout(std::string_view text, std::string_view fileName);
 
 // Static geometry for a navigation mesh builder: every walkable box and obstacle as closed solids
-// (cylinders as 8-sided prisms), counter-clockwise seen from outside. `walkableTriangle[i]` is 1 for
-// triangles of walkable boxes and 0 for obstacles, so a builder can mark obstacle tops unwalkable.
-// Doors and platforms move and are left out.
+// (cylinders as 8-sided prisms), each triangle ordered so that (v1 - v0) x (v2 - v0) points out of
+// its solid, upwards on the tops, as Recast expects when it picks walkable slopes. `walkableTriangle[i]` is 1
+// for triangles of walkable boxes and 0 for obstacles, so a builder can mark obstacle tops unwalkable. Doors
+// and platforms move and are left out.
 struct WalkableGeometry {
   std::vector<glm::vec3> vertices;             // metres
   std::vector<std::uint32_t> indices;          // three per triangle
