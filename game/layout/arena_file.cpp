@@ -571,7 +571,7 @@ std::string CylinderLabel(const std::vector<ArenaCylinder>& cylinders, std::size
 void CheckCounts(const ArenaLayout& layout) {
   auto atLeast = [](std::size_t count, int needed, std::string_view field) {
     if (count < static_cast<std::size_t>(needed)) {
-      Fail(std::string(field), fmt::format("{} points, at least {} needed", count, needed));
+      Fail(std::string(field), fmt::format("{} found, at least {} needed", count, needed));
     }
   };
   atLeast(layout.coverPoints.size(), kMinCoverPoints, "coverPoints");

@@ -320,11 +320,11 @@ TEST_F(ArenaFiles, MalformedFilesGiveOneErrorLineNamingFileAndField) {
          d["coverPoints"].erase(0);
          d["coverPoints"].erase(0);
        }),
-       nullptr, "coverPoints: 22 points, at least 23 needed"},
+       nullptr, "coverPoints: 22 found, at least 23 needed"},
       {"too few crate points", "Yard.json", yardWith([](json& d) { d["cratePoints"].erase(0); }), nullptr,
-       "cratePoints: 19 points, at least 20 needed"},
+       "cratePoints: 19 found, at least 20 needed"},
       {"too few spawns", "Yard.json", yardWith([](json& d) { d["playerSpawns"].erase(1); }), nullptr,
-       "playerSpawns: 1 points, at least 2 needed"},
+       "playerSpawns: 1 found, at least 2 needed"},
       {"cover point inside a box", "Yard.json", yardWith([](json& d) {
          d["boxes"].push_back(Box({-8, 0.5f, -8}, {1.2f, 1, 1.2f}));
        }),
