@@ -103,6 +103,9 @@ nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeco
   report["enemiesOnDistinctCoverPoints"] = EnemiesOnDistinctCoverPoints();
   report["coverPoints"] = ui && ui->CoverControl ? ui->CoverControl->GetCoverNodesLength() : 0;
   report["cratePoints"] = ui && ui->CrateControl ? ui->CrateControl->GetCrateNodesLength() : 0;
+  std::vector<engine::Object*> spawns;
+  engine::FindObjectsWithTag("PlayerBornPos", spawns);
+  report["playerSpawnPoints"] = spawns.size();
   report["frames"] = frames;
   report["simSeconds"] = simSeconds;
   report["wallSeconds"] = wallSeconds;

@@ -10,8 +10,12 @@ std::map<std::string, std::unique_ptr<Prefab>, std::less<>>& PrefabTable() {
   static std::map<std::string, std::unique_ptr<Prefab>, std::less<>> table;
   return table;
 }
-std::map<std::string, Scenes::Builder, std::less<>>& SceneTable() {
-  static std::map<std::string, Scenes::Builder, std::less<>> table;
+struct SceneEntry {
+  Scenes::Builder build;
+  Scenes::Preparer prepare;
+};
+std::map<std::string, SceneEntry, std::less<>>& SceneTable() {
+  static std::map<std::string, SceneEntry, std::less<>> table;
   return table;
 }
 }  // namespace
@@ -34,8 +38,8 @@ const Prefab* Load(std::string_view name) {
 }  // namespace Resources
 
 namespace Scenes {
-void Register(std::string_view name, Builder build) {
-  SceneTable()[std::string(name)] = std::move(build);
+void Register(std::string_view name, Builder build, Preparer prepare) {
+  SceneTable()[std::string(name)] = {std::move(build), std::move(prepare)};
 }
 bool Exists(std::string_view name) {
   return SceneTable().contains(name);
@@ -43,7 +47,13 @@ bool Exists(std::string_view name) {
 const Builder* Find(std::string_view name) {
   auto& table = SceneTable();
   auto it = table.find(name);
-  return it == table.end() ? nullptr : &it->second;
+  return it == table.end() ? nullptr : &it->second.build;
+}
+bool Prepare(std::string_view name) {
+  auto& table = SceneTable();
+  auto it = table.find(name);
+  if (it == table.end()) return false;
+  return !it->second.prepare || it->second.prepare();
 }
 std::vector<std::string> Names() {
   std::vector<std::string> names;

@@ -13,9 +13,14 @@ class World;
 
 namespace Scenes {
 using Builder = std::function<void(World&)>;
-void Register(std::string_view name, Builder build);
+// Loads what the scene needs (its layout file, say) before anything is unloaded; false (after
+// logging why) keeps the current scene.
+using Preparer = std::function<bool()>;
+void Register(std::string_view name, Builder build, Preparer prepare = {});
 bool Exists(std::string_view name);
 const Builder* Find(std::string_view name);
+// True when the scene has no preparer or its preparer succeeds.
+bool Prepare(std::string_view name);
 std::vector<std::string> Names();
 }  // namespace Scenes
 

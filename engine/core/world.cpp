@@ -420,6 +420,10 @@ bool World::LoadScene(std::string_view name) {
     Log::Errorf("scene '{}' is not registered; staying in '{}'", name, activeScene_);
     return false;
   }
+  if (!Scenes::Prepare(name)) {
+    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", name, activeScene_);
+    return false;
+  }
   pendingScene_ = std::string(name);
   if (!inFrame_) Log::Info("scene load requested outside a frame; it happens at the end of the next frame");
   return true;
@@ -431,12 +435,22 @@ bool World::LoadSceneNow(std::string_view name) {
     Log::Errorf("scene '{}' is not registered; staying in '{}'", name, activeScene_);
     return false;
   }
+  if (!Scenes::Prepare(name)) {
+    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", name, activeScene_);
+    return false;
+  }
+  BuildScene(name);
+  return true;
+}
+
+void World::BuildScene(std::string_view name) {
+  const Scenes::Builder* build = Scenes::Find(name);
+  if (!build) return;
   UnloadScene();
   activeScene_ = std::string(name);
   BeginBuild();
   (*build)(*this);
   EndBuild();
-  return true;
 }
 
 void World::UnloadScene() {
@@ -469,7 +483,7 @@ void World::Step(float realDelta) {
   if (!pendingScene_.empty()) {
     std::string scene;
     scene.swap(pendingScene_);
-    LoadSceneNow(scene);
+    BuildScene(scene);  // prepared when it was requested
   }
 }
 

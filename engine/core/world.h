@@ -146,6 +146,7 @@ class World {
   void FinishSlot(std::uint32_t slot);
   void KillSlot(std::uint32_t slot);
   void UnloadScene();
+  void BuildScene(std::string_view name);
   void CompactUpdateList();
 
   std::vector<std::unique_ptr<Object>> objects_;

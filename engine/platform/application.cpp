@@ -177,6 +177,33 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
   state.dataPathOverride = path;
 }
 
+namespace {
+std::filesystem::path& ContentOverride() {
+  static std::filesystem::path path;
+  return path;
+}
+std::filesystem::path FindContentFolder() {
+  if (const char* env = std::getenv("OSSUARY_CONTENT_DIR"); env && *env) return env;
+  std::error_code exeError;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
+  for (auto dir = exe.parent_path(); !exeError && !dir.empty(); dir = dir.parent_path()) {
+    std::error_code missing;  // a folder that is not there is just not the one
+    if (std::filesystem::is_directory(dir / "content" / "arenas", missing)) return dir / "content";
+    if (dir == dir.root_path()) break;
+  }
+  std::error_code cwdError;
+  return std::filesystem::current_path(cwdError) / "content";
+}
+}  // namespace
+
+std::filesystem::path Application::ContentPath() {
+  if (!ContentOverride().empty()) return ContentOverride();
+  static const std::filesystem::path found = FindContentFolder();
+  return found;
+}
+
+void Application::SetContentPath(const std::filesystem::path& path) { ContentOverride() = path; }
+
 std::string Application::Identifier() {
   auto& state = State();
   std::lock_guard lock(state.mutex);

@@ -18,6 +18,12 @@ class Application {
   // Overrides the data folder (command-line flag, tests). An empty path restores the default.
   static void SetPersistentDataPath(const std::filesystem::path& path);
 
+  // The game's read-only data (arena layouts, sound recipes): $OSSUARY_CONTENT_DIR when set, else
+  // the nearest "content" folder found walking up from the executable's folder (a build tree sits
+  // inside the checkout), else ./content. Overridable like the data folder.
+  static std::filesystem::path ContentPath();
+  static void SetContentPath(const std::filesystem::path& path);
+
   // Reverse-domain application identifier, "com.ossuary.game" unless set.
   static std::string Identifier();
   static void SetIdentifier(std::string identifier);

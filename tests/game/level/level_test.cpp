@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
 #include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
@@ -255,6 +260,30 @@ TEST(LevelController, CreationClearsTheWeaponStateAndDeathFlags) {
   auto& second = world.CreateObject("another").AddComponent<XM_GameUI>();
   EXPECT_EQ(XM_GameUI::Instance.get(), &ui) << "a live controller keeps Instance";
   (void)second;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ArenaScene, AMalformedLayoutNamesTheFileAndTheSceneDoesNotLoad) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ossuary-content-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "arenas");
+  std::ofstream(dir / "arenas" / "Center.json") << "{ \"name\": \"Center\", \"boxes\": 7 }";
+  RegisterGameResources();
+  engine::World world;
+  ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
+  engine::Application::SetContentPath(dir);
+  engine::LogCapture log;
+  EXPECT_FALSE(world.LoadScene("Center"));
+  world.Step(1.f / 60.f);
+  EXPECT_EQ(world.activeSceneName(), "MazeWall");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Center.json"), 1);
+  engine::Application::SetContentPath({});
+  fs::remove_all(dir);
 }
 
 }  // namespace
