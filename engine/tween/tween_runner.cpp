@@ -191,6 +191,7 @@ void TweenRunner::Apply(Tween& t, float eased) {
       return;
     case Kind::RotateBy: {
       auto* object = static_cast<Object*>(t.target.get());
+      if (!object) return;  // checked before every step; kept so no path can reach a null object
       float delta = eased - t.appliedFraction;
       t.appliedFraction = eased;
       Transform& tr = object->transform();

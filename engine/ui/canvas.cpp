@@ -44,20 +44,27 @@ void Canvas::Layout(glm::vec2 screenSize) {
   glm::mat3 toScreen(1.f);
   toScreen[0][0] = scale_;
   toScreen[1][1] = scale_;
-  if (auto* own = object().GetComponent<RectTransform>()) own->SetLayout(toScreen, rect_, stamp_);
-  LayOutChildren(object().transform(), toScreen, rect_);
+  auto* own = object().GetComponent<RectTransform>();
+  if (own) own->SetLayout(toScreen, rect_, stamp_);
+  Rect below = LayOutChildren(object().transform(), toScreen, rect_);
+  if (own) own->SetSubtreeBounds(Rect::Union(own->screenRect(), below));
 }
 
-void Canvas::LayOutChildren(Transform& parent, const glm::mat3& parentToScreen, const Rect& parentRect) {
+Rect Canvas::LayOutChildren(Transform& parent, const glm::mat3& parentToScreen, const Rect& parentRect) {
+  Rect bounds = Rect::Empty();
   for (Transform* child : parent.children()) {
     // Hidden elements are laid out too, so a test can still ask where they would be.
     if (auto* rt = child->object().GetComponent<RectTransform>()) {
       rt->LayOut(parentToScreen, parentRect, stamp_);
-      LayOutChildren(*child, rt->localToScreen(), rt->rect());
+      Rect below = LayOutChildren(*child, rt->localToScreen(), rt->rect());
+      rt->SetSubtreeBounds(Rect::Union(rt->screenRect(), below));
+      bounds = Rect::Union(bounds, rt->subtreeBounds());
     } else {
-      LayOutChildren(*child, parentToScreen, parentRect);  // a plain object passes its parent's frame on
+      // A plain object passes its parent's frame on.
+      bounds = Rect::Union(bounds, LayOutChildren(*child, parentToScreen, parentRect));
     }
   }
+  return bounds;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -51,7 +51,8 @@ class Canvas : public Component {
   void OnDisable() override;
 
  private:
-  void LayOutChildren(Transform& parent, const glm::mat3& parentToScreen, const Rect& parentRect);
+  // Returns the screen bounds of everything laid out below `parent`.
+  Rect LayOutChildren(Transform& parent, const glm::mat3& parentToScreen, const Rect& parentRect);
   Rect rect_;
   float scale_ = 1.f;
   std::uint64_t stamp_ = 0;

@@ -47,14 +47,17 @@ void EventSystem::LayoutAll() {
 Object* EventSystem::RaycastBelow(Transform& node, glm::vec2 screen) const {
   Object& o = node.object();
   if (!o.activeSelf()) return nullptr;  // a hidden panel hides everything below it
+  auto* rt = o.GetComponent<RectTransform>();
+  if (rt && rt->laidOut() && !rt->subtreeBounds().Contains(screen))
+    return nullptr;  // nothing here reaches it
   // Children are drawn after their parent and later siblings after earlier ones: test from the top.
   const auto& children = node.children();
   for (std::size_t i = children.size(); i-- > 0;)
     if (Object* hit = RaycastBelow(*children[i], screen)) return hit;
-  auto* graphic = o.GetComponent<Graphic>();
+  if (!rt) return nullptr;
+  Graphic* graphic = rt->graphic();
   if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) return nullptr;
-  auto* rt = o.GetComponent<RectTransform>();
-  return rt && rt->ContainsScreenPoint(screen) ? &o : nullptr;
+  return rt->ContainsScreenPoint(screen) ? &o : nullptr;
 }
 
 Object* EventSystem::Raycast(glm::vec2 screen) const {

@@ -32,14 +32,24 @@ void RectTransform::SetLayout(const glm::mat3& toScreen, const Rect& rect, std::
   toScreen_ = toScreen;
   rect_ = rect;
   layoutStamp_ = stamp;
-  float det = glm::determinant(toScreen_);
+  // A 2D affine map: invert its 2x2 part by hand and carry the translation through.
+  const float a = toScreen_[0][0], b = toScreen_[0][1], c = toScreen_[1][0], d = toScreen_[1][1];
+  const float det = a * d - b * c;
   invertible_ = std::abs(det) > kSingular;
-  toLocal_ = invertible_ ? glm::inverse(toScreen_) : glm::mat3(1.f);
+  toLocal_ = glm::mat3(1.f);
+  if (invertible_) {
+    const float inv = 1.f / det;
+    toLocal_[0] = glm::vec3(d * inv, -b * inv, 0.f);
+    toLocal_[1] = glm::vec3(-c * inv, a * inv, 0.f);
+    const glm::vec2 t(toScreen_[2]);
+    toLocal_[2] = glm::vec3(-(toLocal_[0][0] * t.x + toLocal_[1][0] * t.y),
+                            -(toLocal_[0][1] * t.x + toLocal_[1][1] * t.y), 1.f);
+  }
   glm::vec2 corners[4] = {rect_.min, {rect_.max().x, rect_.min.y}, rect_.max(), {rect_.min.x, rect_.max().y}};
   glm::vec2 lo = Apply(toScreen_, corners[0]);
   glm::vec2 hi = lo;
-  for (glm::vec2 c : corners) {
-    glm::vec2 s = Apply(toScreen_, c);
+  for (glm::vec2 corner : corners) {
+    glm::vec2 s = Apply(toScreen_, corner);
     lo = glm::min(lo, s);
     hi = glm::max(hi, s);
   }
@@ -63,6 +73,18 @@ void RectTransform::LayOut(const glm::mat3& parentToScreen, const Rect& parentRe
   toParent[2] = glm::vec3(pivotInParent, 1.f);
 
   SetLayout(parentToScreen * toParent, Rect{-size * pivot, size}, stamp);
+}
+
+Graphic* RectTransform::graphic() const {
+  const Object& o = object();
+  const int count = o.componentCount();
+  const std::uint64_t lastSerial = count > 0 ? o.componentAt(count - 1).handleSerial() : 0;
+  if (count != graphicKeyCount_ || lastSerial != graphicKeySerial_) {
+    graphic_ = Ref<Graphic>(o.GetComponent<Graphic>());
+    graphicKeyCount_ = count;
+    graphicKeySerial_ = lastSerial;
+  }
+  return graphic_.get();
 }
 
 glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {

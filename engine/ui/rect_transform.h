@@ -12,6 +12,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 
 namespace engine::ui {
@@ -45,6 +47,13 @@ class RectTransform : public Component {
   bool ContainsScreenPoint(glm::vec2 screen) const;
   // Local space to screen (pixels), as a 2D affine matrix.
   const glm::mat3& localToScreen() const { return toScreen_; }
+  // The screen bounds of this rectangle and everything below it (pixels), after layout: a point
+  // outside them cannot hit anything in this subtree.
+  const Rect& subtreeBounds() const { return subtreeBounds_; }
+  void SetSubtreeBounds(const Rect& bounds) { subtreeBounds_ = bounds; }
+
+  // The graphic on the same object, or nullptr; cached until the object's components change.
+  Graphic* graphic() const;
 
   // Places the rectangle in its parent's rectangle (parentRect is in the parent's own space, whose
   // affine map to the screen is parentToScreen). Called by Canvas::Layout.
@@ -58,7 +67,13 @@ class RectTransform : public Component {
   bool invertible_ = false;
   Rect rect_;
   Rect screenRect_;
+  Rect subtreeBounds_;
   std::uint64_t layoutStamp_ = 0;
+  // The graphic lookup, keyed by the object's component count and its last component's serial
+  // (components are only ever appended, so any change shows in one of the two).
+  mutable Ref<Graphic> graphic_;
+  mutable int graphicKeyCount_ = -1;
+  mutable std::uint64_t graphicKeySerial_ = 0;
 };
 
 // The point in `rect`'s own space (origin at its pivot) under a screen point; false when it cannot

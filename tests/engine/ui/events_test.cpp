@@ -59,6 +59,24 @@ TEST_F(UiScene, HitTestingFollowsDrawOrderAndSkipsHiddenAndTransparentElements) 
   EXPECT_EQ(NameAt(events, centre), "Back");
 }
 
+TEST_F(UiScene, ElementsOutsideTheirParentAndGraphicsAddedLaterAreHit) {
+  Object& panel = Box("Panel", nullptr, {0, 0});                    // x 350..450
+  Object& badge = Box("Badge", &panel, {200, 0}, {40, 40});         // well outside its parent: x 580..620
+  Object& plain = world.CreateObject("Plain", &panel.transform());  // no rectangle: passes the frame on
+  Box("Deep", &plain, {-200, 0}, {40, 40});                         // x 180..220
+  events.LayoutAll();
+  EXPECT_EQ(NameAt(events, {600, 300}), "Badge");
+  EXPECT_EQ(NameAt(events, {200, 300}), "Deep");
+
+  Object& bare = Element("Bare", nullptr, Placement{.position = {0, -200}});
+  events.LayoutAll();
+  EXPECT_EQ(NameAt(events, {400, 100}), "none");
+  bare.AddComponent<Image>();
+  EXPECT_EQ(NameAt(events, {400, 100}), "Bare") << "a graphic added after a hit test counts";
+  badge.GetComponent<Image>()->SetEnabled(false);
+  EXPECT_EQ(NameAt(events, {600, 300}), "none");
+}
+
 TEST_F(UiScene, CanvasesStackBySortingOrderThenEnableOrder) {
   Box("Low", nullptr, {0, 0});
   Object& overlayRoot = world.CreateObject("Overlay");
