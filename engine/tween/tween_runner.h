@@ -1,7 +1,8 @@
 #pragma once
 // The tween runner: a component on a persistent object that advances every tween of its world in
 // game time (Time::deltaTime(), so a time scale of 0 holds them). It owns the tweens; callers keep a
-// TweenId. A tween whose target (or linked owner) is destroyed ends quietly, without callbacks.
+// TweenId. A tween whose target (or linked owner) is destroyed ends quietly, without callbacks; a
+// target that is merely inactive keeps being tweened.
 //
 // Kinds: the alpha of a colour (red, green and blue untouched), a 3-vector through a getter and a
 // setter (positions, scales), and an additive rotation of a transform by Euler angles (several on

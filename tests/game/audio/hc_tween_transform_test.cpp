@@ -175,6 +175,20 @@ TEST_F(HCTweenRotationTest, TwoPlaysAddUp) {
   EXPECT_NEAR(TurnDegrees(o), 90.f, 0.05f);
 }
 
+class HCTweenWithoutRectangle : public TweenScene {};
+
+TEST_F(HCTweenWithoutRectangle, PositionAndRotationNeedARectangleAndSaySo) {
+  engine::LogCapture capture;
+  Object& plain = world.CreateObject("Plain", &canvas.transform());
+  plain.AddComponent<HCTweenPosition>().toPos = {10, 10, 0};
+  plain.AddComponent<HCTweenRotation>().rotationValue = {0, 0, 90};
+  Frames(30);
+  EXPECT_EQ(runner.activeCount(), 0);
+  EXPECT_EQ(plain.transform().localRotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning, "HCTweenPosition Plain: no RectTransform"), 1);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning, "HCTweenRotation Plain: no RectTransform"), 1);
+}
+
 struct ScaleCase {
   const char* what;
   Style style;
