@@ -1,5 +1,6 @@
 #pragma once
-// An axis-aligned rectangle: its lower-left corner and its size, in pixels or canvas units.
+// An axis-aligned rectangle of the interface model: its lower-left corner and its size, in pixels
+// or canvas units. Layout results, hit tests and subtree bounds use it.
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>
 

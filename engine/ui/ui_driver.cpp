@@ -31,6 +31,8 @@ const char* PressOutcomeName(PressOutcome outcome) {
       return "without a rectangle";
     case PressOutcome::Covered:
       return "covered";
+    case PressOutcome::Unreachable:
+      return "unreachable";
     case PressOutcome::NotInteractable:
       return "not interactable";
   }
@@ -112,6 +114,10 @@ PressOutcome UiDriver::Press(Button& button) {
   }
   glm::vec2 centre = rt->LocalToScreen(rt->rect().center());
   Object* top = es.Raycast(centre);
+  if (!top) {
+    Log::Warningf("ui driver: button {} has no raycast-target graphic at its centre; nothing pressed", path);
+    return PressOutcome::Unreachable;
+  }
   Object* clicked = es.Click(centre);
   if (clicked != &o) {
     Log::Warningf("ui driver: button {} is covered; the tap went to {}", path,
@@ -170,6 +176,11 @@ bool UiDriver::DragSlider(Slider& slider, float value) {
   glm::vec2 from = PointAlong(slider, *rt, slider.normalizedValue());
   glm::vec2 to = PointAlong(slider, *rt, std::clamp(target, 0.f, 1.f));
   Object* top = es.Raycast(from);
+  if (!top) {
+    Log::Warningf("ui driver: slider {} has no raycast-target graphic under the pointer; nothing dragged",
+                  path);
+    return false;
+  }
   es.PointerDown(from);
   if (es.pressed() != &o) {
     es.PointerUp(from);

@@ -24,6 +24,7 @@ enum class PressOutcome {
   Hidden,           // the button is not active in the scene: nothing was touched
   NoRectangle,      // it has no rectangle, so it has no place on the screen
   Covered,          // another element took the click (it reacted instead, as it would for a person)
+  Unreachable,      // nothing at its centre takes the pointer (no raycast-target graphic there)
   NotInteractable,  // the button received the click but is switched off
 };
 const char* PressOutcomeName(PressOutcome outcome);
