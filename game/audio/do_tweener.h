@@ -24,13 +24,14 @@ class DoTweener : public engine::Component {
   Style style = Style::Once;
   DoTweenerComplete OnComplete;  // raised when a Once tween of alpha, text alpha or scale ends
 
+  // The virtual operations, declared in slot order: DoAwake, DoStart, PlayForward, PlayReverse,
+  // StartValue, EndValue, SetAlpha. All are empty here.
   virtual void DoAwake() {}
   virtual void DoStart() {}
   // Start the style from the start value to the end value (or back). A running tween is not stopped:
   // playing again starts a second one on the same target.
   virtual void PlayForward() {}
   virtual void PlayReverse() {}
-  virtual void SetAlpha(float /*startalpha*/, float /*alpha*/, float /*animTime*/, Style /*style*/) {}
 
   // The editor's reset: copies the target's current value into the start and end fields.
   void Reset() {
@@ -42,6 +43,10 @@ class DoTweener : public engine::Component {
   virtual void StartValue() {}
   virtual void EndValue() {}
 
+ public:
+  virtual void SetAlpha(float /*startalpha*/, float /*alpha*/, float /*animTime*/, Style /*style*/) {}
+
+ protected:
   void OnCreate() override;
   void OnStart() override;
 
