@@ -1,5 +1,6 @@
 #include "engine/ui/ui_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
