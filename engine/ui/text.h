@@ -1,23 +1,20 @@
 #pragma once
-// A text element of the interface model: the string, its colour and size. Drawn by the desktop
-// client; read headless by tests and reports.
+// A text element of the interface model: the string, its colour, size and alignment. Drawn by the
+// desktop client; read headless by tests and reports.
 #include <string>
 #include <string_view>
 
-#include <glm/vec4.hpp>
-
-#include "engine/core/component.h"
+#include "engine/ui/graphic.h"
 
 namespace engine::ui {
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Component {
+class Text : public Graphic {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string_view text) { text_.assign(text); }
-  glm::vec4 color{1.f, 1.f, 1.f, 1.f};
-  int fontSize = 24;
+  int fontSize = 24;  // pixels at the canvas's reference resolution
   TextAlign alignment = TextAlign::Center;
 
  private:

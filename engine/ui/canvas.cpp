@@ -1,0 +1,97 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::ui {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> canvases;  // main thread only; entries leave on disable
+  return canvases;
+}
+std::uint64_t gEnableSerial = 0;
+std::uint64_t gLayoutStamp = 0;
+}  // namespace
+
+float Canvas::ScaleFactorFor(glm::vec2 screenSize) const {
+  if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;
+  if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f || screenSize.x <= 0.f ||
+      screenSize.y <= 0.f)
+    return 1.f;
+  // Blending in log space makes a screen twice as wide and half as high come out at scale 1 at 0.5.
+  float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  float logWidth = std::log2(screenSize.x / referenceResolution.x);
+  float logHeight = std::log2(screenSize.y / referenceResolution.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+void Canvas::Layout(glm::vec2 screenSize) {
+  if (scaleMode == ScaleMode::ConstantPixelSize && scaleFactor <= 0.f && !warnedScale_) {
+    warnedScale_ = true;
+    Log::Warningf("canvas {}: scale factor {} is not positive; laid out at 1", object().name(), scaleFactor);
+  }
+  scale_ = ScaleFactorFor(screenSize);
+  rect_ = Rect{{0.f, 0.f}, screenSize / scale_};
+  stamp_ = ++gLayoutStamp;
+  glm::mat3 toScreen(1.f);
+  toScreen[0][0] = scale_;
+  toScreen[1][1] = scale_;
+  auto* own = object().GetComponent<RectTransform>();
+  if (own) own->SetLayout(toScreen, rect_, stamp_);
+  Rect below = LayOutChildren(object().transform(), toScreen, rect_);
+  if (own) own->SetSubtreeBounds(Rect::Union(own->screenRect(), below));
+}
+
+Rect Canvas::LayOutChildren(Transform& parent, const glm::mat3& parentToScreen, const Rect& parentRect) {
+  Rect bounds = Rect::Empty();
+  for (Transform* child : parent.children()) {
+    // Hidden elements are laid out too, so a test can still ask where they would be.
+    if (auto* rt = child->object().GetComponent<RectTransform>()) {
+      rt->LayOut(parentToScreen, parentRect, stamp_);
+      Rect below = LayOutChildren(*child, rt->localToScreen(), rt->rect());
+      rt->SetSubtreeBounds(Rect::Union(rt->screenRect(), below));
+      bounds = Rect::Union(bounds, rt->subtreeBounds());
+    } else {
+      // A plain object passes its parent's frame on.
+      bounds = Rect::Union(bounds, LayOutChildren(*child, parentToScreen, parentRect));
+    }
+  }
+  return bounds;
+}
+
+bool Canvas::isRootCanvas() const {
+  const Transform* parent = object().transform().parent();
+  return !parent || !parent->object().GetComponentInParent<Canvas>();
+}
+
+void Canvas::OnEnable() {
+  enableSerial_ = ++gEnableSerial;
+  Registry().push_back(this);
+}
+
+void Canvas::OnDisable() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<Canvas*>& Canvas::InDrawOrder() {
+  auto& r = Registry();
+  // Insertion sort: a handful of canvases, nearly always sorted already, and no allocation.
+  auto before = [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : a->enableSerial_ < b->enableSerial_;
+  };
+  for (std::size_t i = 1; i < r.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(r[j], r[j - 1]); --j) std::swap(r[j], r[j - 1]);
+  return r;
+}
+
+}  // namespace engine::ui

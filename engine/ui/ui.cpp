@@ -1,2 +1,0 @@
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"

@@ -1,0 +1,36 @@
+#pragma once
+// HCTweenScale: scales its object's transform from Form to To over Time seconds of game time, with
+// the default ease, in one of the four styles.
+#include <glm/vec3.hpp>
+
+#include "game/audio/do_tweener.h"
+
+namespace game {
+
+class HCTweenScale : public DoTweener {
+ public:
+  glm::vec3 Form{0.f};  // start scale
+  glm::vec3 To{0.f};    // end scale
+  float Time = 1.f;     // seconds of game time per leg
+
+  // The current local scale.
+  glm::vec3 Scale() const;
+
+  void PlayForward() override;
+  void PlayReverse() override;
+
+ protected:
+  void StartValue() override;
+  void EndValue() override;
+
+ private:
+  engine::Transform& tr() const { return transform(); }
+  void Play(const glm::vec3& from, const glm::vec3& to);
+  void ScaleTo(const glm::vec3& to, engine::tween::TweenDef def);
+  void Once(const glm::vec3& from, const glm::vec3& to);
+  void Repeatedly(const glm::vec3& from, const glm::vec3& to);
+  void Loop(const glm::vec3& from, const glm::vec3& to);
+  void PingPong(const glm::vec3& from, const glm::vec3& to);
+};
+
+}  // namespace game
