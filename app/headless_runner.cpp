@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/ui_driver.h"
 #include "framework/input.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
@@ -51,6 +52,21 @@ bool EnemiesOnDistinctCoverPoints() {
     if (!points.insert(&parent->object()).second) return false;
   }
   return true;
+}
+
+// The visible panels and texts, one line each, as a person would see them.
+nlohmann::json VisibleInterface() {
+  nlohmann::json lines = nlohmann::json::array();
+  engine::ui::UiDriver driver(engine::World::Current());
+  std::string dump = driver.Dump();
+  std::size_t start = 0;
+  while (start < dump.size()) {
+    std::size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    if (end > start) lines.push_back(dump.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 class LogRedirect {
@@ -106,6 +122,7 @@ nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeco
   std::vector<engine::Object*> spawns;
   engine::FindObjectsWithTag("PlayerBornPos", spawns);
   report["playerSpawnPoints"] = spawns.size();
+  report["ui"] = VisibleInterface();
   report["frames"] = frames;
   report["simSeconds"] = simSeconds;
   report["wallSeconds"] = wallSeconds;

@@ -10,6 +10,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/moving_platform.h"
 #include "game/layout/arena_file.h"
@@ -42,8 +44,14 @@ bool PrepareArena(std::string_view name) {
   return true;
 }
 
-engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_view name) {
+// A HUD counter along the top edge, one slot per index.
+engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_view name, int slot) {
   Object& o = world.CreateObject(name, &panel.transform());
+  auto& rect = o.AddComponent<engine::ui::RectTransform>();
+  rect.anchorMin = rect.anchorMax = {0.f, 1.f};
+  rect.pivot = {0.f, 1.f};
+  rect.sizeDelta = {150.f, 40.f};
+  rect.SetAnchoredPosition({20.f + 160.f * float(slot), -20.f});
   return engine::Ref<engine::ui::Text>(o.AddComponent<engine::ui::Text>());
 }
 
@@ -144,14 +152,19 @@ void BuildArena(World& world, std::string_view name) {
   player.AddComponent<PlayerBornPos>();
 
   Object& canvas = world.CreateObject("Canvas");
+  auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();
+  canvasComponent.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+  canvasComponent.referenceResolution = {1280.f, 720.f};
+  canvas.AddComponent<engine::ui::RectTransform>();
   Object& hud = world.CreateObject("GameUI", &canvas.transform());
+  hud.AddComponent<engine::ui::RectTransform>().Stretch();
   auto& ui = world.CreateObject("XM_GameUI").AddComponent<XM_GameUI>();
   ui.gameUI = hud.ref();
-  ui.currentLevelCountText = MakeText(world, hud, "CurrentLevelCountText");
-  ui.hasEnemyCountText = MakeText(world, hud, "HasEnemyCountText");
-  ui.hasSpiderCountText = MakeText(world, hud, "HasSpiderCountText");
-  ui.hasKillEnemyCountText = MakeText(world, hud, "HasKillEnemyCountText");
-  ui.hasKillSpiderCountText = MakeText(world, hud, "HasKillSpiderCountText");
+  ui.currentLevelCountText = MakeText(world, hud, "CurrentLevelCountText", 0);
+  ui.hasEnemyCountText = MakeText(world, hud, "HasEnemyCountText", 1);
+  ui.hasSpiderCountText = MakeText(world, hud, "HasSpiderCountText", 2);
+  ui.hasKillEnemyCountText = MakeText(world, hud, "HasKillEnemyCountText", 3);
+  ui.hasKillSpiderCountText = MakeText(world, hud, "HasKillSpiderCountText", 4);
   ui.Player = player.ref();
   ui.CoverControl = engine::Ref<XM_CoverControl>(cover);
   ui.CrateControl = engine::Ref<XM_CrateControl>(crates);
