@@ -1,0 +1,832 @@
+#include "engine/audio/synth.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+using Buffer = std::vector<float>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// A recipe error: the field's path inside the recipe and what is wrong with it.
+struct RecipeError {
+  std::string field;
+  std::string what;
+};
+
+[[noreturn]] void Fail(const std::string& field, std::string what) {
+  throw RecipeError{field, std::move(what)};
+}
+
+std::string Join(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+std::string Index(const std::string& path, size_t i) {
+  return fmt::format("{}[{}]", path, i);
+}
+
+void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> allowed) {
+  if (!object.is_object()) Fail(path, "must be an object");
+  for (const auto& [key, value] : object.items()) {
+    const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
+    if (!known) Fail(Join(path, key), "unknown field");
+  }
+}
+
+double Number(const json& object, const std::string& path, const char* key, double fallback, double lo,
+              double hi) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (!it->is_number()) Fail(Join(path, key), "must be a number");
+  const double v = it->get<double>();
+  if (!(v >= lo && v <= hi)) Fail(Join(path, key), fmt::format("{} is outside {} .. {}", v, lo, hi));
+  return v;
+}
+
+double RequiredNumber(const json& object, const std::string& path, const char* key, double lo, double hi) {
+  if (!object.contains(key)) Fail(Join(path, key), "is required");
+  return Number(object, path, key, 0, lo, hi);
+}
+
+std::string Text(const json& object, const std::string& path, const char* key, const std::string& fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (!it->is_string()) Fail(Join(path, key), "must be a string");
+  return it->get<std::string>();
+}
+
+template <typename E>
+E Choice(const std::string& value, const std::string& field,
+         std::initializer_list<std::pair<const char*, E>> options) {
+  std::string names;
+  for (const auto& [name, e] : options) {
+    if (value == name) return e;
+    names += names.empty() ? name : std::string(", ") + name;
+  }
+  Fail(field, fmt::format("'{}' is not one of {}", value, names));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Curves: a value over time, evaluated at increasing times with a cursor.
+
+struct Curve {
+  std::vector<std::pair<double, double>> points{{0.0, 0.0}};  // (seconds, value), ascending times
+  bool exponential = false;
+
+  bool Constant() const { return points.size() == 1; }
+  double First() const { return points.front().second; }
+  double Max() const {
+    double m = points.front().second;
+    for (const auto& p : points) m = std::max(m, p.second);
+    return m;
+  }
+  double At(double t, size_t& hint) const {
+    if (points.size() == 1 || t <= points.front().first) return points.front().second;
+    if (t >= points.back().first) return points.back().second;
+    while (hint + 1 < points.size() && points[hint + 1].first < t) ++hint;
+    while (hint > 0 && points[hint].first > t) --hint;
+    const auto& [t0, v0] = points[hint];
+    const auto& [t1, v1] = points[hint + 1];
+    const double x = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0;
+    if (exponential && v0 > 0 && v1 > 0) return v0 * std::pow(v1 / v0, x);
+    return v0 + (v1 - v0) * x;
+  }
+};
+
+Curve ParseCurve(const json& value, const std::string& field, double span, double lo, double hi) {
+  Curve curve;
+  auto checked = [&](double v, const std::string& where) {
+    if (!(v >= lo && v <= hi)) Fail(where, fmt::format("{} is outside {} .. {}", v, lo, hi));
+    return v;
+  };
+  if (value.is_number()) {
+    curve.points = {{0.0, checked(value.get<double>(), field)}};
+    return curve;
+  }
+  if (value.is_object()) {
+    CheckKeys(value, field, {"from", "to", "curve", "time"});
+    const double from = checked(RequiredNumber(value, field, "from", -1e9, 1e9), Join(field, "from"));
+    const double to = checked(RequiredNumber(value, field, "to", -1e9, 1e9), Join(field, "to"));
+    const double time = Number(value, field, "time", span, 1e-4, 600);
+    curve.points = {{0.0, from}, {time, to}};
+    const bool positive = from > 0 && to > 0;
+    curve.exponential = Choice<bool>(Text(value, field, "curve", positive ? "exp" : "lin"),
+                                     Join(field, "curve"), {{"exp", true}, {"lin", false}});
+    if (curve.exponential && !positive) Fail(Join(field, "curve"), "an exp sweep needs two positive ends");
+    return curve;
+  }
+  if (value.is_array() && !value.empty()) {
+    curve.points.clear();
+    for (size_t i = 0; i < value.size(); ++i) {
+      const json& p = value[i];
+      const std::string where = Index(field, i);
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        Fail(where, "a breakpoint is [time, value]");
+      const double t = p[0].get<double>();
+      if (t < 0 || (!curve.points.empty() && t < curve.points.back().first))
+        Fail(where, "breakpoint times must start at 0 or later and not go back");
+      curve.points.emplace_back(t, checked(p[1].get<double>(), where));
+    }
+    return curve;
+  }
+  Fail(field, "must be a number, a {from, to} sweep or a list of [time, value] breakpoints");
+}
+
+Curve CurveField(const json& object, const std::string& path, const char* key, double fallback, double span,
+                 double lo, double hi) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    Curve c;
+    c.points = {{0.0, fallback}};
+    return c;
+  }
+  return ParseCurve(*it, Join(path, key), span, lo, hi);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Envelopes.
+
+struct Envelope {
+  bool breakpoints = false;
+  Curve curve;
+  double attack = 0.002, decay = 0.0, sustain = 1.0, release = 0.01;
+
+  double Release() const { return breakpoints ? 0.0 : release; }
+  // Level at time t of a sound whose gate closes at `gate` seconds.
+  double At(double t, double gate, size_t& hint) const {
+    if (breakpoints) return curve.At(t, hint);
+    if (t >= gate) {
+      const double x = release > 0 ? (t - gate) / release : 1.0;
+      if (x >= 1) return 0.0;
+      return Held(gate) * (1 - x) * (1 - x);
+    }
+    return Held(t);
+  }
+
+ private:
+  double Held(double t) const {
+    if (t < attack) return t / attack;
+    const double x = decay > 0 ? (t - attack) / decay : 1.0;
+    if (x >= 1) return sustain;
+    return sustain + (1 - sustain) * (1 - x) * (1 - x);
+  }
+};
+
+Envelope ParseEnvelope(const json& layer, const std::string& path, const Envelope& fallback, double span) {
+  const auto it = layer.find("env");
+  if (it == layer.end()) return fallback;
+  const std::string field = Join(path, "env");
+  Envelope env;
+  if (it->is_array()) {
+    env.breakpoints = true;
+    env.curve = ParseCurve(*it, field, span, 0, 1);
+    return env;
+  }
+  CheckKeys(*it, field, {"attack", "decay", "sustain", "release"});
+  env.attack = Number(*it, field, "attack", fallback.attack, 0, 60);
+  env.decay = Number(*it, field, "decay", fallback.decay, 0, 60);
+  env.sustain = Number(*it, field, "sustain", fallback.sustain, 0, 1);
+  env.release = Number(*it, field, "release", fallback.release, 0, 60);
+  return env;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Oscillators.
+
+enum class Wave { Sine, Square, Saw, Triangle, Noise };
+enum class Color { White, Pink, Brown };
+
+// A small, fast generator; noise needs no statistical finesse, only repeatability.
+struct Noise {
+  uint64_t state;
+  explicit Noise(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<float>(static_cast<double>(state >> 11) * (2.0 / 9007199254740992.0) - 1.0);
+  }
+};
+
+struct ToneSpec {
+  Wave wave = Wave::Sine;
+  Color color = Color::White;
+  double duty = 0.5;
+  Curve freq;
+  bool fm = false;
+  double fmRatio = 1;
+  Curve fmIndex;
+  Envelope env;
+  double gain = 1;
+  uint64_t seed = 1;
+};
+
+// Band-limiting correction for the jumps of saw and square waves (polynomial BLEP).
+double Blep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0;
+  }
+  if (t > 1.0 - dt) {
+    t = (t - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+// Adds `seconds` of the tone (its envelope's release included) to out[0 .. count).
+void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int rate,
+             double freqScale = 1.0) {
+  const size_t n = std::min(count, static_cast<size_t>(std::llround(seconds * rate)));
+  const double gate = std::max(0.0, seconds - spec.env.Release());
+  Noise noise(spec.seed);
+  double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0;
+  double phase = 0, modPhase = 0;
+  size_t freqHint = 0, envHint = 0, fmHint = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double level = spec.env.At(t, gate, envHint) * spec.gain;
+    double s = 0;
+    if (spec.wave == Wave::Noise) {
+      const double w = noise.Next();
+      switch (spec.color) {
+        case Color::White:
+          s = w;
+          break;
+        case Color::Pink:
+          pink0 = 0.99765 * pink0 + w * 0.0990460;
+          pink1 = 0.96300 * pink1 + w * 0.2965164;
+          pink2 = 0.57000 * pink2 + w * 1.0526913;
+          s = (pink0 + pink1 + pink2 + w * 0.1848) * 0.25;
+          break;
+        case Color::Brown:
+          brown = (brown + 0.02 * w) / 1.02;
+          s = brown * 3.5;
+          break;
+      }
+    } else {
+      const double f = spec.freq.At(t, freqHint) * freqScale;
+      const double dt = std::min(0.5, std::abs(f) / rate);
+      switch (spec.wave) {
+        case Wave::Sine:
+          if (spec.fm) {
+            s = std::sin(kTwoPi * phase + spec.fmIndex.At(t, fmHint) * std::sin(kTwoPi * modPhase));
+            modPhase += dt * spec.fmRatio;
+            modPhase -= std::floor(modPhase);
+          } else {
+            s = std::sin(kTwoPi * phase);
+          }
+          break;
+        case Wave::Saw:
+          s = 2.0 * phase - 1.0 - Blep(phase, dt);
+          break;
+        case Wave::Square: {
+          s = phase < spec.duty ? 1.0 : -1.0;
+          s += Blep(phase, dt);
+          double shifted = phase + 1.0 - spec.duty;
+          s -= Blep(shifted - std::floor(shifted), dt);
+          break;
+        }
+        case Wave::Triangle:
+          s = 1.0 - 4.0 * std::abs(phase - 0.5);
+          break;
+        case Wave::Noise:
+          break;
+      }
+      phase += dt;
+      phase -= std::floor(phase);
+    }
+    out[i] += static_cast<float>(s * level);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Effects.
+
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+  enum class Kind { Lowpass, Highpass, Bandpass } kind = Kind::Lowpass;
+
+  void Tune(double cutoff, double q, int rate) {
+    const double f = std::clamp(cutoff, 10.0, 0.45 * rate);
+    const double w0 = kTwoPi * f / rate;
+    const double cosw = std::cos(w0);
+    const double alpha = std::sin(w0) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    switch (kind) {
+      case Kind::Lowpass:
+        b0 = (1 - cosw) / 2;
+        b1 = 1 - cosw;
+        b2 = b0;
+        break;
+      case Kind::Highpass:
+        b0 = (1 + cosw) / 2;
+        b1 = -(1 + cosw);
+        b2 = b0;
+        break;
+      case Kind::Bandpass:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;  // 0 dB peak gain
+    }
+    b0 /= a0;
+    b1 /= a0;
+    b2 /= a0;
+    a1 = -2 * cosw / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double Run(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+void Filter(Buffer& buf, Biquad::Kind kind, const Curve& cutoff, double q, int rate) {
+  Biquad bq;
+  bq.kind = kind;
+  size_t hint = 0;
+  constexpr size_t kRetune = 32;  // samples between coefficient updates of a sweeping cutoff
+  bq.Tune(cutoff.First(), q, rate);
+  for (size_t i = 0; i < buf.size(); ++i) {
+    if (!cutoff.Constant() && i % kRetune == 0)
+      bq.Tune(cutoff.At(static_cast<double>(i) / rate, hint), q, rate);
+    buf[i] = static_cast<float>(bq.Run(buf[i]));
+  }
+}
+
+void Delay(Buffer& buf, double time, double feedback, double mix, int rate) {
+  const size_t length = std::max<size_t>(1, static_cast<size_t>(std::llround(time * rate)));
+  std::vector<double> line(length, 0.0);
+  size_t pos = 0;
+  for (float& x : buf) {
+    const double delayed = line[pos];
+    line[pos] = x + feedback * delayed;
+    pos = (pos + 1) % length;
+    x = static_cast<float>(x * (1 - mix) + delayed * mix);
+  }
+}
+
+// A small Schroeder reverb in the Freeverb layout: four damped combs in parallel, two allpasses after.
+void Reverb(Buffer& buf, double size, double damp, double mix, int rate) {
+  const double scale = rate / 44100.0;
+  struct Line {
+    std::vector<double> data;
+    size_t pos = 0;
+    double store = 0;
+  };
+  auto make = [&](int samples) {
+    return Line{std::vector<double>(static_cast<size_t>(std::max(1.0, samples * scale)), 0.0), 0, 0};
+  };
+  std::vector<Line> combs;
+  for (int d : {1557, 1617, 1491, 1422, 1277, 1356}) combs.push_back(make(d));
+  std::vector<Line> allpasses;
+  for (int d : {556, 441}) allpasses.push_back(make(d));
+  const double feedback = 0.7 + 0.28 * size;
+  for (float& x : buf) {
+    const double in = x * 0.2;
+    double wet = 0;
+    for (Line& c : combs) {
+      const double y = c.data[c.pos];
+      c.store = y * (1 - damp) + c.store * damp;
+      c.data[c.pos] = in + c.store * feedback;
+      c.pos = (c.pos + 1) % c.data.size();
+      wet += y;
+    }
+    for (Line& a : allpasses) {
+      const double y = a.data[a.pos];
+      a.data[a.pos] = wet + y * 0.5;
+      a.pos = (a.pos + 1) % a.data.size();
+      wet = y - wet;
+    }
+    x = static_cast<float>(x * (1 - mix) + wet * mix);
+  }
+}
+
+void ApplyEffects(const json& layer, const std::string& path, Buffer& buf, int rate) {
+  const auto it = layer.find("effects");
+  if (it == layer.end()) return;
+  const std::string field = Join(path, "effects");
+  if (!it->is_array()) Fail(field, "must be a list");
+  const double span = static_cast<double>(buf.size()) / rate;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const json& fx = (*it)[i];
+    const std::string where = Index(field, i);
+    if (!fx.is_object()) Fail(where, "must be an object");
+    const std::string type = Text(fx, where, "type", "");
+    if (type == "lowpass" || type == "highpass" || type == "bandpass") {
+      CheckKeys(fx, where, {"type", "cutoff", "q"});
+      if (!fx.contains("cutoff")) Fail(Join(where, "cutoff"), "is required");
+      const Curve cutoff = ParseCurve(fx["cutoff"], Join(where, "cutoff"), span, 10, 30000);
+      const double q = Number(fx, where, "q", 0.707, 0.1, 40);
+      const auto kind = type == "lowpass"    ? Biquad::Kind::Lowpass
+                        : type == "highpass" ? Biquad::Kind::Highpass
+                                             : Biquad::Kind::Bandpass;
+      Filter(buf, kind, cutoff, q, rate);
+    } else if (type == "drive") {
+      CheckKeys(fx, where, {"type", "amount"});
+      const double drive = 1.0 + RequiredNumber(fx, where, "amount", 0, 50);
+      const double norm = 1.0 / std::tanh(drive);
+      for (float& x : buf) x = static_cast<float>(std::tanh(x * drive) * norm);
+    } else if (type == "delay") {
+      CheckKeys(fx, where, {"type", "time", "feedback", "mix"});
+      Delay(buf, RequiredNumber(fx, where, "time", 0.001, 5), Number(fx, where, "feedback", 0.3, 0, 0.95),
+            Number(fx, where, "mix", 0.3, 0, 1), rate);
+    } else if (type == "reverb") {
+      CheckKeys(fx, where, {"type", "size", "damp", "mix"});
+      Reverb(buf, Number(fx, where, "size", 0.5, 0, 1), Number(fx, where, "damp", 0.4, 0, 1),
+             Number(fx, where, "mix", 0.3, 0, 1), rate);
+    } else if (type == "tremolo") {
+      CheckKeys(fx, where, {"type", "rate", "depth"});
+      const double hz = RequiredNumber(fx, where, "rate", 0.01, 1000);
+      const double depth = Number(fx, where, "depth", 0.5, 0, 1);
+      for (size_t s = 0; s < buf.size(); ++s)
+        buf[s] *= static_cast<float>(1.0 - depth * (0.5 - 0.5 * std::cos(kTwoPi * hz * s / rate)));
+    } else if (type == "gain") {
+      CheckKeys(fx, where, {"type", "value"});
+      if (!fx.contains("value")) Fail(Join(where, "value"), "is required");
+      const Curve value = ParseCurve(fx["value"], Join(where, "value"), span, 0, 16);
+      size_t hint = 0;
+      for (size_t s = 0; s < buf.size(); ++s)
+        buf[s] *= static_cast<float>(value.At(static_cast<double>(s) / rate, hint));
+    } else {
+      Fail(Join(where, "type"),
+           fmt::format("'{}' is not one of lowpass, highpass, bandpass, drive, delay, reverb, "
+                       "tremolo, gain",
+                       type));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Note sequences.
+
+struct Note {
+  double start = 0;     // seconds
+  double duration = 0;  // seconds the gate stays open
+  std::vector<double> freqs;
+};
+
+double NoteFrequency(const std::string& name) {
+  static const int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return 0;
+  int semitone = kSemitones[name[0] - 'A'];
+  size_t i = 1;
+  if (name[i] == '#')
+    semitone += 1, ++i;
+  else if (name[i] == 'b')
+    semitone -= 1, ++i;
+  if (i >= name.size() || name.find_first_not_of("0123456789", i) != std::string::npos) return 0;
+  const int octave = std::stoi(name.substr(i));
+  if (octave > 9) return 0;
+  const int midi = (octave + 1) * 12 + semitone;
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+std::vector<Note> ParseNotes(const std::string& text, const std::string& field, double tokenSeconds,
+                             int repeat, double& totalSeconds) {
+  std::vector<std::string> tokens;
+  std::istringstream in(text);
+  for (std::string token; in >> token;)
+    if (token != "|") tokens.push_back(token);
+  std::vector<Note> pattern;
+  bool open = false;  // whether "-" may extend the last note
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
+    const double start = static_cast<double>(i) * tokenSeconds;
+    if (token == ".") {
+      open = false;
+      continue;
+    }
+    if (token == "-") {
+      if (!open) Fail(field, fmt::format("token {} '-' holds nothing (no note before it)", i + 1));
+      pattern.back().duration += tokenSeconds;
+      continue;
+    }
+    Note note{start, tokenSeconds, {}};
+    std::istringstream chord(token);
+    for (std::string name; std::getline(chord, name, '+');) {
+      const double f = NoteFrequency(name);
+      if (f <= 0) Fail(field, fmt::format("token {} '{}' is not a note like C4, F#3 or Bb2", i + 1, token));
+      note.freqs.push_back(f);
+    }
+    if (note.freqs.empty()) Fail(field, fmt::format("token {} '{}' is not a note", i + 1, token));
+    pattern.push_back(std::move(note));
+    open = true;
+  }
+  const double patternSeconds = static_cast<double>(tokens.size()) * tokenSeconds;
+  totalSeconds = patternSeconds * repeat;
+  std::vector<Note> notes;
+  for (int r = 0; r < repeat; ++r)
+    for (Note note : pattern) {
+      note.start += r * patternSeconds;
+      notes.push_back(std::move(note));
+    }
+  return notes;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layers.
+
+uint64_t Seed(const std::string& recipe, size_t layer) {
+  return std::hash<std::string>{}(recipe) ^ (0x9E3779B97F4A7C15ull * (layer + 1));
+}
+
+ToneSpec ParseTone(const json& layer, const std::string& path, double span, const Envelope& envFallback,
+                   bool needFreq) {
+  ToneSpec spec;
+  spec.wave = Choice<Wave>(Text(layer, path, "osc", ""), Join(path, "osc"),
+                           {{"sine", Wave::Sine},
+                            {"square", Wave::Square},
+                            {"saw", Wave::Saw},
+                            {"triangle", Wave::Triangle},
+                            {"noise", Wave::Noise}});
+  spec.color = Choice<Color>(Text(layer, path, "color", "white"), Join(path, "color"),
+                             {{"white", Color::White}, {"pink", Color::Pink}, {"brown", Color::Brown}});
+  if (needFreq && spec.wave != Wave::Noise) {
+    if (!layer.contains("freq")) Fail(Join(path, "freq"), "is required for a tone");
+    spec.freq = ParseCurve(layer["freq"], Join(path, "freq"), span, 1, 20000);
+  }
+  spec.duty = Number(layer, path, "duty", 0.5, 0.01, 0.99);
+  if (const auto fm = layer.find("fm"); fm != layer.end()) {
+    const std::string field = Join(path, "fm");
+    CheckKeys(*fm, field, {"ratio", "index"});
+    spec.fm = true;
+    spec.fmRatio = RequiredNumber(*fm, field, "ratio", 0.01, 32);
+    spec.fmIndex = CurveField(*fm, field, "index", 1.0, span, 0, 100);
+  }
+  spec.env = ParseEnvelope(layer, path, envFallback, span);
+  return spec;
+}
+
+struct Placement {
+  double time;
+  double gain;
+};
+
+std::vector<Placement> ParsePlacements(const json& layer, const std::string& path) {
+  const auto it = layer.find("at");
+  if (it == layer.end()) return {{0.0, 1.0}};
+  const std::string field = Join(path, "at");
+  auto time = [&](const json& v, const std::string& where) {
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 600)
+      Fail(where, "a start time is 0 .. 600 s");
+    return v.get<double>();
+  };
+  if (it->is_number()) return {{time(*it, field), 1.0}};
+  if (!it->is_array() || it->empty()) Fail(field, "must be a time or a list of times and [time, gain] pairs");
+  std::vector<Placement> placements;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const json& p = (*it)[i];
+    const std::string where = Index(field, i);
+    if (p.is_array()) {
+      if (p.size() != 2 || !p[1].is_number()) Fail(where, "a placement is [time, gain]");
+      placements.push_back({time(p[0], where), p[1].get<double>()});
+    } else {
+      placements.push_back({time(p, where), 1.0});
+    }
+  }
+  return placements;
+}
+
+// Removes the offset that asymmetric waves (narrow squares, drive) leave, with a 10 Hz one-pole
+// highpass. A loop's filter starts warm from a first pass, so that its start joins its end smoothly.
+void RemoveDc(Buffer& buf, int rate, bool loop) {
+  const double r = 1.0 - kTwoPi * 10.0 / rate;
+  double x1 = 0, y1 = 0;
+  if (loop)
+    for (float x : buf) {
+      y1 = x - x1 + r * y1;
+      x1 = x;
+    }
+  for (float& x : buf) {
+    const double y = x - x1 + r * y1;
+    x1 = x;
+    y1 = y;
+    x = static_cast<float>(y);
+  }
+}
+
+}  // namespace
+
+SoundSynth::SoundSynth(nlohmann::json recipes, int sampleRateHz)
+    : recipes_(recipes.is_object() ? std::move(recipes) : json::object()),
+      sampleRateHz_(sampleRateHz > 0 ? sampleRateHz : 44100) {}
+
+ClipRef SoundSynth::Render(const std::string& name, std::string& error) {
+  try {
+    return RenderCached(name);
+  } catch (const RecipeError& e) {
+    error = e.field.empty() ? e.what : e.field + ": " + e.what;
+  } catch (const std::exception& e) {  // e.g. a json type error inside a value we did not pre-check
+    error = e.what();
+  }
+  return nullptr;
+}
+
+ClipRef SoundSynth::RenderCached(const std::string& name) {
+  if (const auto hit = cache_.find(name); hit != cache_.end()) return hit->second;
+  const auto found = recipes_.find(name);
+  if (found == recipes_.end()) Fail("", fmt::format("no recipe named '{}'", name));
+  const json& recipe = *found;
+  const int rate = sampleRateHz_;
+  CheckKeys(recipe, "", {"length", "peak", "fade", "loop", "loopSeconds", "layers", "effects", "about"});
+
+  const double declaredLength = Number(recipe, "", "length", 0, 0.001, 120);
+  const double peak = Number(recipe, "", "peak", 0.89, 0.01, 0.99);
+  const double fade = Number(recipe, "", "fade", 0.005, 0, 1);
+  enum class Loop { None, Tail, Crossfade };
+  const Loop loop = recipe.contains("loop")
+                        ? Choice<Loop>(Text(recipe, "", "loop", ""), "loop",
+                                       {{"tail", Loop::Tail}, {"crossfade", Loop::Crossfade}})
+                        : Loop::None;
+  const double loopSeconds = Number(recipe, "", "loopSeconds", 2.0, 0.01, 30);
+  if (loop != Loop::None && declaredLength <= 0) Fail("length", "a loop needs its length");
+  const double span = declaredLength + (loop != Loop::None ? loopSeconds : 0.0);  // 0: unknown yet
+
+  const auto layersIt = recipe.find("layers");
+  if (layersIt == recipe.end() || !layersIt->is_array() || layersIt->empty())
+    Fail("layers", "must be a non-empty list");
+
+  struct Placed {
+    Buffer samples;
+    std::vector<Placement> at;
+  };
+  std::vector<Placed> placed;
+  rendering_.insert(name);
+  struct Unmark {
+    std::set<std::string>& set;
+    const std::string& name;
+    ~Unmark() { set.erase(name); }
+  } unmark{rendering_, name};
+
+  for (size_t i = 0; i < layersIt->size(); ++i) {
+    const json& layer = (*layersIt)[i];
+    const std::string path = Index("layers", i);
+    if (!layer.is_object()) Fail(path, "must be an object");
+    std::vector<Placement> at = ParsePlacements(layer, path);
+    const double gain = Number(layer, path, "gain", 1.0, 0, 16);
+    double first = at.front().time;
+    for (const Placement& p : at) first = std::min(first, p.time);
+    // Room from the layer's start to the end of the clip, so that effect tails are kept.
+    const double room = span > 0 ? std::max(0.0, span - first) : 0.0;
+    Buffer buf;
+    if (layer.contains("sound")) {
+      CheckKeys(layer, path, {"sound", "pitch", "gain", "at", "effects", "about"});
+      const std::string other = Text(layer, path, "sound", "");
+      const double pitch = Number(layer, path, "pitch", 1.0, 0.05, 20);
+      if (rendering_.count(other)) Fail(Join(path, "sound"), fmt::format("'{}' would use itself", other));
+      ClipRef part;
+      try {
+        part = RenderCached(other);
+      } catch (const RecipeError& e) {
+        Fail(Join(path, "sound"),
+             fmt::format("recipe '{}' failed ({}{}{})", other, e.field, e.field.empty() ? "" : ": ", e.what));
+      }
+      const double step = pitch * part->sampleRateHz / rate;
+      const auto length = static_cast<size_t>(static_cast<double>(part->samples.size()) / step);
+      buf.assign(std::max(length, static_cast<size_t>(room * rate)), 0.0f);
+      for (size_t s = 0; s < length; ++s) {
+        const double pos = static_cast<double>(s) * step;
+        const auto index = static_cast<size_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(index));
+        const float s0 = part->samples[index];
+        const float s1 = index + 1 < part->samples.size() ? part->samples[index + 1] : 0.0f;
+        buf[s] = static_cast<float>((s0 + (s1 - s0) * frac) * gain);
+      }
+    } else if (layer.contains("notes")) {
+      CheckKeys(layer, path,
+                {"osc", "color", "duty", "fm", "notes", "bpm", "step", "gate", "repeat", "detune", "env",
+                 "gain", "at", "effects", "about"});
+      const double bpm = Number(layer, path, "bpm", 120, 10, 400);
+      const double tokenSeconds = Number(layer, path, "step", 1, 0.0625, 16) * 60.0 / bpm;
+      const double gateFraction = Number(layer, path, "gate", 0.9, 0.05, 1);
+      const int repeat = static_cast<int>(Number(layer, path, "repeat", 1, 1, 64));
+      Envelope noteEnv;
+      noteEnv.attack = 0.005;
+      noteEnv.decay = 0.1;
+      noteEnv.sustain = 0.7;
+      noteEnv.release = 0.1;
+      ToneSpec spec = ParseTone(layer, path, tokenSeconds, noteEnv, false);
+      if (spec.env.breakpoints)
+        Fail(Join(path, "env"), "notes take an attack/decay/sustain/release envelope");
+      spec.freq.points = {{0.0, 1.0}};  // scaled by each note's frequency
+      spec.gain = gain;
+      std::vector<double> detune{0.0};
+      if (const auto d = layer.find("detune"); d != layer.end()) {
+        if (!d->is_array() || d->empty() ||
+            !std::all_of(d->begin(), d->end(), [](const json& c) { return c.is_number(); }))
+          Fail(Join(path, "detune"), "must be a list of cents");
+        detune = d->get<std::vector<double>>();
+      }
+      if (!layer["notes"].is_string()) Fail(Join(path, "notes"), "must be a string of notes");
+      double seqSeconds = 0;
+      const std::vector<Note> notes = ParseNotes(layer["notes"].get<std::string>(), Join(path, "notes"),
+                                                 tokenSeconds, repeat, seqSeconds);
+      const double tail = spec.env.release;
+      buf.assign(static_cast<size_t>(std::max(seqSeconds + tail, room) * rate), 0.0f);
+      uint64_t voice = Seed(name, i);
+      for (const Note& note : notes) {
+        const double gate = note.duration * gateFraction;
+        const size_t start = static_cast<size_t>(note.start * rate);
+        if (start >= buf.size()) continue;
+        for (double f : note.freqs)
+          for (double cents : detune) {
+            spec.seed = ++voice;
+            AddTone(spec, gate + tail, buf.data() + start, buf.size() - start, rate,
+                    f * std::pow(2.0, cents / 1200.0));
+          }
+      }
+      const double voices = static_cast<double>(detune.size());
+      for (float& s : buf) s = static_cast<float>(s / std::sqrt(voices));
+    } else if (layer.contains("osc")) {
+      CheckKeys(
+          layer, path,
+          {"osc", "color", "freq", "duty", "fm", "env", "gain", "at", "length", "seed", "effects", "about"});
+      double length = Number(layer, path, "length", 0, 0.0005, 120);
+      if (length <= 0) {
+        if (span <= 0) Fail(Join(path, "length"), "is required when the sound has no length");
+        length = std::max(0.0005, span - first);
+      }
+      ToneSpec spec = ParseTone(layer, path, length, Envelope{}, true);
+      spec.gain = gain;
+      spec.seed = static_cast<uint64_t>(Number(layer, path, "seed", 0, 0, 1e15)) + Seed(name, i);
+      buf.assign(static_cast<size_t>(std::max(length, room) * rate), 0.0f);
+      AddTone(spec, length, buf.data(), buf.size(), rate);
+    } else {
+      Fail(path, "needs one of 'osc' (a tone), 'notes' (a sequence) or 'sound' (another recipe)");
+    }
+    ApplyEffects(layer, path, buf, rate);
+    placed.push_back({std::move(buf), std::move(at)});
+  }
+
+  // Mix the layers.
+  size_t total = static_cast<size_t>(std::llround(span * rate));
+  if (span <= 0)
+    for (const Placed& p : placed)
+      for (const Placement& at : p.at)
+        total = std::max(total, static_cast<size_t>(at.time * rate) + p.samples.size());
+  Buffer mix(total, 0.0f);
+  for (const Placed& p : placed)
+    for (const Placement& at : p.at) {
+      const size_t offset = static_cast<size_t>(at.time * rate);
+      for (size_t s = 0; s < p.samples.size() && offset + s < total; ++s)
+        mix[offset + s] += static_cast<float>(p.samples[s] * at.gain);
+    }
+  ApplyEffects(recipe, "", mix, rate);
+
+  // Make it loop, or fade its end.
+  const size_t length =
+      declaredLength > 0 ? static_cast<size_t>(std::llround(declaredLength * rate)) : mix.size();
+  if (length == 0) Fail("length", "the sound is empty");
+  mix.resize(std::max(mix.size(), length), 0.0f);
+  const size_t overflow = mix.size() - length;
+  if (loop == Loop::Tail) {
+    for (size_t s = 0; s < overflow; ++s) mix[s % length] += mix[length + s];
+  } else if (loop == Loop::Crossfade) {
+    // Equal-power: the head fades in as the overflow (the continuation of the end) fades out.
+    for (size_t s = 0; s < overflow && s < length; ++s) {
+      const double x = static_cast<double>(s) / static_cast<double>(overflow) * std::numbers::pi / 2;
+      mix[s] = static_cast<float>(mix[s] * std::sin(x) + mix[length + s] * std::cos(x));
+    }
+  }
+  mix.resize(length);
+  if (loop == Loop::None) {
+    const size_t fadeSamples = std::min(length, static_cast<size_t>(fade * rate));
+    for (size_t s = 0; s < fadeSamples; ++s)
+      mix[length - 1 - s] *= static_cast<float>(static_cast<double>(s) / static_cast<double>(fadeSamples));
+  }
+
+  RemoveDc(mix, rate, loop != Loop::None);
+
+  float loudest = 0;
+  for (float s : mix) {
+    if (!std::isfinite(s)) Fail("", "rendering produced an invalid sample (an unstable filter or feedback?)");
+    loudest = std::max(loudest, std::abs(s));
+  }
+  if (loudest < 1e-6f) Fail("layers", "the sound renders as silence");
+  const float scale = static_cast<float>(peak) / loudest;
+  for (float& s : mix) s *= scale;
+
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sampleRateHz = rate;
+  clip->samples = std::move(mix);
+  cache_[name] = clip;
+  return clip;
+}
+
+}  // namespace engine
