@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -41,15 +42,26 @@ bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
     if (!name.empty() && name[0] != '_') names.push_back(name);
 
   // Clips are independent, so they render on a few threads, each with its own synthesiser (parts that
-  // several recipes share may render once per thread; they are short).
+  // several recipes share may render once per thread; they are short). The longest recipes go first so
+  // that no thread is left with a long piece of music at the end.
+  auto declaredLength = [&](const std::string& name) {
+    const nlohmann::json& recipe = doc["sounds"][name];
+    return recipe.is_object() && recipe.contains("length") && recipe["length"].is_number()
+               ? recipe["length"].get<double>()
+               : 0.0;
+  };
+  std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    return declaredLength(a) > declaredLength(b);
+  });
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::vector<ClipRef> rendered(names.size());
   std::vector<std::string> errors(names.size());
+  std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
-  for (size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
+  for (size_t t = 0; t < std::min(threads, names.size()); ++t) {
+    workers.emplace_back([&] {
       SoundSynth synth(doc["sounds"], sampleRateHz_);
-      for (size_t i = t; i < names.size(); i += threads) rendered[i] = synth.Render(names[i], errors[i]);
+      for (size_t i = next++; i < names.size(); i = next++) rendered[i] = synth.Render(names[i], errors[i]);
     });
   }
   for (std::thread& worker : workers) worker.join();

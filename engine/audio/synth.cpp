@@ -254,8 +254,10 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
   double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0;
   double phase = 0, modPhase = 0;
   size_t freqHint = 0, envHint = 0, fmHint = 0;
+  const double invRate = 1.0 / rate;
+  const double fixedFreq = spec.freq.First() * freqScale;
   for (size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / rate;
+    const double t = static_cast<double>(i) * invRate;
     const double level = spec.env.At(t, gate, envHint) * spec.gain;
     double s = 0;
     if (spec.wave == Wave::Noise) {
@@ -276,14 +278,14 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
           break;
       }
     } else {
-      const double f = spec.freq.At(t, freqHint) * freqScale;
-      const double dt = std::min(0.5, std::abs(f) / rate);
+      const double f = spec.freq.Constant() ? fixedFreq : spec.freq.At(t, freqHint) * freqScale;
+      const double dt = std::min(0.5, std::abs(f) * invRate);
       switch (spec.wave) {
         case Wave::Sine:
           if (spec.fm) {
             s = std::sin(kTwoPi * phase + spec.fmIndex.At(t, fmHint) * std::sin(kTwoPi * modPhase));
             modPhase += dt * spec.fmRatio;
-            modPhase -= std::floor(modPhase);
+            modPhase -= std::floor(modPhase);  // the ratio may take it past 1 in one step
           } else {
             s = std::sin(kTwoPi * phase);
           }
@@ -294,8 +296,8 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
         case Wave::Square: {
           s = phase < spec.duty ? 1.0 : -1.0;
           s += Blep(phase, dt);
-          double shifted = phase + 1.0 - spec.duty;
-          s -= Blep(shifted - std::floor(shifted), dt);
+          const double shifted = phase + 1.0 - spec.duty;
+          s -= Blep(shifted >= 1.0 ? shifted - 1.0 : shifted, dt);
           break;
         }
         case Wave::Triangle:
@@ -304,8 +306,8 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
         case Wave::Noise:
           break;
       }
-      phase += dt;
-      phase -= std::floor(phase);
+      phase += dt;  // dt <= 0.5, so one wrap is enough
+      if (phase >= 1.0) phase -= 1.0;
     }
     out[i] += static_cast<float>(s * level);
   }
@@ -375,7 +377,7 @@ void Delay(Buffer& buf, double time, double feedback, double mix, int rate) {
   for (float& x : buf) {
     const double delayed = line[pos];
     line[pos] = x + feedback * delayed;
-    pos = (pos + 1) % length;
+    if (++pos == length) pos = 0;
     x = static_cast<float>(x * (1 - mix) + delayed * mix);
   }
 }
@@ -403,13 +405,13 @@ void Reverb(Buffer& buf, double size, double damp, double mix, int rate) {
       const double y = c.data[c.pos];
       c.store = y * (1 - damp) + c.store * damp;
       c.data[c.pos] = in + c.store * feedback;
-      c.pos = (c.pos + 1) % c.data.size();
+      if (++c.pos == c.data.size()) c.pos = 0;
       wet += y;
     }
     for (Line& a : allpasses) {
       const double y = a.data[a.pos];
       a.data[a.pos] = wet + y * 0.5;
-      a.pos = (a.pos + 1) % a.data.size();
+      if (++a.pos == a.data.size()) a.pos = 0;
       wet = y - wet;
     }
     x = static_cast<float>(x * (1 - mix) + wet * mix);
@@ -453,8 +455,15 @@ void ApplyEffects(const json& layer, const std::string& path, Buffer& buf, int r
       CheckKeys(fx, where, {"type", "rate", "depth"});
       const double hz = RequiredNumber(fx, where, "rate", 0.01, 1000);
       const double depth = Number(fx, where, "depth", 0.5, 0, 1);
-      for (size_t s = 0; s < buf.size(); ++s)
-        buf[s] *= static_cast<float>(1.0 - depth * (0.5 - 0.5 * std::cos(kTwoPi * hz * s / rate)));
+      // A rotating phasor instead of a cosine per sample.
+      const double c = std::cos(kTwoPi * hz / rate), sn = std::sin(kTwoPi * hz / rate);
+      double re = 1, im = 0;
+      for (float& x : buf) {
+        x *= static_cast<float>(1.0 - depth * (0.5 - 0.5 * re));
+        const double turned = re * c - im * sn;
+        im = re * sn + im * c;
+        re = turned;
+      }
     } else if (type == "gain") {
       CheckKeys(fx, where, {"type", "value"});
       if (!fx.contains("value")) Fail(Join(where, "value"), "is required");
