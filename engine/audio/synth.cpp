@@ -716,6 +716,12 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
         const float s1 = index + 1 < part->samples.size() ? part->samples[index + 1] : 0.0f;
         buf[s] = static_cast<float>((s0 + (s1 - s0) * frac) * gain);
       }
+      // Slowed down, linear interpolation leaves images of the part's spectrum above its new top.
+      if (step < 0.95) {
+        Curve top;
+        top.points = {{0.0, 0.45 * rate * step}};
+        for (int pass = 0; pass < 2; ++pass) Filter(buf, Biquad::Kind::Lowpass, top, 0.707, rate);
+      }
     } else if (layer.contains("notes")) {
       CheckKeys(layer, path,
                 {"osc", "color", "duty", "fm", "notes", "bpm", "step", "gate", "repeat", "detune", "env",
