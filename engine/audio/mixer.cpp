@@ -99,6 +99,7 @@ VoiceId Mixer::Play(const VoiceDef& def) {
 
 void Mixer::Finish(Voice& voice) {
   voice.active = false;
+  // Usually the sound library still holds the clip, so this frees nothing on the device thread.
   voice.clip.reset();
 }
 
@@ -133,6 +134,18 @@ void Mixer::SetPosition(VoiceId id, glm::vec3 position) {
 void Mixer::SetVolume(VoiceId id, float volume) {
   std::lock_guard lock(mutex_);
   if (Voice* voice = Find(id)) voice->volume = Clamp01(volume);
+}
+
+void Mixer::SetPitch(VoiceId id, float pitch) {
+  if (!(pitch > 0.0f) || !std::isfinite(pitch)) return;
+  std::lock_guard lock(mutex_);
+  if (Voice* voice = Find(id))
+    voice->step = static_cast<double>(pitch) * voice->clip->sampleRateHz / sampleRateHz_;
+}
+
+void Mixer::SetLoop(VoiceId id, bool loop) {
+  std::lock_guard lock(mutex_);
+  if (Voice* voice = Find(id)) voice->loop = loop;
 }
 
 void Mixer::SetListener(glm::vec3 position, glm::quat rotation) {

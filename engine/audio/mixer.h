@@ -65,6 +65,9 @@ class Mixer {
   float PlaybackSeconds(VoiceId id) const;
   void SetPosition(VoiceId id, glm::vec3 position);
   void SetVolume(VoiceId id, float volume);
+  void SetPitch(VoiceId id, float pitch);  // ignored unless > 0
+  // A voice made looping plays on past its end; one made non-looping ends at the end of this round.
+  void SetLoop(VoiceId id, bool loop);
 
   // The listener: position and orientation (+Y up, +Z forward, +X right). The rotation form turns the
   // default frame; the vector form takes forward and up (need not be unit or exactly orthogonal).
@@ -93,7 +96,7 @@ class Mixer {
     bool gainsPrimed = false;  // false until the first mixed frame: the first block starts at target gain
     uint64_t startOrder = 0;
     double cursor = 0;       // position in clip samples
-    double step = 1;         // clip samples per output frame
+    double step = 1;         // clip samples per output frame: pitch x clip rate / output rate
     double delayFrames = 0;  // output frames still to wait before starting
     float volume = 1;
     float spatialBlend = 0;

@@ -318,6 +318,23 @@ TEST(SilentBackend, TracksPlaybackByAdvancedTime) {
   EXPECT_NEAR(mixer.PlaybackSeconds(looped), 0.6f, 1e-3f);
 }
 
+TEST(Mixer, PitchAndLoopChangeWhilePlaying) {
+  Mixer mixer = MakeMixer();
+  const VoiceId id = mixer.Play({.clip = Constant(1.0f, 1000)});  // 1 s
+  mixer.Advance(0.5);
+  mixer.SetPitch(id, 2.0f);
+  mixer.SetPitch(id, -1.0f);  // refused: keeps 2
+  mixer.Advance(0.2);
+  EXPECT_NEAR(mixer.PlaybackSeconds(id), 0.9f, 1e-4f);
+  mixer.SetLoop(id, true);
+  mixer.Advance(0.1);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  EXPECT_NEAR(mixer.PlaybackSeconds(id), 0.1f, 1e-4f);
+  mixer.SetLoop(id, false);
+  mixer.Advance(0.5);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
 TEST(Mixer, LoopingVoiceWrapsWhileMixing) {
   Mixer mixer = MakeMixer();
   const VoiceId id = mixer.Play({.clip = MakeClip({1.0f, 2.0f, 3.0f}), .volume = 0.25f, .loop = true});
