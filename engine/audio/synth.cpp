@@ -18,6 +18,8 @@ namespace {
 using json = nlohmann::json;
 using Buffer = std::vector<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// No layer renders longer than this (a 120 s clip plus its loop overflow), whatever its fields say.
+constexpr double kLongestLayerSeconds = 150;
 
 // A recipe error: the field's path inside the recipe and what is wrong with it.
 struct RecipeError {
@@ -591,8 +593,8 @@ std::vector<Placement> ParsePlacements(const json& layer, const std::string& pat
   if (it == layer.end()) return {{0.0, 1.0}};
   const std::string field = Join(path, "at");
   auto time = [&](const json& v, const std::string& where) {
-    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 600)
-      Fail(where, "a start time is 0 .. 600 s");
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 120)
+      Fail(where, "a start time is 0 .. 120 s");
     return v.get<double>();
   };
   if (it->is_number()) return {{time(*it, field), 1.0}};
@@ -706,6 +708,8 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
              fmt::format("recipe '{}' failed ({}{}{})", other, e.field, e.field.empty() ? "" : ": ", e.what));
       }
       const double step = pitch * part->sampleRateHz / rate;
+      if (part->LengthSeconds() / pitch > kLongestLayerSeconds)
+        Fail(Join(path, "pitch"), fmt::format("slows '{}' to over {} s", other, kLongestLayerSeconds));
       const auto length = static_cast<size_t>(static_cast<double>(part->samples.size()) / step);
       buf.assign(std::max(length, static_cast<size_t>(room * rate)), 0.0f);
       for (size_t s = 0; s < length; ++s) {
@@ -752,6 +756,9 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
       const std::vector<Note> notes = ParseNotes(layer["notes"].get<std::string>(), Join(path, "notes"),
                                                  tokenSeconds, repeat, seqSeconds);
       const double tail = spec.env.release;
+      if (seqSeconds + tail > kLongestLayerSeconds)
+        Fail(Join(path, "notes"),
+             fmt::format("last {:.0f} s, over {} s", seqSeconds + tail, kLongestLayerSeconds));
       buf.assign(static_cast<size_t>(std::max(seqSeconds + tail, room) * rate), 0.0f);
       uint64_t voice = Seed(name, i);
       for (const Note& note : notes) {

@@ -25,7 +25,7 @@ const char* const kGameSounds[] = {
     "enemy_hit", "enemy_death", "enemy_headshot", "headshot_voice", "skeleton_attack", "spider_attack",
     "skeleton_projectile", "spider_projectile", "crate_break",
     // music
-    "home_music", "arena_bg_1", "arena_bg_2", "arena_bg_3"};
+    "home_music", "arena_bg_1", "arena_bg_2", "arena_bg_3", "arena_bg_4"};
 
 // Rendering everything takes a while under the sanitizers: load once for the whole suite.
 class GameSounds : public ::testing::Test {
@@ -98,7 +98,7 @@ TEST_F(GameSounds, LengthsFitTheirUse) {
 // A loop whose last sample jumps far from its first clicks every time round.
 TEST_F(GameSounds, MusicLoopsWithoutASeam) {
   ASSERT_TRUE(loaded_);
-  for (const char* name : {"home_music", "arena_bg_1", "arena_bg_2", "arena_bg_3"}) {
+  for (const char* name : {"home_music", "arena_bg_1", "arena_bg_2", "arena_bg_3", "arena_bg_4"}) {
     const ClipRef clip = library_->Find(name);
     ASSERT_TRUE(clip) << name;
     const std::vector<float>& s = clip->samples;

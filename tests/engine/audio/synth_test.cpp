@@ -215,6 +215,10 @@ TEST(SoundSynth, RecipeErrorsNameTheField) {
        "layers: the sound renders as silence"},
       {R"({"length": 0.1, "layers": [{"osc": "sine", "freq": 440, "at": [0, [0.1]]}]})",
        "layers[0].at[1]: a placement is [time, gain]"},
+      {R"({"layers": [{"osc": "sine", "notes": "C4 - - -", "bpm": 10, "step": 16, "repeat": 64}]})",
+       "layers[0].notes: last"},
+      {R"({"layers": [{"osc": "sine", "freq": 440, "length": 1, "at": 1000}]})",
+       "layers[0].at: a start time is 0 .. 120 s"},
   };
   for (const Case& c : cases) {
     std::string error;
