@@ -550,7 +550,7 @@ std::vector<Note> ParseNotes(const std::string& text, const std::string& field, 
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Layers.
+// Layer fields.
 
 uint64_t Seed(const std::string& recipe, size_t layer) {
   return std::hash<std::string>{}(recipe) ^ (0x9E3779B97F4A7C15ull * (layer + 1));
@@ -631,6 +631,194 @@ void RemoveDc(Buffer& buf, int rate, bool loop) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Layers and the finished clip.
+
+enum class Loop { None, Tail, Crossfade };
+
+// Renders another recipe for a layer, or fails naming the layer's field.
+using PartRenderer = std::function<ClipRef(const std::string& name, const std::string& field)>;
+
+struct LayerContext {
+  const std::string& recipe;
+  size_t index;
+  std::string path;  // "layers[i]"
+  double span;       // seconds the clip renders (with a loop's overflow); 0 when only the layers tell
+  int rate;
+};
+
+// A layer's samples, from its earliest start time, and where (and how loud) each copy goes.
+struct PlacedLayer {
+  Buffer samples;
+  std::vector<Placement> at;
+};
+
+Buffer RenderPartLayer(const json& layer, const LayerContext& c, double gain, double room,
+                       const PartRenderer& render) {
+  CheckKeys(layer, c.path, {"sound", "pitch", "gain", "at", "effects", "about"});
+  const std::string other = Text(layer, c.path, "sound", "");
+  const double pitch = Number(layer, c.path, "pitch", 1.0, 0.05, 20);
+  const ClipRef part = render(other, Join(c.path, "sound"));
+  if (part->LengthSeconds() / pitch > kLongestLayerSeconds)
+    Fail(Join(c.path, "pitch"), fmt::format("slows '{}' to over {} s", other, kLongestLayerSeconds));
+  const double step = pitch * part->sampleRateHz / c.rate;
+  const auto length = static_cast<size_t>(static_cast<double>(part->samples.size()) / step);
+  Buffer buf(std::max(length, static_cast<size_t>(room * c.rate)), 0.0f);
+  for (size_t s = 0; s < length; ++s) {
+    const double pos = static_cast<double>(s) * step;
+    const auto index = static_cast<size_t>(pos);
+    const float frac = static_cast<float>(pos - static_cast<double>(index));
+    const float s0 = part->samples[index];
+    const float s1 = index + 1 < part->samples.size() ? part->samples[index + 1] : 0.0f;
+    buf[s] = static_cast<float>((s0 + (s1 - s0) * frac) * gain);
+  }
+  // Slowed down, linear interpolation leaves images of the part's spectrum above its new top.
+  if (step < 0.95) {
+    Curve top;
+    top.points = {{0.0, 0.45 * c.rate * step}};
+    for (int pass = 0; pass < 2; ++pass) Filter(buf, Biquad::Kind::Lowpass, top, 0.707, c.rate);
+  }
+  return buf;
+}
+
+Buffer RenderNotesLayer(const json& layer, const LayerContext& c, double gain, double room) {
+  CheckKeys(layer, c.path,
+            {"osc", "color", "duty", "fm", "notes", "bpm", "step", "gate", "repeat", "detune", "env", "gain",
+             "at", "effects", "about"});
+  const double bpm = Number(layer, c.path, "bpm", 120, 10, 400);
+  const double tokenSeconds = Number(layer, c.path, "step", 1, 0.0625, 16) * 60.0 / bpm;
+  const double gateFraction = Number(layer, c.path, "gate", 0.9, 0.05, 1);
+  const int repeat = static_cast<int>(Number(layer, c.path, "repeat", 1, 1, 64));
+  Envelope noteEnv;
+  noteEnv.attack = 0.005;
+  noteEnv.decay = 0.1;
+  noteEnv.sustain = 0.7;
+  noteEnv.release = 0.1;
+  ToneSpec spec = ParseTone(layer, c.path, tokenSeconds, noteEnv, false);
+  if (spec.env.breakpoints) Fail(Join(c.path, "env"), "notes take an attack/decay/sustain/release envelope");
+  spec.freq.points = {{0.0, 1.0}};  // scaled by each note's frequency
+  spec.gain = gain;
+  std::vector<double> detune{0.0};
+  if (const auto d = layer.find("detune"); d != layer.end()) {
+    if (!d->is_array() || d->empty() ||
+        !std::all_of(d->begin(), d->end(), [](const json& cents) { return cents.is_number(); }))
+      Fail(Join(c.path, "detune"), "must be a list of cents");
+    detune = d->get<std::vector<double>>();
+  }
+  if (!layer["notes"].is_string()) Fail(Join(c.path, "notes"), "must be a string of notes");
+  double seconds = 0;
+  const std::vector<Note> notes =
+      ParseNotes(layer["notes"].get<std::string>(), Join(c.path, "notes"), tokenSeconds, repeat, seconds);
+  const double tail = spec.env.release;
+  if (seconds + tail > kLongestLayerSeconds)
+    Fail(Join(c.path, "notes"),
+         fmt::format("last {:.0f} s, over {} s", seconds + tail, kLongestLayerSeconds));
+
+  Buffer buf(static_cast<size_t>(std::max(seconds + tail, room) * c.rate), 0.0f);
+  uint64_t voice = Seed(c.recipe, c.index);
+  for (const Note& note : notes) {
+    const auto start = static_cast<size_t>(note.start * c.rate);
+    if (start >= buf.size()) continue;
+    for (double f : note.freqs)
+      for (double cents : detune) {
+        spec.seed = ++voice;
+        AddTone(spec, note.duration * gateFraction + tail, buf.data() + start, buf.size() - start, c.rate,
+                f * std::pow(2.0, cents / 1200.0));
+      }
+  }
+  // Detuned copies add up like uncorrelated voices: keep the level of one.
+  const double voices = static_cast<double>(detune.size());
+  for (float& s : buf) s = static_cast<float>(s / std::sqrt(voices));
+  return buf;
+}
+
+Buffer RenderToneLayer(const json& layer, const LayerContext& c, double gain, double first, double room) {
+  CheckKeys(
+      layer, c.path,
+      {"osc", "color", "freq", "duty", "fm", "env", "gain", "at", "length", "seed", "effects", "about"});
+  double length = Number(layer, c.path, "length", 0, 0.0005, 120);
+  if (length <= 0) {
+    if (c.span <= 0) Fail(Join(c.path, "length"), "is required when the sound has no length");
+    length = std::max(0.0005, c.span - first);
+  }
+  ToneSpec spec = ParseTone(layer, c.path, length, Envelope{}, true);
+  spec.gain = gain;
+  spec.seed = static_cast<uint64_t>(Number(layer, c.path, "seed", 0, 0, 1e15)) + Seed(c.recipe, c.index);
+  Buffer buf(static_cast<size_t>(std::max(length, room) * c.rate), 0.0f);
+  AddTone(spec, length, buf.data(), buf.size(), c.rate);
+  return buf;
+}
+
+PlacedLayer RenderLayer(const json& layer, const LayerContext& c, const PartRenderer& render) {
+  if (!layer.is_object()) Fail(c.path, "must be an object");
+  PlacedLayer placed{{}, ParsePlacements(layer, c.path)};
+  const double gain = Number(layer, c.path, "gain", 1.0, 0, 16);
+  double first = placed.at.front().time;
+  for (const Placement& p : placed.at) first = std::min(first, p.time);
+  // Room from the layer's start to the end of the clip, so that effect tails are kept.
+  const double room = c.span > 0 ? std::max(0.0, c.span - first) : 0.0;
+  if (layer.contains("sound")) {
+    placed.samples = RenderPartLayer(layer, c, gain, room, render);
+  } else if (layer.contains("notes")) {
+    placed.samples = RenderNotesLayer(layer, c, gain, room);
+  } else if (layer.contains("osc")) {
+    placed.samples = RenderToneLayer(layer, c, gain, first, room);
+  } else {
+    Fail(c.path, "needs one of 'osc' (a tone), 'notes' (a sequence) or 'sound' (another recipe)");
+  }
+  ApplyEffects(layer, c.path, placed.samples, c.rate);
+  return placed;
+}
+
+Buffer MixLayers(const std::vector<PlacedLayer>& layers, double span, int rate) {
+  auto total = static_cast<size_t>(std::llround(span * rate));
+  if (span <= 0)
+    for (const PlacedLayer& layer : layers)
+      for (const Placement& at : layer.at)
+        total = std::max(total, static_cast<size_t>(at.time * rate) + layer.samples.size());
+  Buffer mix(total, 0.0f);
+  for (const PlacedLayer& layer : layers)
+    for (const Placement& at : layer.at) {
+      const auto offset = static_cast<size_t>(at.time * rate);
+      for (size_t s = 0; s < layer.samples.size() && offset + s < total; ++s)
+        mix[offset + s] += static_cast<float>(layer.samples[s] * at.gain);
+    }
+  return mix;
+}
+
+// Cuts the render to `length` samples; for a loop, what was rendered past the end joins the start.
+void CloseLoop(Buffer& mix, size_t length, Loop loop) {
+  mix.resize(std::max(mix.size(), length), 0.0f);
+  const size_t overflow = mix.size() - length;
+  if (loop == Loop::Tail) {
+    for (size_t s = 0; s < overflow; ++s) mix[s % length] += mix[length + s];
+  } else if (loop == Loop::Crossfade) {
+    // Equal-power: the head fades in as the overflow (the continuation of the end) fades out.
+    for (size_t s = 0; s < overflow && s < length; ++s) {
+      const double x = static_cast<double>(s) / static_cast<double>(overflow) * std::numbers::pi / 2;
+      mix[s] = static_cast<float>(mix[s] * std::sin(x) + mix[length + s] * std::cos(x));
+    }
+  }
+  mix.resize(length);
+}
+
+void FadeOut(Buffer& mix, size_t samples) {
+  samples = std::min(samples, mix.size());
+  for (size_t s = 0; s < samples; ++s)
+    mix[mix.size() - 1 - s] *= static_cast<float>(static_cast<double>(s) / static_cast<double>(samples));
+}
+
+void Normalize(Buffer& mix, double peak) {
+  float loudest = 0;
+  for (float s : mix) {
+    if (!std::isfinite(s)) Fail("", "rendering produced an invalid sample (an unstable filter or feedback?)");
+    loudest = std::max(loudest, std::abs(s));
+  }
+  if (loudest < 1e-6f) Fail("layers", "the sound renders as silence");
+  const float scale = static_cast<float>(peak) / loudest;
+  for (float& s : mix) s *= scale;
+}
+
 }  // namespace
 
 SoundSynth::SoundSynth(nlohmann::json recipes, int sampleRateHz)
@@ -659,7 +847,6 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
   const double declaredLength = Number(recipe, "", "length", 0, 0.001, 120);
   const double peak = Number(recipe, "", "peak", 0.89, 0.01, 0.99);
   const double fade = Number(recipe, "", "fade", 0.005, 0, 1);
-  enum class Loop { None, Tail, Crossfade };
   const Loop loop = recipe.contains("loop")
                         ? Choice<Loop>(Text(recipe, "", "loop", ""), "loop",
                                        {{"tail", Loop::Tail}, {"crossfade", Loop::Crossfade}})
@@ -668,180 +855,39 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
   if (loop != Loop::None && declaredLength <= 0) Fail("length", "a loop needs its length");
   const double span = declaredLength + (loop != Loop::None ? loopSeconds : 0.0);  // 0: unknown yet
 
-  const auto layersIt = recipe.find("layers");
-  if (layersIt == recipe.end() || !layersIt->is_array() || layersIt->empty())
+  const auto layers = recipe.find("layers");
+  if (layers == recipe.end() || !layers->is_array() || layers->empty())
     Fail("layers", "must be a non-empty list");
 
-  struct Placed {
-    Buffer samples;
-    std::vector<Placement> at;
-  };
-  std::vector<Placed> placed;
   rendering_.insert(name);
   struct Unmark {
     std::set<std::string>& set;
     const std::string& name;
     ~Unmark() { set.erase(name); }
   } unmark{rendering_, name};
-
-  for (size_t i = 0; i < layersIt->size(); ++i) {
-    const json& layer = (*layersIt)[i];
-    const std::string path = Index("layers", i);
-    if (!layer.is_object()) Fail(path, "must be an object");
-    std::vector<Placement> at = ParsePlacements(layer, path);
-    const double gain = Number(layer, path, "gain", 1.0, 0, 16);
-    double first = at.front().time;
-    for (const Placement& p : at) first = std::min(first, p.time);
-    // Room from the layer's start to the end of the clip, so that effect tails are kept.
-    const double room = span > 0 ? std::max(0.0, span - first) : 0.0;
-    Buffer buf;
-    if (layer.contains("sound")) {
-      CheckKeys(layer, path, {"sound", "pitch", "gain", "at", "effects", "about"});
-      const std::string other = Text(layer, path, "sound", "");
-      const double pitch = Number(layer, path, "pitch", 1.0, 0.05, 20);
-      if (rendering_.count(other)) Fail(Join(path, "sound"), fmt::format("'{}' would use itself", other));
-      ClipRef part;
-      try {
-        part = RenderCached(other);
-      } catch (const RecipeError& e) {
-        Fail(Join(path, "sound"),
-             fmt::format("recipe '{}' failed ({}{}{})", other, e.field, e.field.empty() ? "" : ": ", e.what));
-      }
-      const double step = pitch * part->sampleRateHz / rate;
-      if (part->LengthSeconds() / pitch > kLongestLayerSeconds)
-        Fail(Join(path, "pitch"), fmt::format("slows '{}' to over {} s", other, kLongestLayerSeconds));
-      const auto length = static_cast<size_t>(static_cast<double>(part->samples.size()) / step);
-      buf.assign(std::max(length, static_cast<size_t>(room * rate)), 0.0f);
-      for (size_t s = 0; s < length; ++s) {
-        const double pos = static_cast<double>(s) * step;
-        const auto index = static_cast<size_t>(pos);
-        const float frac = static_cast<float>(pos - static_cast<double>(index));
-        const float s0 = part->samples[index];
-        const float s1 = index + 1 < part->samples.size() ? part->samples[index + 1] : 0.0f;
-        buf[s] = static_cast<float>((s0 + (s1 - s0) * frac) * gain);
-      }
-      // Slowed down, linear interpolation leaves images of the part's spectrum above its new top.
-      if (step < 0.95) {
-        Curve top;
-        top.points = {{0.0, 0.45 * rate * step}};
-        for (int pass = 0; pass < 2; ++pass) Filter(buf, Biquad::Kind::Lowpass, top, 0.707, rate);
-      }
-    } else if (layer.contains("notes")) {
-      CheckKeys(layer, path,
-                {"osc", "color", "duty", "fm", "notes", "bpm", "step", "gate", "repeat", "detune", "env",
-                 "gain", "at", "effects", "about"});
-      const double bpm = Number(layer, path, "bpm", 120, 10, 400);
-      const double tokenSeconds = Number(layer, path, "step", 1, 0.0625, 16) * 60.0 / bpm;
-      const double gateFraction = Number(layer, path, "gate", 0.9, 0.05, 1);
-      const int repeat = static_cast<int>(Number(layer, path, "repeat", 1, 1, 64));
-      Envelope noteEnv;
-      noteEnv.attack = 0.005;
-      noteEnv.decay = 0.1;
-      noteEnv.sustain = 0.7;
-      noteEnv.release = 0.1;
-      ToneSpec spec = ParseTone(layer, path, tokenSeconds, noteEnv, false);
-      if (spec.env.breakpoints)
-        Fail(Join(path, "env"), "notes take an attack/decay/sustain/release envelope");
-      spec.freq.points = {{0.0, 1.0}};  // scaled by each note's frequency
-      spec.gain = gain;
-      std::vector<double> detune{0.0};
-      if (const auto d = layer.find("detune"); d != layer.end()) {
-        if (!d->is_array() || d->empty() ||
-            !std::all_of(d->begin(), d->end(), [](const json& c) { return c.is_number(); }))
-          Fail(Join(path, "detune"), "must be a list of cents");
-        detune = d->get<std::vector<double>>();
-      }
-      if (!layer["notes"].is_string()) Fail(Join(path, "notes"), "must be a string of notes");
-      double seqSeconds = 0;
-      const std::vector<Note> notes = ParseNotes(layer["notes"].get<std::string>(), Join(path, "notes"),
-                                                 tokenSeconds, repeat, seqSeconds);
-      const double tail = spec.env.release;
-      if (seqSeconds + tail > kLongestLayerSeconds)
-        Fail(Join(path, "notes"),
-             fmt::format("last {:.0f} s, over {} s", seqSeconds + tail, kLongestLayerSeconds));
-      buf.assign(static_cast<size_t>(std::max(seqSeconds + tail, room) * rate), 0.0f);
-      uint64_t voice = Seed(name, i);
-      for (const Note& note : notes) {
-        const double gate = note.duration * gateFraction;
-        const size_t start = static_cast<size_t>(note.start * rate);
-        if (start >= buf.size()) continue;
-        for (double f : note.freqs)
-          for (double cents : detune) {
-            spec.seed = ++voice;
-            AddTone(spec, gate + tail, buf.data() + start, buf.size() - start, rate,
-                    f * std::pow(2.0, cents / 1200.0));
-          }
-      }
-      const double voices = static_cast<double>(detune.size());
-      for (float& s : buf) s = static_cast<float>(s / std::sqrt(voices));
-    } else if (layer.contains("osc")) {
-      CheckKeys(
-          layer, path,
-          {"osc", "color", "freq", "duty", "fm", "env", "gain", "at", "length", "seed", "effects", "about"});
-      double length = Number(layer, path, "length", 0, 0.0005, 120);
-      if (length <= 0) {
-        if (span <= 0) Fail(Join(path, "length"), "is required when the sound has no length");
-        length = std::max(0.0005, span - first);
-      }
-      ToneSpec spec = ParseTone(layer, path, length, Envelope{}, true);
-      spec.gain = gain;
-      spec.seed = static_cast<uint64_t>(Number(layer, path, "seed", 0, 0, 1e15)) + Seed(name, i);
-      buf.assign(static_cast<size_t>(std::max(length, room) * rate), 0.0f);
-      AddTone(spec, length, buf.data(), buf.size(), rate);
-    } else {
-      Fail(path, "needs one of 'osc' (a tone), 'notes' (a sequence) or 'sound' (another recipe)");
+  const PartRenderer part = [this](const std::string& other, const std::string& field) {
+    if (rendering_.count(other)) Fail(field, fmt::format("'{}' would use itself", other));
+    try {
+      return RenderCached(other);
+    } catch (const RecipeError& e) {
+      Fail(field,
+           fmt::format("recipe '{}' failed ({}{}{})", other, e.field, e.field.empty() ? "" : ": ", e.what));
     }
-    ApplyEffects(layer, path, buf, rate);
-    placed.push_back({std::move(buf), std::move(at)});
-  }
+  };
 
-  // Mix the layers.
-  size_t total = static_cast<size_t>(std::llround(span * rate));
-  if (span <= 0)
-    for (const Placed& p : placed)
-      for (const Placement& at : p.at)
-        total = std::max(total, static_cast<size_t>(at.time * rate) + p.samples.size());
-  Buffer mix(total, 0.0f);
-  for (const Placed& p : placed)
-    for (const Placement& at : p.at) {
-      const size_t offset = static_cast<size_t>(at.time * rate);
-      for (size_t s = 0; s < p.samples.size() && offset + s < total; ++s)
-        mix[offset + s] += static_cast<float>(p.samples[s] * at.gain);
-    }
+  std::vector<PlacedLayer> placed;
+  for (size_t i = 0; i < layers->size(); ++i)
+    placed.push_back(RenderLayer((*layers)[i], LayerContext{name, i, Index("layers", i), span, rate}, part));
+  Buffer mix = MixLayers(placed, span, rate);
   ApplyEffects(recipe, "", mix, rate);
 
-  // Make it loop, or fade its end.
   const size_t length =
       declaredLength > 0 ? static_cast<size_t>(std::llround(declaredLength * rate)) : mix.size();
   if (length == 0) Fail("length", "the sound is empty");
-  mix.resize(std::max(mix.size(), length), 0.0f);
-  const size_t overflow = mix.size() - length;
-  if (loop == Loop::Tail) {
-    for (size_t s = 0; s < overflow; ++s) mix[s % length] += mix[length + s];
-  } else if (loop == Loop::Crossfade) {
-    // Equal-power: the head fades in as the overflow (the continuation of the end) fades out.
-    for (size_t s = 0; s < overflow && s < length; ++s) {
-      const double x = static_cast<double>(s) / static_cast<double>(overflow) * std::numbers::pi / 2;
-      mix[s] = static_cast<float>(mix[s] * std::sin(x) + mix[length + s] * std::cos(x));
-    }
-  }
-  mix.resize(length);
-  if (loop == Loop::None) {
-    const size_t fadeSamples = std::min(length, static_cast<size_t>(fade * rate));
-    for (size_t s = 0; s < fadeSamples; ++s)
-      mix[length - 1 - s] *= static_cast<float>(static_cast<double>(s) / static_cast<double>(fadeSamples));
-  }
-
+  CloseLoop(mix, length, loop);
+  if (loop == Loop::None) FadeOut(mix, static_cast<size_t>(fade * rate));
   RemoveDc(mix, rate, loop != Loop::None);
-
-  float loudest = 0;
-  for (float s : mix) {
-    if (!std::isfinite(s)) Fail("", "rendering produced an invalid sample (an unstable filter or feedback?)");
-    loudest = std::max(loudest, std::abs(s));
-  }
-  if (loudest < 1e-6f) Fail("layers", "the sound renders as silence");
-  const float scale = static_cast<float>(peak) / loudest;
-  for (float& s : mix) s *= scale;
+  Normalize(mix, peak);
 
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
