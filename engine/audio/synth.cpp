@@ -1,5 +1,7 @@
 #include "engine/audio/synth.h"
 
+#include "engine/audio/dsp.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,8 +18,13 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
-using Buffer = std::vector<float>;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using dsp::Buffer;
+using dsp::Curve;
+using dsp::Envelope;
+using dsp::FilterKind;
+using dsp::NoiseColor;
+using dsp::ToneSpec;
+using dsp::Wave;
 // No layer renders longer than this (a 120 s clip plus its loop overflow), whatever its fields say.
 constexpr double kLongestLayerSeconds = 150;
 
@@ -80,31 +87,7 @@ E Choice(const std::string& value, const std::string& field,
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Curves: a value over time, evaluated at increasing times with a cursor.
-
-struct Curve {
-  std::vector<std::pair<double, double>> points{{0.0, 0.0}};  // (seconds, value), ascending times
-  bool exponential = false;
-
-  bool Constant() const { return points.size() == 1; }
-  double First() const { return points.front().second; }
-  double Max() const {
-    double m = points.front().second;
-    for (const auto& p : points) m = std::max(m, p.second);
-    return m;
-  }
-  double At(double t, size_t& hint) const {
-    if (points.size() == 1 || t <= points.front().first) return points.front().second;
-    if (t >= points.back().first) return points.back().second;
-    while (hint + 1 < points.size() && points[hint + 1].first < t) ++hint;
-    while (hint > 0 && points[hint].first > t) --hint;
-    const auto& [t0, v0] = points[hint];
-    const auto& [t1, v1] = points[hint + 1];
-    const double x = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0;
-    if (exponential && v0 > 0 && v1 > 0) return v0 * std::pow(v1 / v0, x);
-    return v0 + (v1 - v0) * x;
-  }
-};
+// Curves and envelopes from their fields.
 
 Curve ParseCurve(const json& value, const std::string& field, double span, double lo, double hi) {
   Curve curve;
@@ -148,42 +131,9 @@ Curve ParseCurve(const json& value, const std::string& field, double span, doubl
 Curve CurveField(const json& object, const std::string& path, const char* key, double fallback, double span,
                  double lo, double hi) {
   const auto it = object.find(key);
-  if (it == object.end()) {
-    Curve c;
-    c.points = {{0.0, fallback}};
-    return c;
-  }
+  if (it == object.end()) return Curve::Constant(fallback);
   return ParseCurve(*it, Join(path, key), span, lo, hi);
 }
-
-// ---------------------------------------------------------------------------------------------------
-// Envelopes.
-
-struct Envelope {
-  bool breakpoints = false;
-  Curve curve;
-  double attack = 0.002, decay = 0.0, sustain = 1.0, release = 0.01;
-
-  double Release() const { return breakpoints ? 0.0 : release; }
-  // Level at time t of a sound whose gate closes at `gate` seconds.
-  double At(double t, double gate, size_t& hint) const {
-    if (breakpoints) return curve.At(t, hint);
-    if (t >= gate) {
-      const double x = release > 0 ? (t - gate) / release : 1.0;
-      if (x >= 1) return 0.0;
-      return Held(gate) * (1 - x) * (1 - x);
-    }
-    return Held(t);
-  }
-
- private:
-  double Held(double t) const {
-    if (t < attack) return t / attack;
-    const double x = decay > 0 ? (t - attack) / decay : 1.0;
-    if (x >= 1) return sustain;
-    return sustain + (1 - sustain) * (1 - x) * (1 - x);
-  }
-};
 
 Envelope ParseEnvelope(const json& layer, const std::string& path, const Envelope& fallback, double span) {
   const auto it = layer.find("env");
@@ -204,221 +154,7 @@ Envelope ParseEnvelope(const json& layer, const std::string& path, const Envelop
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Oscillators.
-
-enum class Wave { Sine, Square, Saw, Triangle, Noise };
-enum class Color { White, Pink, Brown };
-
-// A small, fast generator; noise needs no statistical finesse, only repeatability.
-struct Noise {
-  uint64_t state;
-  explicit Noise(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  float Next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<float>(static_cast<double>(state >> 11) * (2.0 / 9007199254740992.0) - 1.0);
-  }
-};
-
-struct ToneSpec {
-  Wave wave = Wave::Sine;
-  Color color = Color::White;
-  double duty = 0.5;
-  Curve freq;
-  bool fm = false;
-  double fmRatio = 1;
-  Curve fmIndex;
-  Envelope env;
-  double gain = 1;
-  uint64_t seed = 1;
-};
-
-// Band-limiting correction for the jumps of saw and square waves (polynomial BLEP).
-double Blep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
-  }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
-  }
-  return 0.0;
-}
-
-// Adds `seconds` of the tone (its envelope's release included) to out[0 .. count).
-void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int rate,
-             double freqScale = 1.0) {
-  const size_t n = std::min(count, static_cast<size_t>(std::llround(seconds * rate)));
-  const double gate = std::max(0.0, seconds - spec.env.Release());
-  Noise noise(spec.seed);
-  double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0;
-  double phase = 0, modPhase = 0;
-  size_t freqHint = 0, envHint = 0, fmHint = 0;
-  const double invRate = 1.0 / rate;
-  const double fixedFreq = spec.freq.First() * freqScale;
-  for (size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) * invRate;
-    const double level = spec.env.At(t, gate, envHint) * spec.gain;
-    double s = 0;
-    if (spec.wave == Wave::Noise) {
-      const double w = noise.Next();
-      switch (spec.color) {
-        case Color::White:
-          s = w;
-          break;
-        case Color::Pink:
-          pink0 = 0.99765 * pink0 + w * 0.0990460;
-          pink1 = 0.96300 * pink1 + w * 0.2965164;
-          pink2 = 0.57000 * pink2 + w * 1.0526913;
-          s = (pink0 + pink1 + pink2 + w * 0.1848) * 0.25;
-          break;
-        case Color::Brown:
-          brown = (brown + 0.02 * w) / 1.02;
-          s = brown * 3.5;
-          break;
-      }
-    } else {
-      const double f = spec.freq.Constant() ? fixedFreq : spec.freq.At(t, freqHint) * freqScale;
-      const double dt = std::min(0.5, std::abs(f) * invRate);
-      switch (spec.wave) {
-        case Wave::Sine:
-          if (spec.fm) {
-            s = std::sin(kTwoPi * phase + spec.fmIndex.At(t, fmHint) * std::sin(kTwoPi * modPhase));
-            modPhase += dt * spec.fmRatio;
-            modPhase -= std::floor(modPhase);  // the ratio may take it past 1 in one step
-          } else {
-            s = std::sin(kTwoPi * phase);
-          }
-          break;
-        case Wave::Saw:
-          s = 2.0 * phase - 1.0 - Blep(phase, dt);
-          break;
-        case Wave::Square: {
-          s = phase < spec.duty ? 1.0 : -1.0;
-          s += Blep(phase, dt);
-          const double shifted = phase + 1.0 - spec.duty;
-          s -= Blep(shifted >= 1.0 ? shifted - 1.0 : shifted, dt);
-          break;
-        }
-        case Wave::Triangle:
-          s = 1.0 - 4.0 * std::abs(phase - 0.5);
-          break;
-        case Wave::Noise:
-          break;
-      }
-      phase += dt;  // dt <= 0.5, so one wrap is enough
-      if (phase >= 1.0) phase -= 1.0;
-    }
-    out[i] += static_cast<float>(s * level);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Effects.
-
-struct Biquad {
-  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
-  enum class Kind { Lowpass, Highpass, Bandpass } kind = Kind::Lowpass;
-
-  void Tune(double cutoff, double q, int rate) {
-    const double f = std::clamp(cutoff, 10.0, 0.45 * rate);
-    const double w0 = kTwoPi * f / rate;
-    const double cosw = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha;
-    switch (kind) {
-      case Kind::Lowpass:
-        b0 = (1 - cosw) / 2;
-        b1 = 1 - cosw;
-        b2 = b0;
-        break;
-      case Kind::Highpass:
-        b0 = (1 + cosw) / 2;
-        b1 = -(1 + cosw);
-        b2 = b0;
-        break;
-      case Kind::Bandpass:
-        b0 = alpha;
-        b1 = 0;
-        b2 = -alpha;
-        break;  // 0 dB peak gain
-    }
-    b0 /= a0;
-    b1 /= a0;
-    b2 /= a0;
-    a1 = -2 * cosw / a0;
-    a2 = (1 - alpha) / a0;
-  }
-  double Run(double x) {
-    const double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-  }
-};
-
-void Filter(Buffer& buf, Biquad::Kind kind, const Curve& cutoff, double q, int rate) {
-  Biquad bq;
-  bq.kind = kind;
-  size_t hint = 0;
-  constexpr size_t kRetune = 32;  // samples between coefficient updates of a sweeping cutoff
-  bq.Tune(cutoff.First(), q, rate);
-  for (size_t i = 0; i < buf.size(); ++i) {
-    if (!cutoff.Constant() && i % kRetune == 0)
-      bq.Tune(cutoff.At(static_cast<double>(i) / rate, hint), q, rate);
-    buf[i] = static_cast<float>(bq.Run(buf[i]));
-  }
-}
-
-void Delay(Buffer& buf, double time, double feedback, double mix, int rate) {
-  const size_t length = std::max<size_t>(1, static_cast<size_t>(std::llround(time * rate)));
-  std::vector<double> line(length, 0.0);
-  size_t pos = 0;
-  for (float& x : buf) {
-    const double delayed = line[pos];
-    line[pos] = x + feedback * delayed;
-    if (++pos == length) pos = 0;
-    x = static_cast<float>(x * (1 - mix) + delayed * mix);
-  }
-}
-
-// A small Schroeder reverb in the Freeverb layout: four damped combs in parallel, two allpasses after.
-void Reverb(Buffer& buf, double size, double damp, double mix, int rate) {
-  const double scale = rate / 44100.0;
-  struct Line {
-    std::vector<double> data;
-    size_t pos = 0;
-    double store = 0;
-  };
-  auto make = [&](int samples) {
-    return Line{std::vector<double>(static_cast<size_t>(std::max(1.0, samples * scale)), 0.0), 0, 0};
-  };
-  std::vector<Line> combs;
-  for (int d : {1557, 1617, 1491, 1422, 1277, 1356}) combs.push_back(make(d));
-  std::vector<Line> allpasses;
-  for (int d : {556, 441}) allpasses.push_back(make(d));
-  const double feedback = 0.7 + 0.28 * size;
-  for (float& x : buf) {
-    const double in = x * 0.2;
-    double wet = 0;
-    for (Line& c : combs) {
-      const double y = c.data[c.pos];
-      c.store = y * (1 - damp) + c.store * damp;
-      c.data[c.pos] = in + c.store * feedback;
-      if (++c.pos == c.data.size()) c.pos = 0;
-      wet += y;
-    }
-    for (Line& a : allpasses) {
-      const double y = a.data[a.pos];
-      a.data[a.pos] = wet + y * 0.5;
-      if (++a.pos == a.data.size()) a.pos = 0;
-      wet = y - wet;
-    }
-    x = static_cast<float>(x * (1 - mix) + wet * mix);
-  }
-}
 
 void ApplyEffects(const json& layer, const std::string& path, Buffer& buf, int rate) {
   const auto it = layer.find("effects");
@@ -436,43 +172,30 @@ void ApplyEffects(const json& layer, const std::string& path, Buffer& buf, int r
       if (!fx.contains("cutoff")) Fail(Join(where, "cutoff"), "is required");
       const Curve cutoff = ParseCurve(fx["cutoff"], Join(where, "cutoff"), span, 10, 30000);
       const double q = Number(fx, where, "q", 0.707, 0.1, 40);
-      const auto kind = type == "lowpass"    ? Biquad::Kind::Lowpass
-                        : type == "highpass" ? Biquad::Kind::Highpass
-                                             : Biquad::Kind::Bandpass;
-      Filter(buf, kind, cutoff, q, rate);
+      const auto kind = type == "lowpass"    ? FilterKind::Lowpass
+                        : type == "highpass" ? FilterKind::Highpass
+                                             : FilterKind::Bandpass;
+      dsp::Filter(buf, kind, cutoff, q, rate);
     } else if (type == "drive") {
       CheckKeys(fx, where, {"type", "amount"});
-      const double drive = 1.0 + RequiredNumber(fx, where, "amount", 0, 50);
-      const double norm = 1.0 / std::tanh(drive);
-      for (float& x : buf) x = static_cast<float>(std::tanh(x * drive) * norm);
+      dsp::Drive(buf, RequiredNumber(fx, where, "amount", 0, 50));
     } else if (type == "delay") {
       CheckKeys(fx, where, {"type", "time", "feedback", "mix"});
-      Delay(buf, RequiredNumber(fx, where, "time", 0.001, 5), Number(fx, where, "feedback", 0.3, 0, 0.95),
-            Number(fx, where, "mix", 0.3, 0, 1), rate);
+      dsp::Delay(buf, RequiredNumber(fx, where, "time", 0.001, 5),
+                 Number(fx, where, "feedback", 0.3, 0, 0.95), Number(fx, where, "mix", 0.3, 0, 1), rate);
     } else if (type == "reverb") {
       CheckKeys(fx, where, {"type", "size", "damp", "mix"});
-      Reverb(buf, Number(fx, where, "size", 0.5, 0, 1), Number(fx, where, "damp", 0.4, 0, 1),
-             Number(fx, where, "mix", 0.3, 0, 1), rate);
+      dsp::Reverb(buf, Number(fx, where, "size", 0.5, 0, 1), Number(fx, where, "damp", 0.4, 0, 1),
+                  Number(fx, where, "mix", 0.3, 0, 1), rate);
     } else if (type == "tremolo") {
       CheckKeys(fx, where, {"type", "rate", "depth"});
-      const double hz = RequiredNumber(fx, where, "rate", 0.01, 1000);
-      const double depth = Number(fx, where, "depth", 0.5, 0, 1);
-      // A rotating phasor instead of a cosine per sample.
-      const double c = std::cos(kTwoPi * hz / rate), sn = std::sin(kTwoPi * hz / rate);
-      double re = 1, im = 0;
-      for (float& x : buf) {
-        x *= static_cast<float>(1.0 - depth * (0.5 - 0.5 * re));
-        const double turned = re * c - im * sn;
-        im = re * sn + im * c;
-        re = turned;
-      }
+      dsp::Tremolo(buf, RequiredNumber(fx, where, "rate", 0.01, 1000), Number(fx, where, "depth", 0.5, 0, 1),
+                   rate);
     } else if (type == "gain") {
       CheckKeys(fx, where, {"type", "value"});
       if (!fx.contains("value")) Fail(Join(where, "value"), "is required");
       const Curve value = ParseCurve(fx["value"], Join(where, "value"), span, 0, 16);
-      size_t hint = 0;
-      for (size_t s = 0; s < buf.size(); ++s)
-        buf[s] *= static_cast<float>(value.At(static_cast<double>(s) / rate, hint));
+      dsp::Gain(buf, value, rate);
     } else {
       Fail(Join(where, "type"),
            fmt::format("'{}' is not one of lowpass, highpass, bandpass, drive, delay, reverb, "
@@ -565,8 +288,9 @@ ToneSpec ParseTone(const json& layer, const std::string& path, double span, cons
                             {"saw", Wave::Saw},
                             {"triangle", Wave::Triangle},
                             {"noise", Wave::Noise}});
-  spec.color = Choice<Color>(Text(layer, path, "color", "white"), Join(path, "color"),
-                             {{"white", Color::White}, {"pink", Color::Pink}, {"brown", Color::Brown}});
+  spec.color = Choice<NoiseColor>(
+      Text(layer, path, "color", "white"), Join(path, "color"),
+      {{"white", NoiseColor::White}, {"pink", NoiseColor::Pink}, {"brown", NoiseColor::Brown}});
   if (needFreq && spec.wave != Wave::Noise) {
     if (!layer.contains("freq")) Fail(Join(path, "freq"), "is required for a tone");
     spec.freq = ParseCurve(layer["freq"], Join(path, "freq"), span, 1, 20000);
@@ -613,24 +337,6 @@ std::vector<Placement> ParsePlacements(const json& layer, const std::string& pat
   return placements;
 }
 
-// Removes the offset that asymmetric waves (narrow squares, drive) leave, with a 10 Hz one-pole
-// highpass. A loop's filter starts warm from a first pass, so that its start joins its end smoothly.
-void RemoveDc(Buffer& buf, int rate, bool loop) {
-  const double r = 1.0 - kTwoPi * 10.0 / rate;
-  double x1 = 0, y1 = 0;
-  if (loop)
-    for (float x : buf) {
-      y1 = x - x1 + r * y1;
-      x1 = x;
-    }
-  for (float& x : buf) {
-    const double y = x - x1 + r * y1;
-    x1 = x;
-    y1 = y;
-    x = static_cast<float>(y);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Layers and the finished clip.
 
@@ -674,9 +380,8 @@ Buffer RenderPartLayer(const json& layer, const LayerContext& c, double gain, do
   }
   // Slowed down, linear interpolation leaves images of the part's spectrum above its new top.
   if (step < 0.95) {
-    Curve top;
-    top.points = {{0.0, 0.45 * c.rate * step}};
-    for (int pass = 0; pass < 2; ++pass) Filter(buf, Biquad::Kind::Lowpass, top, 0.707, c.rate);
+    const Curve top = Curve::Constant(0.45 * c.rate * step);
+    for (int pass = 0; pass < 2; ++pass) dsp::Filter(buf, FilterKind::Lowpass, top, 0.707, c.rate);
   }
   return buf;
 }
@@ -722,8 +427,8 @@ Buffer RenderNotesLayer(const json& layer, const LayerContext& c, double gain, d
     for (double f : note.freqs)
       for (double cents : detune) {
         spec.seed = ++voice;
-        AddTone(spec, note.duration * gateFraction + tail, buf.data() + start, buf.size() - start, c.rate,
-                f * std::pow(2.0, cents / 1200.0));
+        dsp::AddTone(spec, note.duration * gateFraction + tail, buf.data() + start, buf.size() - start,
+                     c.rate, f * std::pow(2.0, cents / 1200.0));
       }
   }
   // Detuned copies add up like uncorrelated voices: keep the level of one.
@@ -745,7 +450,7 @@ Buffer RenderToneLayer(const json& layer, const LayerContext& c, double gain, do
   spec.gain = gain;
   spec.seed = static_cast<uint64_t>(Number(layer, c.path, "seed", 0, 0, 1e15)) + Seed(c.recipe, c.index);
   Buffer buf(static_cast<size_t>(std::max(length, room) * c.rate), 0.0f);
-  AddTone(spec, length, buf.data(), buf.size(), c.rate);
+  dsp::AddTone(spec, length, buf.data(), buf.size(), c.rate);
   return buf;
 }
 
@@ -886,7 +591,7 @@ ClipRef SoundSynth::RenderCached(const std::string& name) {
   if (length == 0) Fail("length", "the sound is empty");
   CloseLoop(mix, length, loop);
   if (loop == Loop::None) FadeOut(mix, static_cast<size_t>(fade * rate));
-  RemoveDc(mix, rate, loop != Loop::None);
+  dsp::RemoveDc(mix, rate, loop != Loop::None);
   Normalize(mix, peak);
 
   auto clip = std::make_shared<AudioClip>();
