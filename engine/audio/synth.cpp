@@ -223,9 +223,8 @@ double NoteFrequency(const std::string& name) {
     semitone += 1, ++i;
   else if (name[i] == 'b')
     semitone -= 1, ++i;
-  if (i >= name.size() || name.find_first_not_of("0123456789", i) != std::string::npos) return 0;
-  const int octave = std::stoi(name.substr(i));
-  if (octave > 9) return 0;
+  if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return 0;  // one octave digit, 0 .. 9
+  const int octave = name[i] - '0';
   const int midi = (octave + 1) * 12 + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }

@@ -15,7 +15,7 @@
 // A layer is one of
 //   tone:  { "osc": "sine|square|saw|triangle|noise", "freq": CURVE, "duty": 0.5 (square),
 //            "color": "white|pink|brown" (noise), "fm": { "ratio": 1.4, "index": CURVE } (sine),
-//            "env": ENVELOPE, "length": s, ... }
+//            "env": ENVELOPE, "length": s (default: to the end of the clip), "seed": 0 (noise), ... }
 //   notes: { "osc": ..., "notes": "A3 - C4 . E4+G4 | ...", "bpm": 96, "step": 0.5 (beats per token),
 //            "gate": 0.9, "repeat": 1, "detune": [0, 7] (cents, one voice each), "env": ENVELOPE, ... }
 //            a token is a note or a "+"-joined chord (C4, F#3, Bb2), "-" holds the previous one, "." rests
@@ -30,7 +30,9 @@
 //   { "type": "drive", "amount": 0..50 } (tanh saturation), { "type": "delay", "time", "feedback", "mix" },
 //   { "type": "reverb", "size": 0..1, "damp": 0..1, "mix": 0..1 }, { "type": "tremolo", "rate", "depth" },
 //   { "type": "gain", "value": CURVE }. Curves of effects count from the start of what they process.
-// Unknown fields are errors (a misspelt field would otherwise be silently ignored).
+// Recipes and layers may carry "about": free text for the reader. Unknown fields are errors (a misspelt field
+// would otherwise be silently ignored). Rendering is deterministic: noise is seeded from the recipe's
+// name and the layer's index.
 #include "engine/audio/clip.h"
 
 #include <nlohmann/json.hpp>

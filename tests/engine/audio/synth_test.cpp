@@ -207,6 +207,8 @@ TEST(SoundSynth, RecipeErrorsNameTheField) {
       {R"({"length": 0.1, "layers": [{"osc": "sine", "freq": {"from": 100}}]})",
        "layers[0].freq.to: is required"},
       {R"({"layers": [{"osc": "sine", "notes": "C4 H4"}]})", "layers[0].notes: token 2 'H4' is not a note"},
+      {R"({"layers": [{"osc": "sine", "notes": "C4+E99999999999"}]})",
+       "layers[0].notes: token 1 'C4+E99999999999' is not a note"},
       {R"({"layers": [{"osc": "sine", "notes": "- C4"}]})", "layers[0].notes: token 1 '-' holds nothing"},
       {R"({"length": 0.1, "layers": [{"sound": "nowhere"}]})",
        "layers[0].sound: recipe 'nowhere' failed (no recipe named 'nowhere')"},
