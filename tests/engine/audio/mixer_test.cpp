@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -333,6 +335,29 @@ TEST(Mixer, PitchAndLoopChangeWhilePlaying) {
   mixer.SetLoop(id, false);
   mixer.Advance(0.5);
   EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+// The device thread mixes while the main thread plays, moves and stops voices whose clips it then
+// drops: every clip must stay alive for as long as a block uses it.
+TEST(Mixer, MixingOnAnotherThreadWhileVoicesComeAndGo) {
+  Mixer mixer = MakeMixer(16);
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    std::vector<float> buf(2 * 64);
+    while (!done) mixer.Mix(buf.data(), 64);
+  });
+  for (int i = 0; i < 3000; ++i) {
+    const VoiceId id = mixer.Play({.clip = Constant(0.01f, 50 + i % 200),
+                                   .spatialBlend = 0.5f,
+                                   .position = {static_cast<float>(i % 9), 0, 1}});
+    mixer.SetPosition(id, {1, 2, 3});
+    mixer.SetVolume(id, 0.5f);
+    if (i % 3 == 0) mixer.Stop(id);
+    if (i % 500 == 0) mixer.StopAll();
+  }
+  done = true;
+  device.join();
+  EXPECT_LE(mixer.ActiveVoiceCount(), 16);
 }
 
 TEST(Mixer, LoopingVoiceWrapsWhileMixing) {
