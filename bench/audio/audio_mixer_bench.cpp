@@ -84,6 +84,15 @@ void PlayHundredAndMix(benchmark::State& state) {
     for (const engine::VoiceDef& def : defs) mixer.Play(def);
     mixer.Mix(out.data(), kBlockFrames);
   }
+  // The count must be able to move, or a zero below would prove nothing.
+  const long probeBefore = allocations.load();
+  void* probe = ::operator new(16);  // a direct call, which the compiler may not elide
+  benchmark::DoNotOptimize(probe);
+  ::operator delete(probe);
+  if (allocations.load() == probeBefore) {
+    state.SkipWithError("the allocation counter is not installed");
+    return;
+  }
   const long before = allocations.load();
   for (auto _ : state) {
     for (const engine::VoiceDef& def : defs) benchmark::DoNotOptimize(mixer.Play(def));
