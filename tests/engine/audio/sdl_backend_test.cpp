@@ -1,5 +1,7 @@
 #include "engine/audio/sdl_backend.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/output.h"
+#include "engine/core/log.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,27 @@ TEST_F(SdlBackend, OpensPullsFromTheMixerAndCloses) {
   EXPECT_EQ(mixer.PlaybackSeconds(voice), stopped);  // nothing pulls after Close
   backend.Close();                                   // twice is harmless
   ASSERT_TRUE(backend.Open(mixer));                  // and it reopens
+}
+
+TEST_F(SdlBackend, OutputFallsBackToSilentWhenNoDeviceOpens) {
+  Mixer mixer;
+  EXPECT_EQ(OpenAudioOutput(mixer, AudioOutput::Device)->Name(), "sdl");
+  EXPECT_EQ(OpenAudioOutput(mixer, AudioOutput::Silent)->Name(), "silent");
+
+  LogCapture log;
+  SdlAudioDef missing;
+  missing.deviceName = "no such device";
+  const auto fallback = OpenAudioOutput(mixer, AudioOutput::Device, missing);
+  EXPECT_EQ(fallback->Name(), "silent");
+  EXPECT_TRUE(fallback->IsOpen());
+  EXPECT_EQ(log.Count(LogLevel::Warning, "could not open device 'no such device'"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "sounds are tracked silently instead"), 1);
+  // The fallback still ends voices on time.
+  auto clip = std::make_shared<AudioClip>();
+  clip->samples.assign(4410, 0.5f);
+  const VoiceId voice = mixer.Play({.clip = clip});
+  fallback->Advance(0.2);
+  EXPECT_FALSE(mixer.IsPlaying(voice));
 }
 
 }  // namespace
