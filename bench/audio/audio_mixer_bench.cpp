@@ -41,12 +41,12 @@ namespace {
 constexpr int kBlockFrames = 512;
 
 const engine::SoundLibrary& Library() {
-  static const engine::SoundLibrary* library = [] {
-    auto* lib = new engine::SoundLibrary();
-    lib->Load(OSSUARY_CONTENT_DIR);
+  static const engine::SoundLibrary library = [] {
+    engine::SoundLibrary lib;
+    lib.Load(OSSUARY_CONTENT_DIR);
     return lib;
   }();
-  return *library;
+  return library;
 }
 
 std::vector<engine::ClipRef> ShortClips() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace engine {
@@ -31,20 +32,17 @@ const char* const kGameSounds[] = {
 class GameSounds : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    library_ = new SoundLibrary();
+    library_ = std::make_unique<SoundLibrary>();
     LogCapture log;
     loaded_ = library_->Load(OSSUARY_CONTENT_DIR);
     warnings_ = log.Count(LogLevel::Warning) + log.Count(LogLevel::Error);
   }
-  static void TearDownTestSuite() {
-    delete library_;
-    library_ = nullptr;
-  }
-  static SoundLibrary* library_;
+  static void TearDownTestSuite() { library_.reset(); }
+  static std::unique_ptr<SoundLibrary> library_;
   static bool loaded_;
   static int warnings_;
 };
-SoundLibrary* GameSounds::library_ = nullptr;
+std::unique_ptr<SoundLibrary> GameSounds::library_;
 bool GameSounds::loaded_ = false;
 int GameSounds::warnings_ = 0;
 
