@@ -25,6 +25,7 @@ using dsp::FilterKind;
 using dsp::NoiseColor;
 using dsp::ToneSpec;
 using dsp::Wave;
+
 // No layer renders longer than this (a 120 s clip plus its loop overflow), whatever its fields say.
 constexpr double kLongestLayerSeconds = 150;
 

@@ -1,10 +1,12 @@
 #include "engine/audio/sound_library.h"
+#include "engine/audio/synth.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -121,6 +123,21 @@ TEST_F(GameSounds, ClipsAreDistinctAndPartsStayHidden) {
   }
   EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& a, auto& b) { return a.name < b.name; }));
   EXPECT_GE(list.size(), std::size(kGameSounds));
+}
+
+// The library renders on several threads; a clip must not depend on which one rendered it or what
+// that thread rendered before.
+TEST_F(GameSounds, ThreadedRenderingMatchesALoneSynthesiser) {
+  ASSERT_TRUE(loaded_);
+  std::ifstream in(std::filesystem::path(OSSUARY_CONTENT_DIR) / "sounds" / "recipes.json");
+  const nlohmann::json doc = nlohmann::json::parse(in);
+  for (const char* name : {"crate_break", "m95_bulletdrop", "headshot_voice", "shot_ak47"}) {
+    SoundSynth synth(doc["sounds"]);
+    std::string error;
+    const ClipRef alone = synth.Render(name, error);
+    ASSERT_TRUE(alone) << name << ": " << error;
+    EXPECT_EQ(alone->samples, library_->Find(name)->samples) << name;
+  }
 }
 
 TEST(SoundLibrary, ABrokenRecipeIsSkippedAndNamed) {
