@@ -46,7 +46,7 @@ struct MixerDef {
 // meets 0 exactly at maxDistance: g(d) = (min/d - min/max) / (1 - min/max). With min 5 and max 15 this
 // gives 1 at 5, 0.25 at 10 and 0 at 15. A zero or inverted range (max <= min) is a hard edge at min.
 float DistanceGain(float distance, float minDistance, float maxDistance);
-//
+
 // A 3D voice is also panned by p = cos of the angle between the listener's right axis and the source:
 // left gain min(1, 1 - p), right gain min(1, 1 + p), so a source ahead plays in both ears at full
 // distance gain and one straight to the right is silent on the left. spatialBlend b mixes the two:

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -53,17 +54,21 @@ bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
   std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
     return declaredLength(a) > declaredLength(b);
   });
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::vector<ClipRef> rendered(names.size());
   std::vector<std::string> errors(names.size());
   std::atomic<size_t> next{0};
+  auto work = [&] {
+    SoundSynth synth(doc["sounds"], sampleRateHz_);
+    for (size_t i = next++; i < names.size(); i = next++) rendered[i] = synth.Render(names[i], errors[i]);
+  };
+  const size_t helpers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
   std::vector<std::thread> workers;
-  for (size_t t = 0; t < std::min(threads, names.size()); ++t) {
-    workers.emplace_back([&] {
-      SoundSynth synth(doc["sounds"], sampleRateHz_);
-      for (size_t i = next++; i < names.size(); i = next++) rendered[i] = synth.Render(names[i], errors[i]);
-    });
+  try {
+    for (size_t t = 0; t < std::min(helpers, names.size()); ++t) workers.emplace_back(work);
+  } catch (const std::system_error& e) {  // no threads to be had: this thread does all the work
+    Log::Warningf("sound library: could not start a render thread ({}); rendering on fewer", e.what());
   }
+  work();
   for (std::thread& worker : workers) worker.join();
 
   for (size_t i = 0; i < names.size(); ++i) {
