@@ -65,7 +65,7 @@ bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
   std::vector<std::thread> workers;
   try {
     for (size_t t = 0; t < std::min(helpers, names.size()); ++t) workers.emplace_back(work);
-  } catch (const std::system_error& e) {  // no threads to be had: this thread does all the work
+  } catch (const std::system_error& e) {  // the threads that did start and this one share the work
     Log::Warningf("sound library: could not start a render thread ({}); rendering on fewer", e.what());
   }
   work();
