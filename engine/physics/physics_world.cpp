@@ -1,0 +1,462 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_alloc.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace engine {
+namespace {
+
+// Broadphase groups: pairs form only between a trigger and a non-trigger, so the pair cache stays
+// empty of the (many) static-against-static overlaps that nothing reports.
+constexpr int kSolidGroup = 1;
+constexpr int kTriggerGroup = 2;
+
+constexpr float kMinDirectionLength = 1e-6f;  // metres; shorter casts and moves are no-ops
+
+btVector3 ToBt(glm::vec3 v) {
+  return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(glm::quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+
+btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
+  return btTransform(ToBt(glm::normalize(rotation)), ToBt(position));
+}
+
+const char* ShapeName(ShapeKind kind) {
+  switch (kind) {
+    case ShapeKind::Box:
+      return "box";
+    case ShapeKind::Sphere:
+      return "sphere";
+    case ShapeKind::Capsule:
+      return "capsule";
+    case ShapeKind::TriangleMesh:
+      return "triangle mesh";
+  }
+  return "?";
+}
+
+int ValidLayer(int layer, std::uint64_t user) {
+  if (layer >= 0 && layer < kLayerCount) return layer;
+  Log::Warningf("collider (user {}): layer {} is outside 0..31; using layer 0", user, layer);
+  return 0;
+}
+
+// Layer bit the casts test; triggers carry none, so no cast ever hits one.
+int CastBits(int layer, bool isTrigger) {
+  return isTrigger ? 0 : static_cast<int>(LayerBit(layer));
+}
+
+std::uint32_t CastBitsOf(const btCollisionObject& object) {
+  return static_cast<std::uint32_t>(object.getUserIndex2());
+}
+
+bool Passes(const btBroadphaseProxy* proxy, std::uint32_t layerMask, const btCollisionObject* ignore) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return object != ignore && (CastBitsOf(*object) & layerMask) != 0;
+}
+
+struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  FilteredRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                      const btCollisionObject* ignored)
+      : ClosestRayResultCallback(from, to), layerMask(mask), ignore(ignored) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Passes(proxy, layerMask, ignore); }
+
+  std::uint32_t layerMask;
+  const btCollisionObject* ignore;
+};
+
+// Keeps only hits the motion runs into: a surface the shape already touches but moves along or
+// away from (the floor under a walking capsule) does not stop it.
+struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  FilteredSweepCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                        const btCollisionObject* ignored)
+      : ClosestConvexResultCallback(from, to),
+        layerMask(mask),
+        ignore(ignored),
+        motion((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Passes(proxy, layerMask, ignore); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    const btVector3 normal =
+        normalInWorldSpace
+            ? result.m_hitNormalLocal
+            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    if (normal.dot(motion) > btScalar(-1e-4)) return btScalar(1);
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  std::uint32_t layerMask;
+  const btCollisionObject* ignore;
+  btVector3 motion;
+};
+
+}  // namespace
+
+struct Collider {
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  // Triangle meshes only: Bullet references these arrays, so they live as long as the shape.
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  int layer = 0;
+  bool isTrigger = false;
+  bool enabled = true;
+  std::uint64_t user = 0;
+};
+
+struct TriggerPair {
+  ColliderId trigger;
+  ColliderId other;
+  std::uint64_t triggerUser = 0;
+  std::uint64_t otherUser = 0;
+
+  auto Key() const { return std::tie(trigger.index, trigger.generation, other.index, other.generation); }
+};
+
+struct PhysicsWorld::Impl {
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<Collider> collider;
+  };
+
+  explicit Impl(const PhysicsWorldDef& worldDef)
+      : def(worldDef), dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {}
+
+  ~Impl() {
+    // Bullet's world only unlinks objects it still holds; take ours out before they are freed.
+    for (Slot& slot : slots) {
+      if (slot.collider && slot.collider->enabled) world.removeCollisionObject(slot.collider->object.get());
+    }
+  }
+
+  Collider* Find(ColliderId id) {
+    if (!id.IsValid() || id.index > slots.size()) return nullptr;
+    Slot& slot = slots[id.index - 1];
+    return slot.generation == id.generation ? slot.collider.get() : nullptr;
+  }
+  const Collider* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
+
+  ColliderId IdOf(const btCollisionObject& object) const {
+    const auto slot = static_cast<std::uint32_t>(object.getUserIndex());
+    return {slot + 1, slots[slot].generation};
+  }
+
+  const btCollisionObject* ObjectOf(ColliderId id) const {
+    const Collider* collider = Find(id);
+    return collider ? collider->object.get() : nullptr;
+  }
+
+  void Link(Collider& collider) {
+    const int group = collider.isTrigger ? kTriggerGroup : kSolidGroup;
+    const int mask = collider.isTrigger ? kSolidGroup : kTriggerGroup;
+    world.addCollisionObject(collider.object.get(), group, mask);
+  }
+
+  void FillHit(const btCollisionObject& object, const btVector3& point, const btVector3& normal,
+               float distance, RaycastHit& out) const {
+    out.point = ToGlm(point);
+    out.normal = glm::normalize(ToGlm(normal));
+    out.distance = distance;
+    out.collider = IdOf(object);
+    out.user = slots[static_cast<std::size_t>(object.getUserIndex())].collider->user;
+  }
+
+  bool Sweep(const btConvexShape& shape, const btQuaternion& rotation, glm::vec3 from, glm::vec3 to,
+             std::uint32_t layerMask, const btCollisionObject* ignore, SweepHit& out) const {
+    const btVector3 start = ToBt(from);
+    const btVector3 end = ToBt(to);
+    if ((end - start).length() < kMinDirectionLength) return false;
+    FilteredSweepCallback callback(start, end, layerMask, ignore);
+    world.convexSweepTest(&shape, btTransform(rotation, start), btTransform(rotation, end), callback);
+    if (!callback.hasHit()) return false;
+    out.fraction = static_cast<float>(callback.m_closestHitFraction);
+    FillHit(*callback.m_hitCollisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+            out.fraction * glm::length(to - from), out.hit);
+    return true;
+  }
+
+  glm::vec3 Move(const btConvexShape& shape, const btQuaternion& rotation, glm::vec3 position,
+                 glm::vec3 displacement, std::uint32_t layerMask, int maxSlides,
+                 const btCollisionObject* ignore) const;
+
+  PhysicsWorldDef def;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  // Trigger overlaps of the last update and of this one, sorted by Key; events of the last update.
+  std::vector<TriggerPair> overlaps;
+  std::vector<TriggerPair> scratch;
+  std::vector<TriggerEvent> events;
+  btCollisionWorld world;  // last: destroyed first, while the dispatcher and broadphase still exist
+};
+
+glm::vec3 PhysicsWorld::Impl::Move(const btConvexShape& shape, const btQuaternion& rotation,
+                                   glm::vec3 position, glm::vec3 displacement, std::uint32_t layerMask,
+                                   int maxSlides, const btCollisionObject* ignore) const {
+  const float skin = def.moveSkin;
+  glm::vec3 remaining = displacement;
+  for (int slide = 0; slide <= std::max(maxSlides, 0); ++slide) {
+    const float length = glm::length(remaining);
+    if (length < kMinDirectionLength) break;
+    const glm::vec3 direction = remaining / length;
+    // Sweep a skin further than the move, so the body ends a skin short of what it would touch.
+    SweepHit sweep;
+    if (!Sweep(shape, rotation, position, position + direction * (length + skin), layerMask, ignore, sweep)) {
+      position += remaining;
+      break;
+    }
+    const float travelled = std::clamp(sweep.hit.distance - skin, 0.0f, length);
+    position += direction * travelled;
+    const glm::vec3 leftover = direction * (length - travelled);
+    const glm::vec3 normal = sweep.hit.normal;
+    remaining = leftover - normal * glm::dot(leftover, normal);
+    // In a corner the slide can turn back against the intended motion; stop instead of jittering.
+    if (glm::dot(remaining, displacement) <= 0.0f) break;
+  }
+  return position;
+}
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) {
+  physics::InstallAllocationCounter();
+  impl_ = std::make_unique<Impl>(def);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+namespace {
+
+bool BuildShape(const ColliderShape& shape, std::uint64_t user, Collider& out) {
+  switch (shape.kind) {
+    case ShapeKind::Box:
+      if (!(shape.halfExtents.x > 0 && shape.halfExtents.y > 0 && shape.halfExtents.z > 0)) break;
+      out.shape = std::make_unique<btBoxShape>(ToBt(shape.halfExtents));
+      return true;
+    case ShapeKind::Sphere:
+      if (!(shape.radius > 0)) break;
+      out.shape = std::make_unique<btSphereShape>(shape.radius);
+      return true;
+    case ShapeKind::Capsule:
+      if (!(shape.radius > 0) || !(shape.height >= 2 * shape.radius)) break;
+      out.shape = std::make_unique<btCapsuleShape>(shape.radius, shape.height - 2 * shape.radius);
+      return true;
+    case ShapeKind::TriangleMesh: {
+      const std::size_t vertexCount = shape.vertices.size();
+      const bool indicesValid = std::all_of(shape.indices.begin(), shape.indices.end(),
+                                            [&](std::uint32_t index) { return index < vertexCount; });
+      if (shape.indices.empty() || shape.indices.size() % 3 != 0 || !indicesValid) break;
+      for (const glm::vec3& vertex : shape.vertices)
+        out.meshVertices.insert(out.meshVertices.end(), {vertex.x, vertex.y, vertex.z});
+      out.meshIndices.assign(shape.indices.begin(), shape.indices.end());
+      out.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(out.meshIndices.size() / 3), out.meshIndices.data(),
+          static_cast<int>(3 * sizeof(int)), static_cast<int>(vertexCount), out.meshVertices.data(),
+          static_cast<int>(3 * sizeof(btScalar)));
+      out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), true);
+      return true;
+    }
+  }
+  Log::Warningf(
+      "collider (user {}): invalid {} shape (half extents {}x{}x{}, radius {}, height {}, {} vertices, {} "
+      "indices); "
+      "not added",
+      user, ShapeName(shape.kind), shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z,
+      shape.radius, shape.height, shape.vertices.size(), shape.indices.size());
+  return false;
+}
+
+}  // namespace
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
+  auto collider = std::make_unique<Collider>();
+  if (!BuildShape(def.shape, def.user, *collider)) return {};
+  collider->layer = ValidLayer(def.layer, def.user);
+  collider->isTrigger = def.isTrigger;
+  collider->enabled = def.enabled;
+  collider->user = def.user;
+
+  std::uint32_t slot = 0;
+  if (!impl_->freeSlots.empty()) {
+    slot = impl_->freeSlots.back();
+    impl_->freeSlots.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(impl_->slots.size());
+    impl_->slots.emplace_back();
+  }
+
+  collider->object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *collider->object;
+  object.setCollisionShape(collider->shape.get());
+  object.setWorldTransform(MakeTransform(def.position, def.rotation));
+  object.setUserIndex(static_cast<int>(slot));
+  object.setUserIndex2(CastBits(collider->layer, collider->isTrigger));
+  if (collider->isTrigger)
+    object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (collider->enabled) impl_->Link(*collider);
+
+  impl_->slots[slot].collider = std::move(collider);
+  ++liveCount_;
+  return {slot + 1, impl_->slots[slot].generation};
+}
+
+void PhysicsWorld::Remove(ColliderId id) {
+  Collider* collider = impl_->Find(id);
+  if (!collider) return;
+  if (collider->enabled) impl_->world.removeCollisionObject(collider->object.get());
+  Impl::Slot& slot = impl_->slots[id.index - 1];
+  slot.collider.reset();
+  ++slot.generation;
+  impl_->freeSlots.push_back(id.index - 1);
+  --liveCount_;
+}
+
+void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation) {
+  Collider* collider = impl_->Find(id);
+  if (!collider) return;
+  collider->object->setWorldTransform(MakeTransform(position, rotation));
+  if (collider->enabled) impl_->world.updateSingleAabb(collider->object.get());
+}
+
+void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+  Collider* collider = impl_->Find(id);
+  if (!collider || collider->enabled == enabled) return;
+  collider->enabled = enabled;
+  if (enabled) {
+    impl_->Link(*collider);
+  } else {
+    impl_->world.removeCollisionObject(collider->object.get());
+  }
+}
+
+void PhysicsWorld::SetLayer(ColliderId id, int layer) {
+  Collider* collider = impl_->Find(id);
+  if (!collider) return;
+  collider->layer = ValidLayer(layer, collider->user);
+  collider->object->setUserIndex2(CastBits(collider->layer, collider->isTrigger));
+}
+
+void PhysicsWorld::SetUser(ColliderId id, std::uint64_t user) {
+  if (Collider* collider = impl_->Find(id)) collider->user = user;
+}
+
+bool PhysicsWorld::Contains(ColliderId id) const {
+  return impl_->Find(id) != nullptr;
+}
+
+glm::vec3 PhysicsWorld::Position(ColliderId id) const {
+  const Collider* collider = impl_->Find(id);
+  return collider ? ToGlm(collider->object->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t layerMask,
+                           RaycastHit& out, ColliderId ignore) const {
+  const float length = glm::length(direction);
+  if (!(length >= kMinDirectionLength) || !(maxDistance > 0)) return false;
+  return Linecast(origin, origin + direction * (maxDistance / length), layerMask, out, ignore);
+}
+
+bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t layerMask, RaycastHit& out,
+                            ColliderId ignore) const {
+  const float length = glm::length(to - from);
+  if (!(length >= kMinDirectionLength)) return false;
+  const btVector3 start = ToBt(from);
+  const btVector3 end = ToBt(to);
+  FilteredRayCallback callback(start, end, layerMask, impl_->ObjectOf(ignore));
+  impl_->world.rayTest(start, end, callback);
+  if (!callback.hasHit()) return false;
+  impl_->FillHit(*callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+                 static_cast<float>(callback.m_closestHitFraction) * length, out);
+  return true;
+}
+
+bool PhysicsWorld::SweepCapsule(const CapsuleSize& size, glm::vec3 from, glm::vec3 to,
+                                std::uint32_t layerMask, SweepHit& out, ColliderId ignore) const {
+  if (!(size.radius > 0) || !(size.totalHeight >= 2 * size.radius)) return false;
+  const btCapsuleShape capsule(size.radius, size.totalHeight - 2 * size.radius);
+  return impl_->Sweep(capsule, btQuaternion::getIdentity(), from, to, layerMask, impl_->ObjectOf(ignore),
+                      out);
+}
+
+glm::vec3 PhysicsWorld::MoveCapsule(const CapsuleSize& size, glm::vec3 position, glm::vec3 displacement,
+                                    std::uint32_t layerMask, int maxSlides, ColliderId ignore) const {
+  if (!(size.radius > 0) || !(size.totalHeight >= 2 * size.radius)) {
+    Log::Warningf("MoveCapsule: capsule radius {} and height {} make no capsule; the body stays where it is",
+                  size.radius, size.totalHeight);
+    return position;
+  }
+  const btCapsuleShape capsule(size.radius, size.totalHeight - 2 * size.radius);
+  return impl_->Move(capsule, btQuaternion::getIdentity(), position, displacement, layerMask, maxSlides,
+                     impl_->ObjectOf(ignore));
+}
+
+glm::vec3 PhysicsWorld::MoveCapsule(ColliderId body, glm::vec3 position, glm::vec3 displacement,
+                                    std::uint32_t layerMask, int maxSlides) const {
+  const Collider* collider = impl_->Find(body);
+  if (!collider || !collider->shape->isConvex()) {
+    Log::Warningf("MoveCapsule: collider {}:{} is {}; the body stays where it is", body.index,
+                  body.generation, collider ? "not convex" : "not in this world");
+    return position;
+  }
+  const auto& shape = static_cast<const btConvexShape&>(*collider->shape);
+  return impl_->Move(shape, collider->object->getWorldTransform().getRotation(), position, displacement,
+                     layerMask, maxSlides, collider->object.get());
+}
+
+std::span<const TriggerEvent> PhysicsWorld::CollectTriggerEvents() {
+  Impl& impl = *impl_;
+  impl.world.computeOverlappingPairs();
+  impl.dispatcher.dispatchAllCollisionPairs(impl.broadphase.getOverlappingPairCache(),
+                                            impl.world.getDispatchInfo(), &impl.dispatcher);
+
+  impl.scratch.clear();
+  const int manifoldCount = impl.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifoldCount; ++i) {
+    const btPersistentManifold& manifold = *impl.dispatcher.getManifoldByIndexInternal(i);
+    bool touching = false;
+    for (int c = 0; c < manifold.getNumContacts() && !touching; ++c) {
+      touching = manifold.getContactPoint(c).getDistance() <= 0;
+    }
+    if (!touching) continue;
+    const btCollisionObject* first = manifold.getBody0();
+    const btCollisionObject* second = manifold.getBody1();
+    const Collider& firstCollider = *impl.slots[static_cast<std::size_t>(first->getUserIndex())].collider;
+    const bool firstIsTrigger = firstCollider.isTrigger;
+    const btCollisionObject& trigger = firstIsTrigger ? *first : *second;
+    const btCollisionObject& other = firstIsTrigger ? *second : *first;
+    impl.scratch.push_back({impl.IdOf(trigger), impl.IdOf(other),
+                            impl.slots[static_cast<std::size_t>(trigger.getUserIndex())].collider->user,
+                            impl.slots[static_cast<std::size_t>(other.getUserIndex())].collider->user});
+  }
+  const auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.Key() < b.Key(); };
+  std::sort(impl.scratch.begin(), impl.scratch.end(), byKey);
+
+  impl.events.clear();
+  for (const TriggerPair& old : impl.overlaps) {
+    if (!std::binary_search(impl.scratch.begin(), impl.scratch.end(), old, byKey)) {
+      impl.events.push_back({TriggerPhase::Exit, old.trigger, old.other, old.triggerUser, old.otherUser});
+    }
+  }
+  for (const TriggerPair& now : impl.scratch) {
+    if (!std::binary_search(impl.overlaps.begin(), impl.overlaps.end(), now, byKey)) {
+      impl.events.push_back({TriggerPhase::Enter, now.trigger, now.other, now.triggerUser, now.otherUser});
+    }
+  }
+  std::swap(impl.overlaps, impl.scratch);
+  return impl.events;
+}
+
+}  // namespace engine
