@@ -18,6 +18,7 @@ constexpr int kSolidGroup = 1;
 constexpr int kTriggerGroup = 2;
 
 constexpr float kMinDirectionLength = 1e-6f;  // metres; shorter casts and moves are no-ops
+constexpr float kNormalProbe = 0.05f;         // metres each side of a contact, for its exact normal
 
 btVector3 ToBt(glm::vec3 v) {
   return {v.x, v.y, v.z};
@@ -78,14 +79,18 @@ struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // Keeps only hits the motion runs into: a surface the shape already touches but moves along or
-// away from (the floor under a walking capsule) does not stop it.
+// away from (the floor under a walking capsule) does not stop it. "Along" allows the motion to
+// close in by kParallelTolerance over the whole sweep, whatever its length, so a long slide cannot
+// creep into a wall by a fixed fraction of its length.
+constexpr float kParallelTolerance = 1e-4f;  // metres
 struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   FilteredSweepCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
                         const btCollisionObject* ignored)
       : ClosestConvexResultCallback(from, to),
         layerMask(mask),
         ignore(ignored),
-        motion((to - from).normalized()) {}
+        motion((to - from).normalized()),
+        minApproach(-kParallelTolerance / (to - from).length()) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return Passes(proxy, layerMask, ignore); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -93,13 +98,14 @@ struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         normalInWorldSpace
             ? result.m_hitNormalLocal
             : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    if (normal.dot(motion) > btScalar(-1e-4)) return btScalar(1);
+    if (normal.dot(motion) > minApproach) return btScalar(1);
     return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   std::uint32_t layerMask;
   const btCollisionObject* ignore;
   btVector3 motion;
+  btScalar minApproach;  // normal . motion above this is motion along or away from the surface
 };
 
 }  // namespace
@@ -188,6 +194,23 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  // A sweep's contact normal comes from GJK and is off by up to a few thousandths when the shapes
+  // start close together; sliding along it would drift into (or off) the surface over a long slide.
+  // A short ray through the contact point against the hit collider gives the exact face normal.
+  glm::vec3 SurfaceNormal(const SweepHit& sweep, glm::vec3 motion) const {
+    const btCollisionObject* object = slots[sweep.hit.collider.index - 1].collider->object.get();
+    const glm::vec3 outside = sweep.hit.point + sweep.hit.normal * kNormalProbe;
+    const glm::vec3 inside = sweep.hit.point - sweep.hit.normal * kNormalProbe;
+    btCollisionWorld::ClosestRayResultCallback ray(ToBt(outside), ToBt(inside));
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), ToBt(outside)),
+                                    btTransform(btQuaternion::getIdentity(), ToBt(inside)),
+                                    const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                    object->getWorldTransform(), ray);
+    if (!ray.hasHit()) return sweep.hit.normal;
+    const glm::vec3 exact = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    return glm::dot(exact, motion) < 0 ? exact : sweep.hit.normal;
+  }
+
   glm::vec3 Move(const btConvexShape& shape, const btQuaternion& rotation, glm::vec3 position,
                  glm::vec3 displacement, std::uint32_t layerMask, int maxSlides,
                  const btCollisionObject* ignore) const;
@@ -220,10 +243,13 @@ glm::vec3 PhysicsWorld::Impl::Move(const btConvexShape& shape, const btQuaternio
       position += remaining;
       break;
     }
-    const float travelled = std::clamp(sweep.hit.distance - skin, 0.0f, length);
+    const glm::vec3 normal = SurfaceNormal(sweep, direction);
+    // Back off along the motion so that the gap to the surface, measured along its normal, is the
+    // skin: the next sweep then starts clear of it, where Bullet's sweeps are precise.
+    const float approach = std::max(-glm::dot(direction, normal), 1e-3f);
+    const float travelled = std::clamp(sweep.hit.distance - skin / approach, 0.0f, length);
     position += direction * travelled;
     const glm::vec3 leftover = direction * (length - travelled);
-    const glm::vec3 normal = sweep.hit.normal;
     remaining = leftover - normal * glm::dot(leftover, normal);
     // In a corner the slide can turn back against the intended motion; stop instead of jittering.
     if (glm::dot(remaining, displacement) <= 0.0f) break;
