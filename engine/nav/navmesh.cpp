@@ -262,8 +262,9 @@ std::uint64_t SettingsHash(const NavMeshBuildDef& def) {
 
 template <typename T>
 void Append(std::vector<char>& out, const T& value) {
-  const char* bytes = reinterpret_cast<const char*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
 // Bounds-checked reads from the file image.

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_alloc.h"
+#include "engine/physics/shape_raycast.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -68,14 +69,83 @@ bool Passes(const btBroadphaseProxy* proxy, std::uint32_t layerMask, const btCol
   return object != ignore && (CastBitsOf(*object) & layerMask) != 0;
 }
 
-struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  FilteredRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
-                      const btCollisionObject* ignored)
-      : ClosestRayResultCallback(from, to), layerMask(mask), ignore(ignored) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Passes(proxy, layerMask, ignore); }
+glm::vec3 Local(const btTransform& transform, const btVector3& point) {
+  return ToGlm(transform.invXform(point));
+}
 
+// Visits the colliders whose bounds the segment crosses (Bullet's DBVT) and keeps the nearest hit:
+// boxes, spheres and capsules exactly (shape_raycast.h), other shapes through Bullet's own test.
+struct NearestRayCallback : btBroadphaseRayCallback {
+  NearestRayCallback(const btVector3& rayFrom, const btVector3& rayTo, std::uint32_t mask,
+                     const btCollisionObject* ignored)
+      : from(rayFrom), to(rayTo), layerMask(mask), ignore(ignored) {
+    // The cached data Bullet's broadphase walks with, set up as btCollisionWorld::rayTest does.
+    const btVector3 direction = (to - from).normalized();
+    for (int axis = 0; axis < 3; ++axis) {
+      m_rayDirectionInverse[axis] = direction[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
+      m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (fraction == 0) return false;
+    if (!Passes(proxy, layerMask, ignore)) return true;
+    const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& pose = object.getWorldTransform();
+    const btCollisionShape& shape = *object.getCollisionShape();
+    physics::ShapeRayHit local;
+    bool found = false;
+    switch (shape.getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        found = physics::RaycastBox(Local(pose, from), Local(pose, to),
+                                    ToGlm(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin()),
+                                    fraction, local);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        found = physics::RaycastSphere(Local(pose, from), Local(pose, to),
+                                       static_cast<const btSphereShape&>(shape).getRadius(), fraction, local);
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        if (capsule.getUpAxis() != 1) return Fallback(object);
+        found = physics::RaycastCapsule(Local(pose, from), Local(pose, to), capsule.getRadius(),
+                                        capsule.getHalfHeight(), fraction, local);
+        break;
+      }
+      default:
+        return Fallback(object);
+    }
+    if (found && local.fraction < fraction) {
+      fraction = local.fraction;
+      normal = pose.getBasis() * ToBt(local.normal);
+      hit = &object;
+    }
+    return true;
+  }
+
+  bool Fallback(const btCollisionObject& object) {
+    btCollisionWorld::ClosestRayResultCallback single(from, to);
+    single.m_closestHitFraction = fraction;
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to),
+                                    const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
+                                    object.getWorldTransform(), single);
+    if (single.hasHit() && single.m_closestHitFraction < fraction) {
+      fraction = single.m_closestHitFraction;
+      normal = single.m_hitNormalWorld;
+      hit = &object;
+    }
+    return true;
+  }
+
+  btVector3 from;
+  btVector3 to;
   std::uint32_t layerMask;
   const btCollisionObject* ignore;
+  btScalar fraction = 1;
+  btVector3 normal{0, 0, 0};
+  const btCollisionObject* hit = nullptr;
 };
 
 // Keeps only hits the motion runs into: a surface the shape already touches but moves along or
@@ -401,11 +471,11 @@ bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t layerMas
   if (!(length >= kMinDirectionLength)) return false;
   const btVector3 start = ToBt(from);
   const btVector3 end = ToBt(to);
-  FilteredRayCallback callback(start, end, layerMask, impl_->ObjectOf(ignore));
-  impl_->world.rayTest(start, end, callback);
-  if (!callback.hasHit()) return false;
-  impl_->FillHit(*callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
-                 static_cast<float>(callback.m_closestHitFraction) * length, out);
+  NearestRayCallback callback(start, end, layerMask, impl_->ObjectOf(ignore));
+  impl_->broadphase.rayTest(start, end, callback);
+  if (!callback.hit) return false;
+  impl_->FillHit(*callback.hit, start.lerp(end, callback.fraction), callback.normal,
+                 static_cast<float>(callback.fraction) * length, out);
   return true;
 }
 

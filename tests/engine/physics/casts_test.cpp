@@ -147,7 +147,7 @@ TEST(PhysicsCasts, ShapesReportTheirSurfacesAndNormals) {
       {"capsule cap from above", {10, 5, 0}, {0, -1, 0}, {10, 1.5f, 0}, {0, 1, 0}},
       {"mesh floor from above", {3, 0, 3}, {0, -1, 0}, {3, -2, 3}, {0, 1, 0}},
       {"mesh floor from below faces the caster", {3, -5, 3}, {0, 1, 0}, {3, -2, 3}, {0, -1, 0}},
-      {"turned box face", {-10, 0, 5}, {0, 0, -1}, {-10, 0, std::sqrt(2.0f)}, {0, 0, 1}},
+      {"turned box face", {-9.7f, 0, 5}, {0, 0, -1}, {-9.7f, 0, std::sqrt(2.0f) - 0.3f}, {s, 0, s}},
       {"turned box slanted", {-5, 0, 0.5f}, {-1, 0, 0}, {-10 + std::sqrt(2.0f) - 0.5f, 0, 0.5f}, {s, 0, s}},
   };
   for (const Case& c : cases) {
@@ -213,6 +213,109 @@ TEST(PhysicsCasts, WarmQueriesDoNotAllocate) {
   queries();
   EXPECT_EQ(physics::AllocationCount(), before);
   EXPECT_GT(before, 0u) << "the counter sees Bullet's allocations";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The same solid as a primitive collider and as a triangle mesh (tested by Bullet's own triangle
+// ray test) must give the same hits: the primitives' exact ray tests are checked against it.
+std::vector<glm::vec3> BoxCorners(glm::vec3 h) {
+  std::vector<glm::vec3> corners;
+  for (int c = 0; c < 8; ++c) corners.push_back({c & 1 ? h.x : -h.x, c & 2 ? h.y : -h.y, c & 4 ? h.z : -h.z});
+  return corners;
+}
+
+TEST(PhysicsCasts, BoxAgreesWithTheSameBoxAsATriangleMesh) {
+  const glm::vec3 half{1.5f, 0.5f, 2.0f};
+  const glm::quat rotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 0.5f)));
+  const glm::vec3 center{1, 2, 3};
+  PhysicsWorld primitive;
+  primitive.AddCollider({.shape = ColliderShape::Box(half), .position = center, .rotation = rotation});
+  PhysicsWorld mesh;
+  mesh.AddCollider(
+      {.shape = ColliderShape::Mesh(BoxCorners(half), {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                                       2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5}),
+       .position = center,
+       .rotation = rotation});
+  std::uint32_t seed = 12345;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * 2 - 1;
+  };
+  int hits = 0;
+  for (int i = 0; i < 500; ++i) {
+    const glm::vec3 origin = center + glm::vec3(random(), random(), random()) * 6.0f;
+    const glm::vec3 target = center + glm::vec3(random(), random(), random()) * 2.0f;
+    RaycastHit a;
+    RaycastHit b;
+    const bool hitA = primitive.Linecast(origin, target, kAllLayers, a);
+    const bool hitB = mesh.Linecast(origin, target, kAllLayers, b);
+    if (glm::length(glm::inverse(rotation) * (origin - center)) < glm::length(half))
+      continue;  // maybe inside
+    ASSERT_EQ(hitA, hitB) << "ray " << i;
+    if (!hitA) continue;
+    ++hits;
+    EXPECT_NEAR(a.distance, b.distance, 1e-3f) << "ray " << i;
+    EXPECT_GT(glm::dot(a.normal, b.normal), 0.999f) << "ray " << i;
+  }
+  EXPECT_GT(hits, 100);
+}
+
+TEST(PhysicsCasts, RaysStartingInsideAShapeDoNotHitIt) {
+  PhysicsWorld world;
+  world.AddCollider({.shape = ColliderShape::Box({1, 1, 1}), .position = {0, 0, 0}, .user = 1});
+  world.AddCollider({.shape = ColliderShape::Sphere(1), .position = {10, 0, 0}, .user = 2});
+  world.AddCollider({.shape = ColliderShape::Capsule(0.5f, 3), .position = {20, 0, 0}, .user = 3});
+  struct Case {
+    const char* name;
+    glm::vec3 origin;
+  };
+  const Case cases[] = {{"box", {0.5f, 0.5f, 0}},
+                        {"sphere", {10.5f, 0, 0}},
+                        {"capsule side", {20.3f, 0.9f, 0}},
+                        {"capsule cap", {20, 1.3f, 0.1f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast(c.origin, {0, 0, 1}, 5, kAllLayers, hit));
+  }
+}
+
+TEST(PhysicsCasts, CapsuleSideAndCapsMeetAtTheirSeam) {
+  PhysicsWorld world;
+  world.AddCollider({.shape = ColliderShape::Capsule(0.5f, 3)});  // straight part y in [-1, 1]
+  struct Case {
+    const char* name;
+    glm::vec3 origin, direction;
+    float distance;
+    glm::vec3 normal;
+  };
+  const float s = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"side at the seam", {-5, 1, 0}, {1, 0, 0}, 4.5f, {-1, 0, 0}},
+      {"cap just above the seam",
+       {-5, 1.25f, 0},
+       {1, 0, 0},
+       5 - std::sqrt(0.25f - 0.0625f),
+       {-std::sqrt(0.75f), 0.5f, 0}},
+      {"bottom cap at 45 degrees", {-5 * s - 0.5f * s, -1 - 5 * s - 0.5f * s, 0}, {s, s, 0}, 5, {-s, -s, 0}},
+      {"grazing the side",
+       {-5, 0, 0.4999f},
+       {1, 0, 0},
+       5 - std::sqrt(0.25f - 0.4999f * 0.4999f),
+       {-0.02f, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(c.origin, c.direction, 20, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    EXPECT_GT(glm::dot(hit.normal, glm::normalize(c.normal)), 0.99f);
+  }
 }
 
 }  // namespace
