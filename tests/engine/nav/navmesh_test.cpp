@@ -109,6 +109,28 @@ TEST_F(ArenaMesh, PathGoesAroundAnObstacle) {
   EXPECT_EQ(query.FindPath(start, {60, 0, 60}, corners).cornerCount, 0) << "end off the mesh";
 }
 
+TEST_F(ArenaMesh, PathToABoxTopIsPartial) {
+  const NavQuery query(*mesh);
+  // A large, tall box: its top is walkable but out of reach (far above the 0.4 m climb).
+  const Footprint* box = nullptr;
+  for (const Footprint& candidate : arena->obstacles) {
+    if (candidate.x1 - candidate.x0 >= 3 && candidate.z1 - candidate.z0 >= 3 && candidate.height > 1.5f)
+      box = &candidate;
+  }
+  ASSERT_NE(box, nullptr);
+  const glm::vec3 top{(box->x0 + box->x1) / 2, box->height, (box->z0 + box->z1) / 2};
+  glm::vec3 onTop;
+  ASSERT_TRUE(query.SamplePosition(top, 0.5f, onTop));
+  EXPECT_NEAR(onTop.y, box->height, 0.2f);
+
+  std::array<glm::vec3, 64> corners;
+  const PathResult path = query.FindPath({box->x0 - 1.0f, 0, top.z}, top, corners);
+  ASSERT_GT(path.cornerCount, 0);
+  EXPECT_TRUE(path.partial);
+  EXPECT_NEAR(corners[static_cast<std::size_t>(path.cornerCount - 1)].y, 0, 0.2f)
+      << "ends on the floor beside it";
+}
+
 TEST_F(ArenaMesh, MeshRaycastStopsAtObstacles) {
   const NavQuery query(*mesh);
   NavRaycastHit hit;

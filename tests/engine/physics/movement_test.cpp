@@ -74,6 +74,22 @@ TEST(PhysicsMovement, CornerStopsTheMove) {
   EXPECT_LE(moved.z, 5 - 0.05f - kRadius + 1e-3f);
 }
 
+TEST(PhysicsMovement, GravityKeepsTheCapsuleOnTheFloorWhileItWalks) {
+  Room room;
+  glm::vec3 position{0, kStandingY + 0.5f, -3};  // starts half a metre up
+  float velocityY = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    velocityY -= 9.8f / 60;
+    const glm::vec3 moved =
+        room.world.MoveCapsule(room.body, position, glm::vec3(3, velocityY, 0) / 60.0f, kAllLayers);
+    if (moved.y > position.y + velocityY / 60 + 1e-4f) velocityY = 0;  // landed: the floor took the fall
+    position = moved;
+    ASSERT_GE(position.y, kStandingY - 1e-3f) << "frame " << frame << ": sank into the floor";
+  }
+  EXPECT_LT(position.y, kStandingY + 0.02f) << "landed";
+  EXPECT_NEAR(position.x, 4.54f, 0.01f) << "walked 6 m towards the wall and stopped a skin short of it";
+}
+
 TEST(PhysicsMovement, SweepReportsTheFirstContact) {
   Room room;
   SweepHit sweep;
