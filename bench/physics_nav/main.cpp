@@ -151,11 +151,13 @@ struct PhysicsScene {
     const Box& floor = arena.floor;
     world.AddCollider(
         {.shape = ColliderShape::Box({(floor.x1 - floor.x0) / 2, 0.5f, (floor.z1 - floor.z0) / 2}),
-         .position = {(floor.x0 + floor.x1) / 2, -0.5f, (floor.z0 + floor.z1) / 2}});
+         .position = {(floor.x0 + floor.x1) / 2, -0.5f, (floor.z0 + floor.z1) / 2},
+         .isStatic = true});
     for (const Box& box : arena.solids) {
       world.AddCollider(
           {.shape = ColliderShape::Box({(box.x1 - box.x0) / 2, box.height / 2, (box.z1 - box.z0) / 2}),
-           .position = {(box.x0 + box.x1) / 2, box.height / 2, (box.z0 + box.z1) / 2}});
+           .position = {(box.x0 + box.x1) / 2, box.height / 2, (box.z0 + box.z1) / 2},
+           .isStatic = true});
     }
     for (const glm::vec3& spawn : arena.spawns) {
       enemies.push_back(world.AddCollider({.shape = ColliderShape::Capsule(0.4f, 1.8f),

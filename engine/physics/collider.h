@@ -51,8 +51,11 @@ struct ColliderDef {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation
   int layer = 0;                               // 0..31; casts filter on it with a layer mask
   bool isTrigger = false;                      // triggers report overlaps and are never hit by casts
-  bool enabled = true;                         // a disabled collider takes no part in anything
-  std::uint64_t user = 0;                      // handed back in hits and trigger events
+  // Level geometry that does not move: hit by casts and moves, but never reported by triggers
+  // (a trigger volume resting on the floor does not "enter" the floor). Ignored for triggers.
+  bool isStatic = false;
+  bool enabled = true;     // a disabled collider takes no part in anything
+  std::uint64_t user = 0;  // handed back in hits and trigger events
 };
 
 }  // namespace engine

@@ -13,10 +13,11 @@
 namespace engine {
 namespace {
 
-// Broadphase groups: pairs form only between a trigger and a non-trigger, so the pair cache stays
-// empty of the (many) static-against-static overlaps that nothing reports.
-constexpr int kSolidGroup = 1;
+// Broadphase groups: pairs form only between a trigger and a moving non-trigger, so the pair cache
+// stays empty of the (many) overlaps of level geometry that nothing reports.
+constexpr int kMovingGroup = 1;
 constexpr int kTriggerGroup = 2;
+constexpr int kStaticGroup = 4;
 
 constexpr float kMinDirectionLength = 1e-6f;  // metres; shorter casts and moves are no-ops
 constexpr float kNormalProbe = 0.05f;         // metres each side of a contact, for its exact normal
@@ -189,6 +190,7 @@ struct Collider {
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   int layer = 0;
   bool isTrigger = false;
+  bool isStatic = false;
   bool enabled = true;
   std::uint64_t user = 0;
 };
@@ -236,8 +238,8 @@ struct PhysicsWorld::Impl {
   }
 
   void Link(Collider& collider) {
-    const int group = collider.isTrigger ? kTriggerGroup : kSolidGroup;
-    const int mask = collider.isTrigger ? kSolidGroup : kTriggerGroup;
+    const int group = collider.isTrigger ? kTriggerGroup : collider.isStatic ? kStaticGroup : kMovingGroup;
+    const int mask = collider.isTrigger ? kMovingGroup : collider.isStatic ? 0 : kTriggerGroup;
     world.addCollisionObject(collider.object.get(), group, mask);
   }
 
@@ -382,6 +384,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
   if (!BuildShape(def.shape, def.user, *collider)) return {};
   collider->layer = ValidLayer(def.layer, def.user);
   collider->isTrigger = def.isTrigger;
+  collider->isStatic = def.isStatic && !def.isTrigger;
   collider->enabled = def.enabled;
   collider->user = def.user;
 

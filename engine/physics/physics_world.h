@@ -89,8 +89,9 @@ class PhysicsWorld {
   glm::vec3 MoveCapsule(ColliderId body, glm::vec3 position, glm::vec3 displacement, std::uint32_t layerMask,
                         int maxSlides = 4) const;
 
-  // Finds the trigger overlaps that began or ended since the last call (non-trigger colliders
-  // against triggers) and calls onEvent(const TriggerEvent&) for each, exits first.
+  // Finds the trigger overlaps that began or ended since the last call (moving non-trigger
+  // colliders against triggers) and calls onEvent(const TriggerEvent&) for each, exits first.
+  // A collider that is disabled or removed while overlapping gets its exit here too.
   template <typename Callback>
   void UpdateTriggers(Callback&& onEvent) {
     for (const TriggerEvent& event : CollectTriggerEvents()) onEvent(event);

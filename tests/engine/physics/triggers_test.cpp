@@ -30,8 +30,9 @@ struct TriggerScene {
     ColliderDef trigger{.shape = ColliderShape::Box({1, 1, 1}), .isTrigger = true, .user = 10};
     zone = world.AddCollider(trigger);
     mover = world.AddCollider({.shape = ColliderShape::Sphere(0.5f), .position = {-5, 0, 0}, .user = 20});
-    // A static wall touching the zone is a non-trigger too, but it is in from the start.
-    world.AddCollider({.shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}), .position = {50, 0, 0}, .user = 30});
+    // Level geometry through the zone: never reported.
+    world.AddCollider(
+        {.shape = ColliderShape::Box({10, 0.5f, 10}), .position = {0, -1, 0}, .isStatic = true, .user = 30});
   }
   void MoveTo(glm::vec3 position) { world.SetPose(mover, position, glm::quat(1, 0, 0, 0)); }
 };
@@ -79,6 +80,15 @@ TEST(PhysicsTriggers, TriggersDoNotTriggerEachOtherAndSeveralOverlapsAreReported
   EXPECT_EQ(lines, (Lines{"enter 10/20", "enter 11/20"}));
   scene.MoveTo({1.8f, 0, 0});  // leaves the box, still in the sphere
   EXPECT_EQ(Step(scene.world), Lines{"exit 10/20"});
+}
+
+TEST(PhysicsTriggers, OnlyMovingCollidersAreReported) {
+  TriggerScene scene;
+  EXPECT_EQ(Step(scene.world), Lines{}) << "the static floor overlaps the zone from the start";
+  scene.world.AddCollider({.shape = ColliderShape::Sphere(0.5f), .position = {0.5f, 0, 0}, .user = 40});
+  scene.world.AddCollider(
+      {.shape = ColliderShape::Sphere(0.5f), .position = {-0.5f, 0, 0}, .isStatic = true, .user = 41});
+  EXPECT_EQ(Step(scene.world), Lines{"enter 10/40"});
 }
 
 TEST(PhysicsTriggers, EventsNameBothIds) {
