@@ -109,6 +109,45 @@ TEST_F(ArenaMesh, PathGoesAroundAnObstacle) {
   EXPECT_EQ(query.FindPath(start, {60, 0, 60}, corners).cornerCount, 0) << "end off the mesh";
 }
 
+TEST_F(ArenaMesh, LongPathsCrossTilesWithoutCuttingThroughBoxes) {
+  const NavQuery query(*mesh);
+  std::array<glm::vec3, 256> corners;
+  struct Case {
+    glm::vec3 start, end;
+  };
+  const Case cases[] = {
+      {{-26, 0, -26}, {26, 0, 26}}, {{-38, 0, 38}, {38, 0, -38}}, {{0, 0, -39}, {0, 0, 39}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "to " << c.end.x << ", " << c.end.z);
+    const PathResult path = query.FindPath(c.start, c.end, corners);
+    ASSERT_GE(path.cornerCount, 2);
+    EXPECT_FALSE(path.partial);
+    const std::span<const glm::vec3> route(corners.data(), static_cast<std::size_t>(path.cornerCount));
+    EXPECT_LT(glm::distance(route.back(), c.end), 0.3f);
+    for (std::size_t i = 1; i < route.size(); ++i) {
+      for (const Footprint& box : arena->obstacles) {
+        ASSERT_FALSE(Crosses(route[i - 1], route[i], box, 0.05f))
+            << "segment " << i << " cuts through the box at " << box.x0 << ", " << box.z0;
+      }
+    }
+  }
+}
+
+TEST_F(ArenaMesh, BuildIsTheSameOnOneThread) {
+  NavMeshBuildDef def;
+  def.buildThreads = 1;
+  NavMesh single;
+  ASSERT_TRUE(single.Build(arena->geometry, def));
+  EXPECT_EQ(single.PolygonCount(), mesh->PolygonCount());
+  std::array<glm::vec3, 128> a;
+  std::array<glm::vec3, 128> b;
+  const PathResult pa = NavQuery(single).FindPath({-26, 0, -26}, {26, 0, 26}, a);
+  const PathResult pb = NavQuery(*mesh).FindPath({-26, 0, -26}, {26, 0, 26}, b);
+  ASSERT_EQ(pa.cornerCount, pb.cornerCount);
+  for (int i = 0; i < pa.cornerCount; ++i)
+    EXPECT_EQ(a[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]);
+}
+
 TEST_F(ArenaMesh, PathToABoxTopIsPartial) {
   const NavQuery query(*mesh);
   // A large, tall box: its top is walkable but out of reach (far above the 0.4 m climb).
