@@ -192,7 +192,26 @@ TEST_F(CrowdTest, TwoAgentsWalkingHeadOnAvoidEachOther) {
   });
   EXPECT_TRUE(crowd.HasArrived(west));
   EXPECT_TRUE(crowd.HasArrived(east));
-  EXPECT_GT(closest, 0.75f) << "two radii of 0.4 m";
+  // Two radii are 0.8 m; without avoidance they touch and are pushed apart (see below).
+  EXPECT_GT(closest, 1.2f) << "they steer clear of each other early";
+}
+
+TEST_F(CrowdTest, WithoutAvoidanceAgentsStillDoNotOverlap) {
+  crowd.SetAvoidanceEnabled(false);
+  EXPECT_FALSE(crowd.AvoidanceEnabled());
+  const AgentId west = crowd.AddAgent({-7, 0, -6});
+  const AgentId east = crowd.AddAgent({7, 0, -6.1f});
+  ASSERT_TRUE(crowd.SetDestination(west, {7, 0, -6}));
+  ASSERT_TRUE(crowd.SetDestination(east, {-7, 0, -6}));
+  float closest = 100;
+  RunUntil([&] {
+    closest = std::min(closest, Flat(crowd.Position(west), crowd.Position(east)));
+    return crowd.HasArrived(west) && crowd.HasArrived(east);
+  });
+  EXPECT_GT(closest, 0.7f) << "pushed apart on contact";
+  EXPECT_LT(closest, 1.0f) << "without avoidance they do meet";
+  EXPECT_TRUE(crowd.HasArrived(west));
+  EXPECT_TRUE(crowd.HasArrived(east));
 }
 
 TEST_F(CrowdTest, AgentsNeedTheMeshAndAFreeSlot) {
@@ -236,6 +255,57 @@ TEST_F(CrowdTest, WarmUpdatesAllocateNothing) {
   crowd.SetAvoidanceEnabled(false);
   frames();
   EXPECT_EQ(nav::AllocationCount(), before);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// 24 agents chase a point walking the arena's loop, re-pathing every 0.2 s, staggered.
+TEST(CrowdArena, TwentyFourChasersStayOnTheMeshAndApart) {
+  const testing::Arena arena = testing::LoadArena("heavy-fight-arena.json");
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.Build(arena.geometry));
+  Crowd crowd(mesh);
+  std::vector<AgentId> agents;
+  AgentDef def;
+  def.speed = 3;
+  def.stoppingDistance = 1.2f;
+  for (const glm::vec3& spawn : arena.spawns) agents.push_back(crowd.AddAgent(spawn, def));
+  ASSERT_EQ(crowd.AgentCount(), 24);
+
+  const auto quarry = [](int frame) {
+    const float x = -26.0f + 2.0f * static_cast<float>(frame) / 60.0f;  // slower than the chasers
+    return glm::vec3(x, 0, -26);                                        // the loop's first side
+  };
+  float closestPair = 100;
+  for (int frame = 0; frame < 600; ++frame) {
+    for (int i = 0; i < 24; ++i) {
+      if (frame % 12 == i / 2) crowd.SetDestination(agents[static_cast<std::size_t>(i)], quarry(frame));
+    }
+    crowd.Update(kStep);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      const glm::vec3 p = crowd.Position(agents[i]);
+      for (const testing::Footprint& box : arena.obstacles) {
+        ASSERT_FALSE(box.Contains(p, -0.1f)) << "agent " << i << " inside a box at frame " << frame;
+      }
+      for (std::size_t j = i + 1; j < agents.size(); ++j) {
+        closestPair = std::min(closestPair, Flat(p, crowd.Position(agents[j])));
+      }
+    }
+  }
+  EXPECT_GT(closestPair, 0.6f) << "two radii are 0.8 m";
+  // After 10 s the quarry is 20 m further on, past the plaza into the 4 m wide loop corridor: the
+  // chasers queue behind it there, but none is left behind (stuck ones would be 20 m back).
+  int close = 0;
+  for (const AgentId agent : agents) {
+    const float behind = Flat(crowd.Position(agent), quarry(600));
+    EXPECT_LT(behind, 14.0f);
+    close += behind < 8.0f ? 1 : 0;
+  }
+  EXPECT_GE(close, 12);
 }
 
 }  // namespace
