@@ -90,6 +90,27 @@ TEST(PhysicsMovement, GravityKeepsTheCapsuleOnTheFloorWhileItWalks) {
   EXPECT_NEAR(position.x, 4.54f, 0.01f) << "walked 6 m towards the wall and stopped a skin short of it";
 }
 
+TEST(PhysicsMovement, ABodyOverlappingAWallCanLeaveButNotGoDeeper) {
+  Room room;
+  struct Case {
+    const char* name;
+    float startX;  // capsule centre; the wall spans x 4.95..5.05
+    float moveX;
+    float expectedX;
+  };
+  const Case cases[] = {
+      {"10 cm in, backing out", 4.65f, -0.5f, 4.15f},
+      {"10 cm in, pushing on", 4.65f, 0.5f, 4.65f},
+      {"in from the far side, pushing back", 5.35f, -0.5f, 5.35f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 moved =
+        room.world.MoveCapsule(room.body, {c.startX, kStandingY, 0}, {c.moveX, 0, 0}, kAllLayers);
+    EXPECT_NEAR(moved.x, c.expectedX, 1e-3f);
+  }
+}
+
 TEST(PhysicsMovement, SweepReportsTheFirstContact) {
   Room room;
   SweepHit sweep;
