@@ -5,6 +5,7 @@
 #include "engine/nav/nav_flags.h"
 #include "engine/nav/navmesh.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -68,7 +69,9 @@ PathResult NavQuery::FindPath(glm::vec3 start, glm::vec3 end, std::span<glm::vec
   result.partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polygons[polygonCount - 1] != endRef;
   if (result.partial) {
     // Aim at the point of the last reachable polygon nearest to the wanted end.
-    query_->closestPointOnPoly(polygons[polygonCount - 1], endPoint, endPoint, nullptr);
+    float reachable[3];
+    query_->closestPointOnPoly(polygons[polygonCount - 1], endPoint, reachable, nullptr);
+    dtVcopy(endPoint, reachable);
   }
   int cornerCount = 0;
   const int maxCorners = std::min(static_cast<int>(outCorners.size()), maxCorners_);
