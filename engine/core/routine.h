@@ -17,6 +17,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -153,6 +154,11 @@ struct WaitForEndOfFrame {
 // Resumes once `test()` holds, checked in each frame's routine phase; no wait when it holds already.
 template <class F>
 struct WaitUntil {
+  // GCC 12 destroys the temporaries of a co_await expression twice when the routine is destroyed
+  // while suspended there; a predicate that owns resources (a shared_ptr, a string) would be freed
+  // twice. Capture pointers or plain values instead.
+  static_assert(std::is_trivially_destructible_v<F>,
+                "WaitUntil predicates must be trivially destructible: capture pointers or plain values");
   mutable F test;  // a predicate may keep state between checks
   explicit WaitUntil(F f) : test(std::move(f)) {}
   bool await_ready() { return test(); }

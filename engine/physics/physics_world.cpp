@@ -181,7 +181,7 @@ struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-struct Collider {
+struct CollisionRecord {
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btCollisionShape> shape;
   // Triangle meshes only: Bullet references these arrays, so they live as long as the shape.
@@ -207,7 +207,7 @@ struct TriggerPair {
 struct PhysicsWorld::Impl {
   struct Slot {
     std::uint32_t generation = 1;
-    std::unique_ptr<Collider> collider;
+    std::unique_ptr<CollisionRecord> collider;
   };
 
   explicit Impl(const PhysicsWorldDef& worldDef)
@@ -220,12 +220,12 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  Collider* Find(ColliderId id) {
+  CollisionRecord* Find(ColliderId id) {
     if (!id.IsValid() || id.index > slots.size()) return nullptr;
     Slot& slot = slots[id.index - 1];
     return slot.generation == id.generation ? slot.collider.get() : nullptr;
   }
-  const Collider* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
+  const CollisionRecord* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
   ColliderId IdOf(const btCollisionObject& object) const {
     const auto slot = static_cast<std::uint32_t>(object.getUserIndex());
@@ -233,11 +233,11 @@ struct PhysicsWorld::Impl {
   }
 
   const btCollisionObject* ObjectOf(ColliderId id) const {
-    const Collider* collider = Find(id);
+    const CollisionRecord* collider = Find(id);
     return collider ? collider->object.get() : nullptr;
   }
 
-  void Link(Collider& collider) {
+  void Link(CollisionRecord& collider) {
     const int group = collider.isTrigger ? kTriggerGroup : collider.isStatic ? kStaticGroup : kMovingGroup;
     const int mask = collider.isTrigger ? kMovingGroup : collider.isStatic ? 0 : kTriggerGroup;
     world.addCollisionObject(collider.object.get(), group, mask);
@@ -338,7 +338,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 namespace {
 
-bool BuildShape(const ColliderShape& shape, std::uint64_t user, Collider& out) {
+bool BuildShape(const ColliderShape& shape, std::uint64_t user, CollisionRecord& out) {
   switch (shape.kind) {
     case ShapeKind::Box:
       if (!(shape.halfExtents.x > 0 && shape.halfExtents.y > 0 && shape.halfExtents.z > 0)) break;
@@ -380,7 +380,7 @@ bool BuildShape(const ColliderShape& shape, std::uint64_t user, Collider& out) {
 }  // namespace
 
 ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
-  auto collider = std::make_unique<Collider>();
+  auto collider = std::make_unique<CollisionRecord>();
   if (!BuildShape(def.shape, def.user, *collider)) return {};
   collider->layer = ValidLayer(def.layer, def.user);
   collider->isTrigger = def.isTrigger;
@@ -413,7 +413,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
 }
 
 void PhysicsWorld::Remove(ColliderId id) {
-  Collider* collider = impl_->Find(id);
+  CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
   if (collider->enabled) impl_->world.removeCollisionObject(collider->object.get());
   Impl::Slot& slot = impl_->slots[id.index - 1];
@@ -424,14 +424,14 @@ void PhysicsWorld::Remove(ColliderId id) {
 }
 
 void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation) {
-  Collider* collider = impl_->Find(id);
+  CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
   collider->object->setWorldTransform(MakeTransform(position, rotation));
   if (collider->enabled) impl_->world.updateSingleAabb(collider->object.get());
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
-  Collider* collider = impl_->Find(id);
+  CollisionRecord* collider = impl_->Find(id);
   if (!collider || collider->enabled == enabled) return;
   collider->enabled = enabled;
   if (enabled) {
@@ -442,14 +442,14 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
-  Collider* collider = impl_->Find(id);
+  CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
   collider->layer = ValidLayer(layer, collider->user);
   collider->object->setUserIndex2(CastBits(collider->layer, collider->isTrigger));
 }
 
 void PhysicsWorld::SetUser(ColliderId id, std::uint64_t user) {
-  if (Collider* collider = impl_->Find(id)) collider->user = user;
+  if (CollisionRecord* collider = impl_->Find(id)) collider->user = user;
 }
 
 bool PhysicsWorld::Contains(ColliderId id) const {
@@ -457,7 +457,7 @@ bool PhysicsWorld::Contains(ColliderId id) const {
 }
 
 glm::vec3 PhysicsWorld::Position(ColliderId id) const {
-  const Collider* collider = impl_->Find(id);
+  const CollisionRecord* collider = impl_->Find(id);
   return collider ? ToGlm(collider->object->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
 }
 
@@ -504,7 +504,7 @@ glm::vec3 PhysicsWorld::MoveCapsule(const CapsuleSize& size, glm::vec3 position,
 
 glm::vec3 PhysicsWorld::MoveCapsule(ColliderId body, glm::vec3 position, glm::vec3 displacement,
                                     std::uint32_t layerMask, int maxSlides) const {
-  const Collider* collider = impl_->Find(body);
+  const CollisionRecord* collider = impl_->Find(body);
   if (!collider || !collider->shape->isConvex()) {
     Log::Warningf("MoveCapsule: collider {}:{} is {}; the body stays where it is", body.index,
                   body.generation, collider ? "not convex" : "not in this world");
@@ -532,7 +532,7 @@ std::span<const TriggerEvent> PhysicsWorld::CollectTriggerEvents() {
     if (!touching) continue;
     const btCollisionObject* first = manifold.getBody0();
     const btCollisionObject* second = manifold.getBody1();
-    const Collider& firstCollider = *impl.slots[static_cast<std::size_t>(first->getUserIndex())].collider;
+    const CollisionRecord& firstCollider = *impl.slots[static_cast<std::size_t>(first->getUserIndex())].collider;
     const bool firstIsTrigger = firstCollider.isTrigger;
     const btCollisionObject& trigger = firstIsTrigger ? *first : *second;
     const btCollisionObject& other = firstIsTrigger ? *second : *first;

@@ -1,0 +1,172 @@
+#include "engine/nav/nav_scene.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+namespace {
+Ref<NavScene> gScene;
+
+void AgentsOf(World& world, std::vector<NavMeshAgent*>& out) {
+  std::vector<Object*> roots;
+  world.Roots(roots);
+  for (Object* root : roots) root->GetComponentsInChildren(out, false);
+}
+}  // namespace
+
+NavScene* NavScene::Find(World& world) {
+  NavScene* s = gScene.get();
+  return s && &s->object().world() == &world ? s : nullptr;
+}
+
+NavScene& NavScene::Of(World& world) {
+  if (NavScene* s = Find(world)) return *s;
+  Object& host = world.CreateObject("NavScene");
+  world.DontDestroyOnLoad(host);
+  NavScene& scene = host.AddComponent<NavScene>();
+  gScene = Ref<NavScene>(scene);
+  return scene;
+}
+
+void NavScene::OnCreate() {
+  hook_ = object().world().AddPhaseHook(FramePhase::Physics, [this](float dt) { Step(dt); });
+}
+
+void NavScene::OnDestroy() {
+  object().world().RemovePhaseHook(hook_);
+  for (NavMeshAgent* a : agents_) a->agent_ = {};
+  agents_.clear();
+  if (gScene.get() == this) gScene.Reset();
+}
+
+NavMeshSource NavScene::LoadOrBuild(const std::filesystem::path& cacheFile, std::uint64_t layoutHash,
+                                    const NavGeometry& geometry, const NavMeshBuildDef& def) {
+  std::vector<NavMeshAgent*> agents;
+  AgentsOf(object().world(), agents);
+  for (NavMeshAgent* a : agents) a->Leave();
+  agents_.clear();
+  crowd_.reset();
+  query_.reset();
+  NavMeshSource source = mesh_.LoadOrBuild(cacheFile, layoutHash, geometry, def);
+  if (!mesh_.IsValid()) return source;
+  query_ = std::make_unique<NavQuery>(mesh_);
+  crowd_ = std::make_unique<Crowd>(mesh_);
+  for (NavMeshAgent* a : agents)
+    if (a->isActiveAndEnabled()) a->Join(*this);
+  return source;
+}
+
+void NavScene::Step(float deltaTime) {
+  if (!crowd_) return;
+  crowd_->Update(deltaTime);
+  for (NavMeshAgent* agent : agents_) {
+    Transform& t = agent->transform();
+    t.SetPosition(crowd_->Position(agent->agent_));
+    glm::vec3 f = crowd_->Forward(agent->agent_);
+    if (f.x != 0.f || f.z != 0.f) t.SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(f.x, 0.f, f.z)), {0, 1, 0}));
+  }
+}
+
+// --- Agents ----------------------------------------------------------------------------------------
+
+void NavMeshAgent::OnEnable() {
+  if (NavScene* scene = NavScene::Find(world()); scene && scene->crowd()) Join(*scene);
+}
+
+void NavMeshAgent::OnDisable() { Leave(); }
+void NavMeshAgent::OnDestroy() { Leave(); }
+
+void NavMeshAgent::Join(NavScene& scene) {
+  if (agent_) return;
+  AgentDef def;
+  def.radius = radius;
+  def.height = height;
+  def.speed = speed;
+  def.acceleration = acceleration;
+  def.stoppingDistance = stoppingDistance;
+  def.avoidance = avoidance;
+  def.turningSpeed = angularSpeed;
+  def.forward = transform().forward();
+  agent_ = scene.crowd()->AddAgent(transform().position(), def);
+  if (!agent_) return;
+  if (stopped_) scene.crowd()->Stop(agent_);
+  scene.agents_.push_back(this);
+}
+
+void NavMeshAgent::Leave() {
+  if (!agent_) return;
+  if (NavScene* scene = NavScene::Find(world())) {
+    if (scene->crowd()) scene->crowd()->Remove(agent_);
+    std::erase(scene->agents_, this);
+  }
+  agent_ = {};
+}
+
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+  if (!agent_ || !isActiveAndEnabled()) return false;
+  return NavScene::Find(world())->crowd()->SetDestination(agent_, target);
+}
+
+bool NavMeshAgent::isStopped() const { return stopped_; }
+
+void NavMeshAgent::SetStopped(bool stopped) {
+  stopped_ = stopped;
+  if (!agent_) return;
+  Crowd* crowd = NavScene::Find(world())->crowd();
+  if (stopped)
+    crowd->Stop(agent_);
+  else
+    crowd->Resume(agent_);
+}
+
+void NavMeshAgent::SetSpeed(float metresPerSecond) {
+  speed = metresPerSecond;
+  if (agent_) NavScene::Find(world())->crowd()->SetSpeed(agent_, speed);
+}
+
+bool NavMeshAgent::Warp(const glm::vec3& position) {
+  if (!agent_) {
+    transform().SetPosition(position);
+    return false;
+  }
+  Crowd* crowd = NavScene::Find(world())->crowd();
+  if (!crowd->Teleport(agent_, position)) return false;
+  transform().SetPosition(crowd->Position(agent_));
+  return true;
+}
+
+bool NavMeshAgent::hasArrived() const { return agent_ && NavScene::Find(world())->crowd()->HasArrived(agent_); }
+
+float NavMeshAgent::remainingDistance() const {
+  return agent_ ? NavScene::Find(world())->crowd()->RemainingDistance(agent_) : 0.f;
+}
+
+glm::vec3 NavMeshAgent::velocity() const {
+  return agent_ ? NavScene::Find(world())->crowd()->Velocity(agent_) : glm::vec3(0.f);
+}
+
+// --- Queries ---------------------------------------------------------------------------------------
+
+namespace Navigation {
+bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) {
+  NavScene* scene = NavScene::Find(World::Current());
+  return scene && scene->query() && scene->query()->SamplePosition(point, maxDistance, out);
+}
+
+bool PathExists(const glm::vec3& from, const glm::vec3& to) {
+  NavScene* scene = NavScene::Find(World::Current());
+  if (!scene || !scene->query()) return false;
+  std::array<glm::vec3, 256> corners;
+  PathResult result = scene->query()->FindPath(from, to, corners);
+  return result.cornerCount > 0 && !result.partial;
+}
+}  // namespace Navigation
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/physics/scene_colliders.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+Ref<PhysicsScene> gScene;
+
+glm::vec3 Abs(glm::vec3 v) { return glm::abs(v); }
+
+void NotifyListeners(Object& object, Collider& other, TriggerPhase phase) {
+  for (int i = 0; i < object.componentCount(); ++i) {
+    auto* listener = dynamic_cast<TriggerListener*>(&object.componentAt(i));
+    if (!listener) continue;
+    if (phase == TriggerPhase::Enter)
+      listener->OnTriggerEnter(other);
+    else
+      listener->OnTriggerExit(other);
+  }
+}
+}  // namespace
+
+// --- Colliders -------------------------------------------------------------------------------------
+
+ColliderShape BoxCollider::Shape() const {
+  return ColliderShape::Box(Abs(size * transform().localScale()) * 0.5f);
+}
+ColliderShape SphereCollider::Shape() const { return ColliderShape::Sphere(radius); }
+ColliderShape CapsuleCollider::Shape() const { return ColliderShape::Capsule(radius, height); }
+ColliderShape MeshCollider::Shape() const { return ColliderShape::Mesh(vertices, indices); }
+
+glm::vec4 BoxCollider::ShapeKey() const { return {size * transform().localScale(), 1.f}; }
+glm::vec4 SphereCollider::ShapeKey() const { return {radius, 0.f, 0.f, 2.f}; }
+glm::vec4 CapsuleCollider::ShapeKey() const { return {radius, height, 0.f, 3.f}; }
+glm::vec4 MeshCollider::ShapeKey() const { return {float(vertices.size()), float(indices.size()), 0.f, 4.f}; }
+
+bool Collider::EditedSinceBuilt() const {
+  return ShapeKey() != builtKey_ || center != builtCenter_ || isTrigger != builtTrigger_ || isStatic != builtStatic_;
+}
+
+void Collider::OnEnable() {
+  PhysicsScene& scene = PhysicsScene::Of(world());
+  if (id_) {
+    scene.physics().SetEnabled(id_, true);
+    Sync(scene.physics());
+    return;
+  }
+  ColliderDef def;
+  def.shape = Shape();
+  def.position = transform().TransformPoint(center);
+  def.rotation = transform().rotation();
+  def.layer = object().layer();
+  def.isTrigger = isTrigger;
+  def.isStatic = isStatic;
+  def.user = user_ = scene.Register(*this);
+  builtKey_ = ShapeKey();
+  builtCenter_ = center;
+  builtTrigger_ = isTrigger;
+  builtStatic_ = isStatic;
+  id_ = scene.physics().AddCollider(def);
+  syncedLayer_ = def.layer;
+  if (!id_) {
+    Log::Warningf("collider on '{}' could not be built; it takes no part in collisions", object().name());
+    scene.Unregister(user_);
+    user_ = 0;
+  }
+}
+
+void Collider::OnDisable() {
+  if (PhysicsScene* scene = PhysicsScene::Find(world()); scene && id_) scene->physics().SetEnabled(id_, false);
+}
+
+void Collider::OnDestroy() { Release(); }
+
+void Collider::Release() {
+  if (PhysicsScene* scene = PhysicsScene::Find(world())) {
+    if (id_) scene->physics().Remove(id_);
+    scene->Unregister(user_);
+  }
+  id_ = {};
+  user_ = 0;
+}
+
+void Collider::Refresh() {
+  if (!id_ || !isActiveAndEnabled()) return;
+  Release();
+  OnEnable();
+}
+
+void Collider::Sync(PhysicsWorld& physics) {
+  if (!id_) return;
+  physics.SetPose(id_, transform().TransformPoint(center), transform().rotation());
+  if (object().layer() != syncedLayer_) {
+    syncedLayer_ = object().layer();
+    physics.SetLayer(id_, syncedLayer_);
+  }
+}
+
+// --- The scene -------------------------------------------------------------------------------------
+
+PhysicsScene* PhysicsScene::Find(World& world) {
+  PhysicsScene* s = gScene.get();
+  return s && &s->object().world() == &world ? s : nullptr;
+}
+
+PhysicsScene& PhysicsScene::Of(World& world) {
+  if (PhysicsScene* s = Find(world)) return *s;
+  Object& host = world.CreateObject("PhysicsScene");
+  world.DontDestroyOnLoad(host);
+  PhysicsScene& scene = host.AddComponent<PhysicsScene>();
+  gScene = Ref<PhysicsScene>(scene);
+  return scene;
+}
+
+PhysicsScene& PhysicsScene::Current() { return Of(World::Current()); }
+
+void PhysicsScene::OnCreate() {
+  physics_ = std::make_unique<PhysicsWorld>();
+  hook_ = object().world().AddPhaseHook(FramePhase::Physics, [this](float) { Step(); });
+}
+
+void PhysicsScene::OnDestroy() {
+  object().world().RemovePhaseHook(hook_);
+  // Colliders still alive forget their ids: the world they lived in goes with this component.
+  for (auto& ref : colliders_)
+    if (Collider* c = ref.get()) c->id_ = {}, c->user_ = 0;
+  if (gScene.get() == this) gScene.Reset();
+}
+
+std::uint64_t PhysicsScene::Register(Collider& c) {
+  if (!freeUsers_.empty()) {
+    std::uint64_t user = freeUsers_.back();
+    freeUsers_.pop_back();
+    colliders_[user - 1] = Ref<Collider>(c);
+    return user;
+  }
+  colliders_.emplace_back(c);
+  return colliders_.size();
+}
+
+void PhysicsScene::Unregister(std::uint64_t user) {
+  if (user == 0 || user > colliders_.size()) return;
+  colliders_[user - 1].Reset();
+  freeUsers_.push_back(user);
+}
+
+Collider* PhysicsScene::ColliderOf(std::uint64_t user) const {
+  return user == 0 || user > colliders_.size() ? nullptr : colliders_[user - 1].get();
+}
+
+void PhysicsScene::Step() {
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i].get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (c->EditedSinceBuilt()) {
+      c->Refresh();  // may reuse this very slot
+    } else if (!c->isStatic) {
+      c->Sync(*physics_);
+    }
+  }
+  physics_->UpdateTriggers([this](const TriggerEvent& e) {
+    Collider* trigger = ColliderOf(e.triggerUser);
+    Collider* other = ColliderOf(e.otherUser);
+    if (!trigger || !other) return;
+    Ref<Collider> otherRef(*other), triggerRef(*trigger);
+    NotifyListeners(trigger->object(), *other, e.phase);
+    if (otherRef && triggerRef) NotifyListeners(other->object(), *trigger, e.phase);
+  });
+}
+
+bool PhysicsScene::Fill(const RaycastHit& hit, PhysicsHit& out) const {
+  out.point = hit.point;
+  out.normal = hit.normal;
+  out.distance = hit.distance;
+  out.collider = ColliderOf(hit.user);
+  return out.collider != nullptr;
+}
+
+bool PhysicsScene::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMaskBits mask,
+                           PhysicsHit& out, const Collider* ignore) const {
+  RaycastHit hit;
+  if (!physics_->Raycast(origin, direction, maxDistance, mask, hit, ignore ? ignore->id() : ColliderId{}))
+    return false;
+  return Fill(hit, out);
+}
+
+bool PhysicsScene::Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask, PhysicsHit& out,
+                            const Collider* ignore) const {
+  RaycastHit hit;
+  if (!physics_->Linecast(from, to, mask, hit, ignore ? ignore->id() : ColliderId{})) return false;
+  return Fill(hit, out);
+}
+
+Object* PhysicsHit::object() const { return collider ? &collider->object() : nullptr; }
+
+namespace Physics {
+bool Raycast(glm::vec3 origin, glm::vec3 direction, PhysicsHit& out, float maxDistance, LayerMaskBits mask) {
+  return PhysicsScene::Current().Raycast(origin, direction, maxDistance, mask, out);
+}
+bool Linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& out, LayerMaskBits mask) {
+  return PhysicsScene::Current().Linecast(from, to, mask, out);
+}
+bool Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask) {
+  PhysicsHit hit;
+  return Linecast(from, to, hit, mask);
+}
+}  // namespace Physics
+
+}  // namespace engine

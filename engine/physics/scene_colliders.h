@@ -1,0 +1,154 @@
+#pragma once
+// Colliders on scene objects and the scene's collision queries. A collider takes part while it is
+// enabled and its object is active in the scene; it reports its object's layer and follows its
+// object's transform every frame (static level geometry only when told it moved). Triggers report
+// enter and exit to every TriggerListener component on both objects.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Object;
+class World;
+class Collider;
+
+// A component that wants trigger callbacks implements this.
+class TriggerListener {
+ public:
+  virtual ~TriggerListener() = default;
+  virtual void OnTriggerEnter(Collider& other) = 0;
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  // Level geometry that never moves: not re-synced each frame, never reported by triggers.
+  bool isStatic = false;
+  glm::vec3 center{0.f};  // local offset of the shape from the object (metres)
+
+  ColliderId id() const { return id_; }
+  // Re-reads the shape, flags and pose now; the Physics phase does it for any that changed.
+  void Refresh();
+
+ protected:
+  virtual ColliderShape Shape() const = 0;
+  // What the built shape depends on besides the flags, to notice edits made after enabling.
+  virtual glm::vec4 ShapeKey() const = 0;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsScene;
+  void Sync(PhysicsWorld& world);
+  void Release();
+  bool EditedSinceBuilt() const;
+  ColliderId id_;
+  std::uint64_t user_ = 0;
+  glm::vec4 builtKey_{0.f};
+  glm::vec3 builtCenter_{0.f};
+  bool builtTrigger_ = false, builtStatic_ = false;
+  int syncedLayer_ = -1;
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1.f};  // full extents before the object's scale (metres)
+
+ protected:
+  ColliderShape Shape() const override;
+  glm::vec4 ShapeKey() const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+
+ protected:
+  ColliderShape Shape() const override;
+  glm::vec4 ShapeKey() const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.f;  // total, caps included, along the object's Y
+
+ protected:
+  ColliderShape Shape() const override;
+  glm::vec4 ShapeKey() const override;
+};
+
+// A static triangle mesh in the object's local frame.
+class MeshCollider : public Collider {
+ public:
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;
+
+ protected:
+  ColliderShape Shape() const override;
+  glm::vec4 ShapeKey() const override;
+};
+
+struct PhysicsHit {
+  glm::vec3 point{0.f};
+  glm::vec3 normal{0.f};
+  float distance = 0.f;
+  Collider* collider = nullptr;  // valid for the frame of the query
+  Object* object() const;
+};
+
+// The collision world of the current World (made on first use, on a hidden object that survives
+// scene loads). Its Physics phase syncs moving colliders and reports triggers.
+class PhysicsScene : public Component {
+ public:
+  static PhysicsScene& Of(World& world);
+  static PhysicsScene* Find(World& world);  // without making one
+  static PhysicsScene& Current();
+  PhysicsWorld& physics() { return *physics_; }
+
+  bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMaskBits mask, PhysicsHit& out,
+               const Collider* ignore = nullptr) const;
+  bool Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask, PhysicsHit& out,
+                const Collider* ignore = nullptr) const;
+  Collider* ColliderOf(std::uint64_t user) const;
+
+  // Syncs every collider now (the Physics phase does this each frame).
+  void Step();
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  friend class Collider;
+  std::uint64_t Register(Collider& c);
+  void Unregister(std::uint64_t user);
+  bool Fill(const RaycastHit& hit, PhysicsHit& out) const;
+
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::vector<Ref<Collider>> colliders_;  // indexed by user value - 1
+  std::vector<std::uint64_t> freeUsers_;
+  int hook_ = 0;
+};
+
+// Shorthands on the current world's collision scene.
+namespace Physics {
+inline constexpr LayerMaskBits kDefaultRaycastLayers = ~(1u << 2);  // all but "Ignore Raycast"
+bool Raycast(glm::vec3 origin, glm::vec3 direction, PhysicsHit& out, float maxDistance = 1e9f,
+             LayerMaskBits mask = kDefaultRaycastLayers);
+bool Linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& out, LayerMaskBits mask = kDefaultRaycastLayers);
+bool Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask = kDefaultRaycastLayers);
+}  // namespace Physics
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The player's body: a capsule that walks on the arena from the Input service's move axes (in its
+// own facing), falls, jumps, collides through kinematic capsule sweeps that slide along what they
+// hit, and rides moving platforms it stands on. Units: metres, seconds of game time.
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+
+namespace framework {
+
+class CharacterBody : public engine::Component {
+ public:
+  float radius = 0.4f;
+  float height = 1.8f;  // total, feet at the object's position
+  float walkSpeed = 5.f;
+  float jumpSpeed = 4.5f;
+  float gravity = 9.8f;
+  engine::LayerMaskBits collideMask = 1u;  // what the body cannot walk through ("Default")
+
+  bool isGrounded() const { return grounded_; }
+  glm::vec3 velocity() const { return velocity_; }
+  // Moves the body by a world offset now, colliding (for tests and scripted moves).
+  void Move(const glm::vec3& displacement);
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  glm::vec3 PlatformCarry() const;
+  glm::vec3 velocity_{0.f};
+  bool grounded_ = false;
+};
+
+}  // namespace framework

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_scene.h"
+
+namespace engine {
+namespace {
+
+class NavSceneTest : public ::testing::Test {
+ protected:
+  std::filesystem::path cache =
+      std::filesystem::temp_directory_path() / ("ossuary-navscene-" + std::to_string(::getpid()) + ".nav");
+  World world;
+  NavScene& scene = NavScene::Of(world);
+
+  void SetUp() override {
+    NavGeometry floor;
+    floor.AddBox({-20, -1, -20}, {20, 0, 20});
+    floor.AddBox({-2, 0, -10}, {2, 3, 10});  // a wall to walk around
+    ASSERT_NE(scene.LoadOrBuild(cache, 42, floor), NavMeshSource::None);
+  }
+  void TearDown() override { std::filesystem::remove(cache); }
+};
+
+TEST_F(NavSceneTest, AnAgentWalksItsObjectAroundTheWallAndStopsWithinItsStoppingDistance) {
+  Object& walker = world.CreateObject("walker");
+  walker.transform().SetPosition({-8, 0, 0});
+  auto& agent = walker.AddComponent<NavMeshAgent>();
+  agent.stoppingDistance = 0.5f;
+  ASSERT_TRUE(agent.isOnNavMesh());
+  ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+  world.RunFor(20.0);
+  EXPECT_TRUE(agent.hasArrived());
+  glm::vec3 at = walker.transform().position();
+  EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(8, 0)), 0.5f + 0.05f);
+}
+
+TEST_F(NavSceneTest, StoppedAndDisabledAgentsDoNotMove) {
+  Object& walker = world.CreateObject("walker");
+  walker.transform().SetPosition({-8, 0, -15});
+  auto& agent = walker.AddComponent<NavMeshAgent>();
+  agent.SetStopped(true);
+  agent.SetDestination({8, 0, -15});
+  world.RunFor(2.0);
+  EXPECT_NEAR(walker.transform().position().x, -8.f, 0.05f);
+  agent.SetStopped(false);
+  world.RunFor(1.0);
+  EXPECT_GT(walker.transform().position().x, -7.f);
+  agent.SetEnabled(false);
+  glm::vec3 held = walker.transform().position();
+  EXPECT_FALSE(agent.SetDestination({-8, 0, -15})) << "a disabled agent ignores destinations";
+  world.RunFor(1.0);
+  EXPECT_EQ(walker.transform().position(), held);
+}
+
+TEST_F(NavSceneTest, SamplePositionFindsTheMeshWithinTheDistanceOnly) {
+  glm::vec3 out;
+  EXPECT_TRUE(Navigation::SamplePosition({5, 0.8f, 5}, 1.f, out));
+  EXPECT_NEAR(out.y, 0.f, 0.2f);
+  EXPECT_FALSE(Navigation::SamplePosition({5, 3.f, 5}, 1.f, out)) << "3 m above the floor is beyond 1 unit";
+  EXPECT_TRUE(Navigation::PathExists({-8, 0, 0}, {8, 0, 0}));
+}
+
+}  // namespace
+}  // namespace engine

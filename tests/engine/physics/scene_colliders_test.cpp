@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/scene_colliders.h"
+
+namespace engine {
+namespace {
+
+struct TriggerLog : Component, TriggerListener {
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override { log->push_back(object().name() + " enter " + other.object().name()); }
+  void OnTriggerExit(Collider& other) override { log->push_back(object().name() + " exit " + other.object().name()); }
+};
+
+class SceneColliderTest : public ::testing::Test {
+ protected:
+  World world;
+  Object& Wall(std::string_view name, glm::vec3 at, int layer = 0) {
+    Object& o = world.CreateObject(name);
+    o.SetLayer(layer);
+    o.transform().SetPosition(at);
+    o.AddComponent<BoxCollider>().size = {1, 4, 4};
+    return o;
+  }
+  void Frame() { world.Step(1.f / 60.f); }
+};
+
+TEST_F(SceneColliderTest, CastsHitTheNearestColliderOnTheMaskAndReportItsObject) {
+  Wall("near", {5, 0, 0});
+  Wall("far", {10, 0, 0});
+  Wall("enemy", {3, 0, 0}, 8);
+  PhysicsHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.f, Layers::Bit(0)));
+  EXPECT_EQ(hit.object()->name(), "near");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.x, -1.f, 1e-3f);
+  ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {20, 0, 0}, hit, Layers::kEverything));
+  EXPECT_EQ(hit.object()->name(), "enemy");
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {4, 0, 0}, Layers::Bit(0))) << "the segment ends before the wall";
+}
+
+TEST_F(SceneColliderTest, DisabledCollidersInactiveObjectsAndTriggersAreNotHit) {
+  Object& a = Wall("a", {2, 0, 0});
+  Object& b = Wall("b", {4, 0, 0});
+  Object& c = Wall("c", {6, 0, 0});
+  c.GetComponent<BoxCollider>()->isTrigger = true;
+  c.GetComponent<BoxCollider>()->Refresh();
+  Wall("d", {8, 0, 0});
+  a.GetComponent<BoxCollider>()->SetEnabled(false);
+  b.SetActive(false);
+  PhysicsHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.object()->name(), "d");
+  b.SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.object()->name(), "b");
+}
+
+TEST_F(SceneColliderTest, CollidersFollowTheirObjectsEachFrame) {
+  Object& door = Wall("door", {5, 0, 0});
+  PhysicsHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  door.transform().SetPosition({5, 10, 0});  // opened
+  Frame();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+}
+
+TEST_F(SceneColliderTest, TriggersReportEnterAndExitToBothObjects) {
+  std::vector<std::string> log;
+  Object& zone = world.CreateObject("zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = {2, 2, 2};
+  zone.AddComponent<TriggerLog>().log = &log;
+  Object& ball = world.CreateObject("ball");
+  ball.transform().SetPosition({10, 0, 0});
+  ball.AddComponent<SphereCollider>().radius = 0.5f;
+  ball.AddComponent<TriggerLog>().log = &log;
+  Frame();
+  EXPECT_TRUE(log.empty());
+  ball.transform().SetPosition({0.5f, 0, 0});
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"zone enter ball", "ball enter zone"}));
+  log.clear();
+  ball.transform().SetPosition({10, 0, 0});
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"zone exit ball", "ball exit zone"}));
+}
+
+TEST_F(SceneColliderTest, ADestroyedColliderLeavesTheWorld) {
+  Object& wall = Wall("wall", {5, 0, 0});
+  world.Destroy(wall);
+  Frame();
+  PhysicsHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(PhysicsScene::Current().physics().ColliderCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/scene_colliders.h"
+#include "framework/character_body.h"
+#include "framework/input.h"
+#include "framework/look.h"
+#include "framework/moving_platform.h"
+
+namespace framework {
+namespace {
+
+using engine::Object;
+
+class BodyTest : public ::testing::Test {
+ protected:
+  engine::World world;
+  Object& player = world.CreateObject("Player");
+  CharacterBody& body = player.AddComponent<CharacterBody>();
+
+  void SetUp() override {
+    Input::Reset();
+    Block("floor", {0, -0.5f, 0}, {40, 1, 40});
+  }
+  Object& Block(std::string_view name, glm::vec3 centre, glm::vec3 size) {
+    Object& o = world.CreateObject(name);
+    o.transform().SetPosition(centre);
+    o.AddComponent<engine::BoxCollider>().size = size;
+    return o;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world.Step(1.f / 60.f);
+      Input::EndFrame();
+    }
+  }
+};
+
+TEST_F(BodyTest, FallsOntoTheFloorAndWalksInItsFacing) {
+  player.transform().SetPosition({0, 1, 0});
+  Frames(60);
+  EXPECT_TRUE(body.isGrounded());
+  EXPECT_NEAR(player.transform().position().y, 0.f, 0.05f);
+  player.transform().SetEulerAngles({0, 90, 0});  // facing +X
+  Input::SetMove({0, 1});
+  Frames(60);
+  EXPECT_NEAR(player.transform().position().x, body.walkSpeed, 0.3f);
+  EXPECT_NEAR(player.transform().position().z, 0.f, 0.05f);
+}
+
+TEST_F(BodyTest, NeverPassesThroughAWallEvenAtHighSpeed) {
+  Block("thin wall", {3, 1.5f, 0}, {0.2f, 3, 10});
+  body.walkSpeed = 200.f;  // 3.3 m per frame
+  player.transform().SetEulerAngles({0, 90, 0});
+  Input::SetMove({0, 1});
+  Frames(30);
+  EXPECT_LT(player.transform().position().x, 3.f - 0.1f - body.radius + 0.05f);
+  // Sliding: pushing diagonally into the wall still moves along it.
+  body.walkSpeed = 5.f;
+  Input::SetMove({-1, 1});  // forward into the wall, strafing left (+Z when facing +X)
+  float zBefore = player.transform().position().z;
+  Frames(30);
+  EXPECT_GT(player.transform().position().z, zBefore + 1.f);
+  EXPECT_LT(player.transform().position().x, 3.f - 0.1f);
+}
+
+TEST_F(BodyTest, RidesAMovingPlatform) {
+  Object& lift = Block("lift", {10, 0.25f, 0}, {3, 0.5f, 3});
+  auto& platform = lift.AddComponent<MovingPlatform>();
+  platform.path = {{10, 0.25f, 0}, {10, 0.25f, 6}};
+  platform.speed = 2.f;
+  player.transform().SetPosition({10, 0.6f, 0});
+  Frames(30);
+  ASSERT_TRUE(body.isGrounded());
+  platform.TriggerAutomaticStart();
+  Frames(120);
+  EXPECT_GT(player.transform().position().z, 3.f) << "carried along";
+}
+
+TEST_F(BodyTest, ADisabledMoveAreaHoldsTheBody) {
+  player.transform().SetPosition({0, 0.01f, 0});
+  Frames(10);
+  auto& area = world.CreateObject("MoveArea").AddComponent<TouchArea>();
+  area.SetEnabled(false);
+  Input::SetMove({0, 1});
+  Frames(30);
+  EXPECT_NEAR(player.transform().position().z, 0.f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace framework
