@@ -141,7 +141,8 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
   auto connected = std::make_shared<std::optional<bool>>();
   {
     PendingRequest probe(Orva::ProbeInternetConnection([connected](bool answer) { *connected = answer; }));
-    co_await engine::WaitUntil([connected] { return connected->has_value(); });
+    // The awaited predicate holds plain pointers: the frame keeps the answers alive.
+    co_await engine::WaitUntil([answered = connected.get()] { return answered->has_value(); });
   }
   if (!**connected) {
     engine::Log::Warning(
@@ -158,7 +159,7 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
     {
       PendingRequest request(
           engine::Http::Get(TimeRequest(url), [answer](const engine::HttpResponse& r) { *answer = r; }));
-      co_await engine::WaitUntil([answer] { return answer->has_value(); });
+      co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
     }
     response = std::move(**answer);
     if (response.result == engine::HttpResult::Success) break;
