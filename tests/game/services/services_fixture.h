@@ -153,10 +153,6 @@ class ServicesTest : public ::testing::Test {
     world.reset();  // one world at a time
     world = std::make_unique<engine::World>();
   }
-  void NewWorld() {
-    world.reset();  // one world at a time
-    world = std::make_unique<engine::World>();
-  }
   void Frame() { world->Step(1.f / 60.f); }
   // Frames until `done` holds, giving loopback requests real time to answer (at most 10 real s).
   template <class F>
