@@ -69,7 +69,10 @@ void MyRemoveAds::SetVideoRemovedAds(bool removed) {
   ProtectedStore::SetBool(C_VideoRemovedAds, removed);
   if (removed || !Orva::Instance) return;
   // The interstitial request held back during the period goes out now.
-  if (Ads* ads = Orva::Instance->ads(); ads && ads->interstitialAdNeedRequest) ads->RequestInterstitialAd();
+  if (Ads* ads = Orva::Instance->ads(); ads && ads->interstitialAdNeedRequest) {
+    ads->interstitialAdNeedRequest = false;  // sent once, not again at every later clearing
+    ads->RequestInterstitialAd();
+  }
 }
 
 Ads* MyRemoveAds::ads() {

@@ -120,8 +120,8 @@ TEST_F(HubTest, VersionSwitchesFollowTheChannel) {
 }
 
 TEST(MyToolsRound, KeepsTwoDecimalsByTruncationTowardZero) {
-  const std::pair<float, float> cases[] = {{1.239f, 1.23f}, {-1.239f, -1.23f}, {0.f, 0.f}, {2.999f, 2.99f},
-                                           {-0.005f, 0.f},  {7.f, 7.f}};
+  const std::pair<float, float> cases[] = {{1.239f, 1.23f}, {-1.239f, -1.23f}, {0.f, 0.f},
+                                           {2.999f, 2.99f}, {-0.005f, 0.f},    {7.f, 7.f}};
   for (auto [in, out] : cases) EXPECT_NEAR(MyTools::Round(in), out, 1e-6f) << in;
 }
 

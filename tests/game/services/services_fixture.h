@@ -49,7 +49,8 @@ inline const std::string kRewardHigh = "ossuary-sim/2000000001", kRewardMid = "o
 inline const std::string kVideoHigh = "ossuary-sim/3000000001", kVideoMid = "ossuary-sim/3000000002",
                          kVideoAll = "ossuary-sim/3000000003";
 
-inline constexpr DateTime kServerNow{std::chrono::sys_days{std::chrono::year{2026} / 12 / 23} + 9h + 26min + 7s};
+inline constexpr DateTime kServerNow{std::chrono::sys_days{std::chrono::year{2026} / 12 / 23} + 9h + 26min +
+                                     7s};
 // The device clock is three hours behind the server's: trusted times must follow the server.
 inline constexpr DateTime kDeviceStart = kServerNow - 3h;
 
