@@ -1,0 +1,125 @@
+#include "game/services/orva.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/storage/settings.h"
+#include "game/services/ad_networks.h"
+#include "game/services/ads.h"
+#include "game/services/my_admob_ads.h"
+#include "game/services/my_consts.h"
+#include "game/services/my_kestrin_ads.h"
+#include "game/services/my_remove_ads.h"
+#include "game/services/service_settings.h"
+
+namespace game {
+namespace {
+
+template <class T>
+T* Cached(const engine::Component& owner, engine::Ref<T>& cache) {
+  if (!cache) cache = owner.object().GetComponent<T>();
+  return cache.get();
+}
+
+engine::HttpRequestDef ReachabilityRequest() {
+  engine::HttpRequestDef def;
+  def.url =
+      ServiceSettings::Address(ServiceSettings::kReachabilityURL, ServiceSettings::kDefaultReachabilityURL);
+  def.connectTimeoutSeconds = Orva::kReachabilityConnectSeconds;
+  def.totalTimeoutSeconds = Orva::kReachabilitySeconds;
+  def.maxBodyBytes = 1u << 20;
+  def.maxRedirects = 2;
+  return def;
+}
+
+// Any answer of the server counts: the page only has to be reachable.
+bool Answered(const engine::HttpResponse& response) {
+  return response.result != engine::HttpResult::ConnectionError;
+}
+
+}  // namespace
+
+bool Orva::IsChinaVersion() {
+  return Instance && IsChinaChannel(Instance->curChannel);
+}
+
+bool Orva::IsInternetConnected() {
+  return Answered(engine::Http::GetBlocking(ReachabilityRequest()));
+}
+
+engine::HttpRequestHandle Orva::ProbeInternetConnection(std::function<void(bool)> done) {
+  return engine::Http::Get(ReachabilityRequest(),
+                           [done = std::move(done)](const engine::HttpResponse& r) { done(Answered(r)); });
+}
+
+void Orva::OnCreate() {
+  // 1. The first hub stays for the whole run; a later copy removes itself (at the end of the
+  // frame) but still runs the steps below.
+  if (!Instance) {
+    Instance = *this;
+    world().DontDestroyOnLoad(object());
+  } else {
+    world().Destroy(object());
+  }
+  // 2.
+  engine::Time::SetTargetFrameRate(60);
+  // 3.
+  if (!IsChinaVersion() || engine::Settings::GetInt(MyConsts::SHOW_PRIVACY, 0) != 0) {
+    engine::Time::SetTimeScale(1);
+  } else {
+    ShowPrivacyUI();
+    engine::Time::SetTimeScale(0);
+  }
+}
+
+void Orva::OnDisable() {
+  engine::Log::Info("disable orva");
+}
+
+void Orva::ShowPrivacyUI() {
+  OnShowPrivacyUI.Raise();
+}
+
+void Orva::AcceptPrivacy() {
+  engine::Settings::SetInt(MyConsts::SHOW_PRIVACY, 1);
+  engine::Time::SetTimeScale(1);
+}
+
+Ads* Orva::ads() {
+  return Cached(*this, ads_);
+}
+MyAdmobAds* Orva::myAdmobAds() {
+  return Cached(*this, myAdmobAds_);
+}
+MyKestrinAds* Orva::myKestrinAds() {
+  return Cached(*this, myKestrinAds_);
+}
+MyRemoveAds* Orva::myRemoveAds() {
+  return Cached(*this, myRemoveAds_);
+}
+AdNetworks* Orva::adNetworks() {
+  return Cached(*this, adNetworks_);
+}
+
+std::string_view ChannelName(Channel channel) {
+  switch (channel) {
+    case Channel::GooglePlay:
+      return "GooglePlay";
+    case Channel::CNiOS:
+      return "CNiOS";
+    case Channel::WDiOS:
+      return "WDiOS";
+    case Channel::a233:
+      return "a233";
+    case Channel::HYKB:
+      return "HYKB";
+    case Channel::TapTap:
+      return "TapTap";
+    case Channel::MoMoYu:
+      return "MoMoYu";
+  }
+  return "unknown";
+}
+
+}  // namespace game

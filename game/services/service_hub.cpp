@@ -1,0 +1,37 @@
+#include "game/services/service_hub.h"
+
+#include "engine/core/prefab.h"
+#include "engine/ui/text.h"
+#include "game/services/ad_networks.h"
+#include "game/services/ads.h"
+#include "game/services/my_admob_ads.h"
+#include "game/services/my_kestrin_ads.h"
+#include "game/services/my_remove_ads.h"
+#include "game/services/orva.h"
+#include "game/services/remove_ads_ui.h"
+
+namespace game {
+
+void RegisterServiceResources() {
+  engine::Resources::Register(MyRemoveAds::kRemoveAdsUI, &RemoveAdsUI::Build);
+  engine::Resources::Register(kVideoNotReadyUI, [](engine::Object& root) {
+    // A panel background Image goes here once engine/ui has images.
+    auto& notice = root.AddComponent<engine::ui::Text>();
+    notice.SetText("The video is not ready yet. Please try again later.");
+  });
+}
+
+engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
+  engine::BuildScope build(world);  // fields are set before the creation callbacks run
+  engine::Object& hub = world.CreateObject("Orva");
+  hub.AddComponent<Orva>().curChannel = def.curChannel;
+  auto& networks = hub.AddComponent<AdNetworks>();
+  if (def.adSimulation) networks.Simulate(*def.adSimulation);
+  hub.AddComponent<Ads>();
+  hub.AddComponent<MyAdmobAds>();
+  hub.AddComponent<MyKestrinAds>();
+  hub.AddComponent<MyRemoveAds>();
+  return hub;
+}
+
+}  // namespace game

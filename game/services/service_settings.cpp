@@ -1,0 +1,20 @@
+#include "game/services/service_settings.h"
+
+#include "engine/core/log.h"
+#include "engine/storage/settings.h"
+
+namespace game::ServiceSettings {
+
+std::string Text(std::string_view key, std::string_view fallback) {
+  std::string value = engine::Settings::GetString(key);
+  return value.empty() ? std::string(fallback) : value;
+}
+
+std::string Address(std::string_view key, std::string_view fallback) {
+  std::string value = Text(key, fallback);
+  if (value.starts_with("https://") || value.starts_with("http://")) return value;
+  engine::Log::Warningf("setting {}: \"{}\" is not an http or https address; using {}", key, value, fallback);
+  return std::string(fallback);
+}
+
+}  // namespace game::ServiceSettings
