@@ -12,10 +12,12 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/input.h"
+#include "game/layout/arena_file.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/xm_game_ui.h"
@@ -52,6 +54,18 @@ bool EnemiesOnDistinctCoverPoints() {
     if (!points.insert(&parent->object()).second) return false;
   }
   return true;
+}
+
+// Spawn point → cover point pairs without a complete walkable path between them.
+int CountUnreachableCoverPairs(const std::vector<engine::Object*>& spawns, game::XM_GameUI* ui) {
+  if (!ui || !ui->CoverControl) return 0;
+  int unreachable = 0;
+  for (engine::Object* spawn : spawns)
+    for (auto& node : ui->CoverControl->myCoverNodes) {
+      glm::vec3 ground = node->transform().position() - glm::vec3(0.f, game::kCoverPointHeight, 0.f);
+      if (!engine::Navigation::PathExists(spawn->transform().position(), ground)) ++unreachable;
+    }
+  return unreachable;
 }
 
 // The visible panels and texts, one line each, as a person would see them.
@@ -122,6 +136,11 @@ nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeco
   std::vector<engine::Object*> spawns;
   engine::FindObjectsWithTag("PlayerBornPos", spawns);
   report["playerSpawnPoints"] = spawns.size();
+  engine::NavScene* nav = engine::NavScene::Find(engine::World::Current());
+  report["navPolygons"] = nav && nav->HasMesh() ? nav->mesh().PolygonCount() : 0;
+  int unreachable = CountUnreachableCoverPairs(spawns, ui);
+  report["unreachableCoverPairs"] = unreachable;
+  report["allCoverReachable"] = nav && nav->HasMesh() && unreachable == 0;
   report["ui"] = VisibleInterface();
   report["frames"] = frames;
   report["simSeconds"] = simSeconds;

@@ -88,6 +88,7 @@ class HttpWorkerPool {
       std::lock_guard lock(mutex_);
       if (workers_.empty()) StartWorkers();
       queue_.push_back(std::move(state));
+      ++outstanding_;
     }
     wake_.notify_one();
   }
@@ -99,6 +100,7 @@ class HttpWorkerPool {
       stopping_ = true;
       abortAll_ = true;
       for (const auto& state : queue_) state->cancelled = true;
+      outstanding_ -= int(queue_.size());
       queue_.clear();
       joining.swap(workers_);
     }
@@ -126,13 +128,18 @@ class HttpWorkerPool {
   void Run() {
     detail::HttpTransfer transfer;  // one libcurl handle per worker keeps its connections warm
     while (auto state = NextRequest()) {
-      if (state->cancelled) continue;
+      if (state->cancelled) {
+        --outstanding_;
+        continue;
+      }
       auto outcome = transfer.Get(state->def, [this, &state] { return state->cancelled || abortAll_; });
       if (outcome.aborted) {
         state->cancelled = true;  // shut down or cancelled: nothing will be delivered
+        --outstanding_;
         continue;
       }
       MainThreadQueue::Post([state, response = std::move(outcome.response)] { Deliver(state, response); });
+      --outstanding_;  // after the post: a waiter that sees 0 finds the answer in the queue
     }
   }
 
@@ -142,6 +149,9 @@ class HttpWorkerPool {
   std::vector<std::thread> workers_;
   bool stopping_ = false;
   std::atomic<bool> abortAll_ = false;
+
+ public:
+  std::atomic<int> outstanding_ = 0;  // queued or in transfer; not yet posted to the main thread
 };
 
 HttpWorkerPool& Pool() {
@@ -169,6 +179,8 @@ HttpResponse GetBlocking(const HttpRequestDef& def) {
 void Shutdown() {
   Pool().Shutdown();
 }
+
+int Outstanding() { return Pool().outstanding_.load(); }
 
 }  // namespace Http
 }  // namespace engine

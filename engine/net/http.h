@@ -82,6 +82,11 @@ HttpResponse GetBlocking(const HttpRequestDef& def);
 // later Get starts a new pool.
 void Shutdown();
 
+// Any thread. Requests queued or in transfer whose answer is not yet posted to the main thread.
+// Tests that simulate time faster than real time wait for 0 before a frame, so a loopback server
+// answers "within the frame" however loaded the machine is.
+int Outstanding();
+
 // Number of worker threads the pool runs.
 inline constexpr int kWorkerCount = 4;
 }  // namespace Http

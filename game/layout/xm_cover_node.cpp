@@ -1,7 +1,7 @@
 #include "game/layout/xm_cover_node.h"
 
 #include "engine/core/object.h"
-#include "game/layout/line_of_sight.h"
+#include "engine/physics/scene_colliders.h"
 
 namespace game {
 
@@ -12,12 +12,12 @@ void XM_CoverNode::OnStart() {
 
 bool XM_CoverNode::CheckValidCover(const glm::vec3& targetPos) const {
   if (!isActive) return false;
-  return LineBlocked(myPosition, targetPos, myLayerMask) &&
-         !LineBlocked(myWeaponSightPosition, targetPos, myLayerMask);
+  return engine::Physics::Linecast(myPosition, targetPos, myLayerMask) &&
+         !engine::Physics::Linecast(myWeaponSightPosition, targetPos, myLayerMask);
 }
 
 bool XM_CoverNode::CheckForSafety(const glm::vec3& targetPos) const {
-  return LineBlocked(myPosition, targetPos, myLayerMask);
+  return engine::Physics::Linecast(myPosition, targetPos, myLayerMask);
 }
 
 void XM_CoverNode::OnActiveNode(float t) {

@@ -1,5 +1,7 @@
 #include "game/scenes/arena_scene.h"
 
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +15,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/nav/nav_scene.h"
+#include "engine/physics/scene_colliders.h"
+#include "framework/camera.h"
+#include "framework/character_body.h"
+#include "framework/look.h"
 #include "framework/moving_platform.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/level_props.h"
@@ -55,7 +62,26 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
   return engine::Ref<engine::ui::Text>(o.AddComponent<engine::ui::Text>());
 }
 
-Object& MakeBlock(World& world, Object& root, const ArenaBox& box) {
+// An upright 8-sided prism around the local origin, matching the navigation geometry's pillars.
+void PrismMesh(float radius, float height, engine::MeshCollider& mesh) {
+  constexpr int kSides = 8;
+  const float r = radius / std::cos(3.14159265f / kSides);
+  for (int end = 0; end < 2; ++end)
+    for (int k = 0; k < kSides; ++k) {
+      float a = 2.f * 3.14159265f * float(k) / kSides;
+      mesh.vertices.emplace_back(r * std::cos(a), (end ? 0.5f : -0.5f) * height, r * std::sin(a));
+    }
+  for (std::uint32_t k = 0; k < kSides; ++k) {
+    std::uint32_t n = (k + 1) % kSides;
+    mesh.indices.insert(mesh.indices.end(), {k, n, kSides + k, n, kSides + n, kSides + k});
+  }
+  for (std::uint32_t k = 1; k + 1 < kSides; ++k) {
+    mesh.indices.insert(mesh.indices.end(), {0, k + 1, k});                              // bottom
+    mesh.indices.insert(mesh.indices.end(), {kSides, kSides + k, kSides + k + 1});      // top
+  }
+}
+
+Object& MakeBlock(World& world, Object& root, const ArenaBox& box, bool moves = false) {
   Object& o = world.CreateObject(box.name.empty() ? "Box" : box.name, &root.transform());
   o.transform().SetPositionAndRotation(box.centre, engine::EulerToQuat({0.f, box.yawDegrees, 0.f}));
   int layer = engine::Layers::NameToLayer(box.layer);
@@ -64,7 +90,25 @@ Object& MakeBlock(World& world, Object& root, const ArenaBox& box) {
   block.size = box.size;
   block.colour = box.colour;
   block.walkable = box.walkable;
+  auto& collider = o.AddComponent<engine::BoxCollider>();
+  collider.size = box.size;
+  collider.isStatic = !moves;
   return o;
+}
+
+// The navigation mesh from the layout's walkable geometry, cached in the data folder by the file's
+// content hash (a changed layout rebuilds it).
+void BuildNavigation(World& world, const ArenaLayout& layout) {
+  WalkableGeometry walkable = WalkableTriangles(layout);
+  engine::NavGeometry geometry;
+  geometry.vertices = std::move(walkable.vertices);
+  geometry.indices = std::move(walkable.indices);
+  std::filesystem::path cache = engine::Application::PersistentDataPath() / "navmesh" / (layout.name + ".nav");
+  std::error_code ec;
+  std::filesystem::create_directories(cache.parent_path(), ec);
+  engine::NavMeshSource source = engine::NavScene::Of(world).LoadOrBuild(cache, layout.contentHash, geometry);
+  if (source == engine::NavMeshSource::None)
+    engine::Log::Errorf("arena {}: no navigation mesh could be built; enemies will not walk", layout.name);
 }
 
 void BuildGeometry(World& world, const ArenaLayout& layout) {
@@ -77,6 +121,9 @@ void BuildGeometry(World& world, const ArenaLayout& layout) {
     block.shape = c.shape == ArenaCylinderShape::Cone ? ArenaBlock::Shape::Cone : ArenaBlock::Shape::Cylinder;
     block.size = {2.f * c.radius, c.height, 2.f * c.radius};
     block.colour = c.colour;
+    auto& mesh = o.AddComponent<engine::MeshCollider>();
+    PrismMesh(c.radius, c.height, mesh);
+    mesh.isStatic = true;
   }
 }
 
@@ -110,7 +157,7 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
                                                        &doors.Door3MovingPlatform, &doors.Door4MovingPlatform,
                                                        &doors.Door5MovingPlatform};
     for (const ArenaDoor& door : layout.doors) {
-      Object& o = MakeBlock(world, set, door.box);
+      Object& o = MakeBlock(world, set, door.box, true);
       o.SetName("Door" + std::to_string(door.index));
       auto& platform = o.AddComponent<framework::MovingPlatform>();
       platform.path = {door.box.centre, door.box.centre + glm::vec3(0.f, door.openHeight, 0.f)};
@@ -119,13 +166,44 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
     }
   }
   for (const ArenaPlatform& p : layout.platforms) {
-    Object& o = MakeBlock(world, world.CreateObject("MovingPlatformRoot"), p.box);
+    Object& o = MakeBlock(world, world.CreateObject("MovingPlatformRoot"), p.box, true);
     auto& platform = o.AddComponent<framework::MovingPlatform>();
     platform.path = p.path;
     platform.speed = p.speed;
     platform.loop = true;
     o.AddComponent<XM_MovingPlatform>();
   }
+}
+
+// The player: a body that walks and collides, a camera pivot at eye height with the main and
+// weapon cameras, touch-look, and the two touch areas that gate moving and shooting.
+Object& BuildPlayer(World& world) {
+  Object& player = world.CreateObject("Player");
+  player.SetTag("Player");
+  player.SetLayer(engine::Layers::NameToLayer("Player"));
+  auto& capsule = player.AddComponent<engine::CapsuleCollider>();
+  capsule.radius = 0.4f;
+  capsule.height = 1.8f;
+  capsule.center = {0.f, 0.9f, 0.f};
+  player.AddComponent<framework::CharacterBody>();
+  player.AddComponent<PlayerBornPos>();
+  Object& pivot = world.CreateObject("CameraPivot", &player.transform());
+  pivot.transform().SetLocalPosition({0.f, 1.6f, 0.f});
+  Object& mainCamera = world.CreateObject("MainCamera", &pivot.transform());
+  mainCamera.SetTag("MainCamera");
+  mainCamera.AddComponent<framework::Camera>();
+  Object& weaponCamera = world.CreateObject("WeaponCamera", &pivot.transform());
+  auto& weapon = weaponCamera.AddComponent<framework::Camera>();
+  weapon.weaponOnly = true;
+  weapon.depth = 1;
+  auto& look = player.AddComponent<framework::TouchLookControl>();
+  auto& mobile = player.AddComponent<framework::MobileInput>();
+  look.cameraPivot = pivot.ref();
+  look.input = engine::Ref<framework::MobileInput>(mobile);
+  Object& areas = world.CreateObject("TouchAreas");
+  areas.AddComponent<framework::TouchArea>().kind = framework::TouchArea::Kind::Move;
+  areas.AddComponent<framework::TouchArea>().kind = framework::TouchArea::Kind::Shoot;
+  return player;
 }
 
 void BuildArena(World& world, std::string_view name) {
@@ -141,15 +219,14 @@ void BuildArena(World& world, std::string_view name) {
   BuildGeometry(world, layout);
   BuildPoints(world, layout);
   BuildDoorsAndPlatforms(world, layout);
+  BuildNavigation(world, layout);
 
   Object& coverControl = world.CreateObject("CoverControl");
   coverControl.SetTag("CoverControl");
   auto& cover = coverControl.AddComponent<XM_CoverControl>();
   auto& crates = world.CreateObject("CrateControl").AddComponent<XM_CrateControl>();
 
-  Object& player = world.CreateObject("Player");
-  player.SetTag("Player");
-  player.AddComponent<PlayerBornPos>();
+  Object& player = BuildPlayer(world);
 
   Object& canvas = world.CreateObject("Canvas");
   auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();

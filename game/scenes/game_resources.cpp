@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "game/level/xm_game_ui.h"
@@ -45,7 +46,16 @@ bool IsArenaScene(std::string_view name) {
   return std::find(kArenaScenes.begin(), kArenaScenes.end(), name) != kArenaScenes.end();
 }
 
+// The game's named layers.
+void DefineLayers() {
+  engine::Layers::Define(8, "Enemy");
+  engine::Layers::Define(9, "Player");
+  engine::Layers::Define(10, "Crate");
+  engine::Layers::Define(11, "Projectile");
+}
+
 void RegisterGameResources() {
+  DefineLayers();
   RegisterTemplates();
   for (std::string_view arena : kArenaScenes) RegisterArenaScene(arena);
 }

@@ -3,6 +3,7 @@
 // the test sets, a device clock that follows the frame loop's real time (plus a jump the test
 // sets), a recorder of analytics reports, and a hub built with the test's simulated networks.
 #include <gtest/gtest.h>
+#include "engine/net/http.h"
 #include <stdlib.h>
 
 #include <atomic>
@@ -154,7 +155,14 @@ class ServicesTest : public ::testing::Test {
     world.reset();  // one world at a time
     world = std::make_unique<engine::World>();
   }
-  void Frame() { world->Step(1.f / 60.f); }
+  // One frame; loopback answers already asked for arrive before it, as a network that answers
+  // within the frame would (simulated time runs far faster than real time here).
+  void Frame() {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (engine::Http::Outstanding() > 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(200us);
+    world->Step(1.f / 60.f);
+  }
   // Frames until `done` holds, giving loopback requests real time to answer (at most 10 real s).
   template <class F>
   bool StepUntil(F done) {
@@ -170,7 +178,9 @@ class ServicesTest : public ::testing::Test {
     ASSERT_TRUE(StepUntil([this] { return world->routineCount() == 0 || !Fetching(); }));
   }
   bool Fetching() { return removeAds().RunningRoutines("IEStartGetNetDateTime") > 0; }
-  void RunFor(double seconds) { world->RunFor(seconds); }
+  void RunFor(double seconds) {
+    for (auto frames = std::llround(seconds * 60.0); frames > 0; --frames) Frame();
+  }
 
   Orva& orva() { return *Orva::Instance; }
   Ads& ads() { return *orva().ads(); }
