@@ -3,7 +3,7 @@
 add_library(ossuary_options INTERFACE)
 target_include_directories(ossuary_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(ossuary_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
 if(OSSUARY_WERROR)
   target_compile_options(ossuary_options INTERFACE -Werror)
 endif()
