@@ -22,6 +22,10 @@
 #include "game/layout/xm_crate_control.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
+#include "game/services/ads.h"
+#include "game/services/orva.h"
+#include "game/services/service_hub.h"
+#include "sdk/ads/ad_sim_def.h"
 #include "game/state/xm_data.h"
 
 namespace app {
@@ -159,8 +163,15 @@ int RunHeadless(const RunOptions& options) {
   } closeSettings;
 
   game::RegisterGameResources();
+  game::RegisterServiceResources();
   engine::World world;
   engine::Random::InitState(options.seed);
+  // The service hub comes with the first scene and survives every later load; the loading screen
+  // starts the advert services.
+  game::BuildServiceHub(world, game::OrvaDef{game::Channel::GooglePlay,
+                                             sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() /
+                                                                    "ads-sim.json")});
+  if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
   game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
   engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
                      options.arena, options.seed, options.seconds,

@@ -1,5 +1,7 @@
 #include "game/services/orva.h"
 
+#include "engine/core/main_thread.h"
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -45,11 +47,18 @@ bool Orva::IsChinaVersion() {
 }
 
 bool Orva::IsInternetConnected() {
-  return Answered(engine::Http::GetBlocking(ReachabilityRequest()));
+  engine::HttpRequestDef request = ReachabilityRequest();
+  if (request.url.empty()) return false;  // no reachability address configured: offline
+  return Answered(engine::Http::GetBlocking(request));
 }
 
 engine::HttpRequestHandle Orva::ProbeInternetConnection(std::function<void(bool)> done) {
-  return engine::Http::Get(ReachabilityRequest(),
+  engine::HttpRequestDef request = ReachabilityRequest();
+  if (request.url.empty()) {
+    engine::MainThreadQueue::Post([done = std::move(done)] { done(false); });
+    return {};
+  }
+  return engine::Http::Get(std::move(request),
                            [done = std::move(done)](const engine::HttpResponse& r) { done(Answered(r)); });
 }
 

@@ -12,6 +12,7 @@ std::string Text(std::string_view key, std::string_view fallback) {
 
 std::string Address(std::string_view key, std::string_view fallback) {
   std::string value = Text(key, fallback);
+  if (value.empty()) return value;  // nothing configured, nothing to warn about
   if (value.starts_with("https://") || value.starts_with("http://")) return value;
   engine::Log::Warningf("setting {}: \"{}\" is not an http or https address; using {}", key, value, fallback);
   return std::string(fallback);

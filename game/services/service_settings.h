@@ -19,8 +19,10 @@ inline constexpr std::string_view kStoreURLPrefix = "Services.StoreURL.";
 inline constexpr std::string_view kShareTextPrefix = "Services.ShareText.";
 inline constexpr std::string_view kAdUnitPrefix = "Services.AdUnit.";
 
-inline constexpr std::string_view kDefaultTimeServerURL = "https://example.com/";
-inline constexpr std::string_view kDefaultReachabilityURL = "https://example.com/";
+// No server is built in: a build that ships sets these keys. Without them the reachability check
+// answers "offline" at once and the remove-ads clock falls back to the device clock, with a log line.
+inline constexpr std::string_view kDefaultTimeServerURL = "";
+inline constexpr std::string_view kDefaultReachabilityURL = "";
 
 // The stored text under `key`, or `fallback` when it is missing or empty.
 std::string Text(std::string_view key, std::string_view fallback);
