@@ -56,9 +56,8 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_NEAR(r["simSeconds"].get<double>(), 3.0, 1e-3);
   EXPECT_TRUE(r.contains("wallSeconds"));
   std::ifstream logIn(log);
-  std::string firstLine;
-  std::getline(logIn, firstLine);
-  EXPECT_NE(firstLine.find("headless session"), std::string::npos) << firstLine;
+  std::string logText((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logText.find("[info] headless session: arena MazeWall, seed 3"), std::string::npos) << logText;
 }
 
 TEST(Headless, TheSameSeedGivesTheSameReport) {
