@@ -6,35 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -85,21 +63,21 @@ void PlayHundredAndMix(benchmark::State& state) {
     mixer.Mix(out.data(), kBlockFrames);
   }
   // The count must be able to move, or a zero below would prove nothing.
-  const long probeBefore = allocations.load();
+  const long probeBefore = benchsupport::Allocations();
   void* probe = ::operator new(16);  // a direct call, which the compiler may not elide
   benchmark::DoNotOptimize(probe);
   ::operator delete(probe);
-  if (allocations.load() == probeBefore) {
+  if (benchsupport::Allocations() == probeBefore) {
     state.SkipWithError("the allocation counter is not installed");
     return;
   }
-  const long before = allocations.load();
+  const long before = benchsupport::Allocations();
   for (auto _ : state) {
     for (const engine::VoiceDef& def : defs) benchmark::DoNotOptimize(mixer.Play(def));
     mixer.Mix(out.data(), kBlockFrames);
     benchmark::DoNotOptimize(out.data());
   }
-  const long allocated = allocations.load() - before;
+  const long allocated = benchsupport::Allocations() - before;
   state.counters["allocations"] = static_cast<double>(allocated);
   state.counters["stolen"] = mixer.StolenVoiceCount();
   if (allocated != 0) state.SkipWithError("playing and mixing allocated once warm");
@@ -121,12 +99,12 @@ void MixVoices(benchmark::State& state) {
     mixer.Play(def);
   }
   std::vector<float> out(2 * kBlockFrames);
-  const long before = allocations.load();
+  const long before = benchsupport::Allocations();
   for (auto _ : state) {
     mixer.Mix(out.data(), kBlockFrames);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(benchsupport::Allocations() - before);
   state.SetItemsProcessed(state.iterations() * kBlockFrames);
   // Seconds of audio mixed per second of CPU: how many times faster than the device consumes it.
   state.counters["realtime_x"] =

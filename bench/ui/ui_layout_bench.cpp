@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/alloc_counter.h"
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -18,34 +20,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free for every form; the compiler cannot see that pairing
-// across the replaced operators and warns about it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -96,7 +70,7 @@ struct Screen {
 };
 
 void Report(benchmark::State& state, long long allocationsBefore, int elements) {
-  long long allocations = gAllocations.load() - allocationsBefore;
+  long long allocations = benchsupport::Allocations() - allocationsBefore;
   state.counters["elements"] = elements;
   state.counters["allocs/iter"] = double(allocations) / double(state.iterations());
   if (allocations != 0) state.SkipWithError("the interface allocated once warm");
@@ -107,7 +81,7 @@ void BM_LayoutAndHitTest(benchmark::State& state) {
   Screen screen;
   const glm::vec2 points[] = {{300, 900}, {1500, 200}, {960, 540}};
   screen.events->PointerMove(points[0]);  // warm-up
-  long long before = gAllocations.load();
+  long long before = benchsupport::Allocations();
   int i = 0;
   for (auto _ : state) {
     screen.events->PointerMove(points[i % 3]);  // lays out, then hit-tests
@@ -122,7 +96,7 @@ BENCHMARK(BM_LayoutAndHitTest);
 void BM_LayoutOnly(benchmark::State& state) {
   Screen screen;
   screen.events->LayoutAll();
-  long long before = gAllocations.load();
+  long long before = benchsupport::Allocations();
   for (auto _ : state) screen.events->LayoutAll();
   Report(state, before, screen.elements);
 }
@@ -131,7 +105,7 @@ BENCHMARK(BM_LayoutOnly);
 void BM_HitTestOnly(benchmark::State& state) {
   Screen screen;
   screen.events->LayoutAll();
-  long long before = gAllocations.load();
+  long long before = benchsupport::Allocations();
   float x = 0;
   for (auto _ : state) {
     x = x > 1900.f ? 0.f : x + 37.f;
