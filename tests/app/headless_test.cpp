@@ -60,6 +60,25 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_NE(logText.find("[info] headless session: arena MazeWall, seed 3"), std::string::npos) << logText;
 }
 
+TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
+  TempDir dir;
+  for (const char* arena : {"MazeWall", "Bridge", "Center", "Cemetery"}) {
+    fs::path report = dir.path / (std::string(arena) + ".json");
+    ASSERT_EQ(RunGame(std::string("--headless --arena ") + arena + " --seconds 2 --data-dir " + dir.path.string() +
+                      " --log " + (dir.path / "log.txt").string() + " --report " + report.string()),
+              0)
+        << arena;
+    nlohmann::json r = ReadJson(report);
+    EXPECT_EQ(r["arena"], arena);
+    EXPECT_GE(r["coverPoints"].get<int>(), 23) << arena;
+    EXPECT_GE(r["cratePoints"].get<int>(), 20) << arena;
+    EXPECT_GE(r["playerSpawnPoints"].get<int>(), 2) << arena;
+    EXPECT_GT(r["navPolygons"].get<int>(), 0) << arena;
+    EXPECT_EQ(r["allCoverReachable"], true) << arena;
+    EXPECT_TRUE(fs::exists(dir.path / "navmesh" / (std::string(arena) + ".nav"))) << "the mesh is cached";
+  }
+}
+
 TEST(Headless, TheSameSeedGivesTheSameReport) {
   TempDir dir;
   auto once = [&](const std::string& name) {
