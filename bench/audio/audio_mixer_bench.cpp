@@ -1,5 +1,6 @@
 // Mixer benchmarks: playing and mixing must not allocate once warm (counted by replacing the global
 // operator new in this program), the cost of one Mix block for 32 voices, and the start-up render.
+#include "bench/audio/allocations.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
@@ -11,9 +12,10 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace benchaudio {
 std::atomic<long> allocations{0};
-}  // namespace
+}  // namespace benchaudio
+using benchaudio::allocations;
 
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
