@@ -1,8 +1,8 @@
 #pragma once
 // The audio system of one world: its mixer, the output backend that drives the mixer, and the per-frame
 // step that moves playing sources' voices to their objects, places the listener and advances playback
-// in real (unscaled) time. It lives as a component on a hidden object that survives scene loads, made
-// on first use; it does not own sources, listeners or clips.
+// in real (unscaled) time. It lives as a component on its own object "AudioSystem", which survives scene
+// loads and is made on first use. It does not own sources, listeners or clips.
 #include "engine/audio/backend.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/output.h"
