@@ -2,11 +2,13 @@
 // headless; the windowed desktop client is a later step, so for now every session is headless.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
+#include "app/sound_tools.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app::UsageText().c_str());
     return 0;
   }
+  if (std::optional<int> done = app::RunSoundTool(options)) return *done;
   if (!options.headless) {
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "ossuary: %s: running a headless session (arena %s, %.0f s)\n",

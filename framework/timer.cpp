@@ -25,17 +25,21 @@ class TimerService : public engine::Component {
 
   void OnUpdate() override {
     double now = engine::Time::time();
-    for (std::size_t i = 0; i < entries.size();) {
+    // Both lists keep scheduling order, so that calls due at the same time fire in that order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].at <= now) {
         due.push_back(std::move(entries[i]));
-        entries[i] = std::move(entries.back());
-        entries.pop_back();
       } else {
-        ++i;
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        ++kept;
       }
     }
-    // Fire in scheduling order of their due times; a call may schedule more.
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    entries.erase(entries.begin() + std::ptrdiff_t(kept), entries.end());
+    // Fire by due time; a call may schedule more. An insertion sort is stable like std::stable_sort
+    // but needs no buffer, so firing timers allocates nothing once warm.
+    for (std::size_t i = 1; i < due.size(); ++i)
+      for (std::size_t j = i; j > 0 && due[j].at < due[j - 1].at; --j) std::swap(due[j], due[j - 1]);
     for (auto& e : due)
       if (!e.hasTarget || e.target) e.call();
     due.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Counts heap allocations made through global operator new / new[] in a benchmark binary. Include
-// it in exactly one translation unit of the binary (it defines the replacement operators).
+// it in exactly one translation unit of the binary (it defines the replacement operators); other
+// files read the count through alloc_count.h.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "engine/audio/sound_library.h"
 #include "engine/audio/synth.h"
+#include "engine/audio/wav.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,25 @@ TEST_F(GameSounds, EveryNamedClipRendersAudiblyWithoutClipping) {
     }
     EXPECT_LT(peak, 1.0f) << name;
     EXPECT_GT(peak, 0.3f) << name;
+  }
+}
+
+// What --render-sound writes: every listed sound as 16-bit PCM, audible and never at full scale.
+TEST_F(GameSounds, EveryListedSoundMakesAnAudibleUnclippedWav) {
+  ASSERT_TRUE(loaded_);
+  for (const SoundInfo& info : library_->List()) {
+    const std::vector<uint8_t> file = EncodeWav(*library_->Find(info.name));
+    ASSERT_GT(file.size(), 44u) << info.name;
+    int peak = 0;
+    double sum = 0;
+    const size_t count = (file.size() - 44) / 2;
+    for (size_t i = 0; i < count; ++i) {
+      const int sample = static_cast<int16_t>(file[44 + 2 * i] | (file[45 + 2 * i] << 8));
+      peak = std::max(peak, std::abs(sample));
+      sum += double{1.0 * sample * sample};
+    }
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(count)), 0.03 * 32767) << info.name << " is nearly silent";
+    EXPECT_LT(peak, 32767) << info.name << " reaches full scale: clipped";
   }
 }
 

@@ -1,0 +1,63 @@
+#include "app/sound_tools.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "engine/audio/sound_library.h"
+#include "engine/audio/synth.h"
+#include "engine/audio/wav.h"
+#include "engine/platform/application.h"
+
+namespace app {
+
+std::optional<int> RunSoundTool(const RunOptions& options) {
+  if (options.listSounds) return ListSounds(engine::Application::ContentPath());
+  if (!options.renderSound.empty())
+    return RenderSound(engine::Application::ContentPath(), options.renderSound, options.renderSoundFile);
+  return std::nullopt;
+}
+
+int ListSounds(const std::filesystem::path& contentDir) {
+  engine::SoundLibrary library;
+  if (!library.Load(contentDir)) return 1;  // the library said why
+  for (const engine::SoundInfo& sound : library.List())
+    std::printf("%-22s %7.3f s\n", sound.name.c_str(), double{sound.lengthSeconds});
+  return 0;
+}
+
+int RenderSound(const std::filesystem::path& contentDir, std::string_view name,
+                const std::filesystem::path& file) {
+  const std::filesystem::path recipesFile = contentDir / "sounds" / "recipes.json";
+  std::ifstream in(recipesFile);
+  const nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
+    std::fprintf(stderr, "ossuary: cannot read the sound recipes in %s; nothing written\n",
+                 recipesFile.string().c_str());
+    return 1;
+  }
+  const std::string sound(name);
+  // Names that start with "_" are parts that other sounds are made of, not sounds of their own.
+  if (sound.empty() || sound[0] == '_' || !doc["sounds"].contains(sound)) {
+    std::fprintf(stderr, "ossuary: no sound named '%s' (--list-sounds lists them); nothing written\n",
+                 sound.c_str());
+    return 1;
+  }
+  engine::SoundSynth synth(doc["sounds"]);
+  std::string error;
+  const engine::ClipRef clip = synth.Render(sound, error);
+  if (!clip) {
+    std::fprintf(stderr, "ossuary: sound '%s' does not render (%s); nothing written\n", sound.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  if (!engine::WriteWav(*clip, file)) return 1;  // WriteWav said why
+  std::printf("wrote '%s' (%.3f s, %d Hz) to %s\n", sound.c_str(), double{clip->LengthSeconds()},
+              clip->sampleRateHz, file.string().c_str());
+  return 0;
+}
+
+}  // namespace app

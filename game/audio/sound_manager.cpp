@@ -1,0 +1,156 @@
+#include "game/audio/sound_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "game/audio/delay_to_invoke.h"
+#include "game/pools/my_pool_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr float k3DMinDistance = 5.0f;   // world units
+constexpr float k3DMaxDistance = 15.0f;  // world units
+
+}  // namespace
+
+void SoundManager::OnCreate() {
+  if (Instance) {
+    engine::Destroy(object());
+    return;
+  }
+  Instance = engine::Ref<SoundManager>(*this);
+  engine::DontDestroyOnLoad(object());
+}
+
+// --- Static play requests ------------------------------------------------------------------------
+
+void SoundManager::PlaySound(const engine::ClipRef& sound) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, soundVolume, nullptr, 0.0f);
+}
+
+void SoundManager::PlaySound(const engine::ClipRef& sound, float volume) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, volume, nullptr, 0.0f);
+}
+
+void SoundManager::PlaySound(const engine::ClipRef& sound, float volume, float delay) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, volume, nullptr, delay);
+}
+
+void SoundManager::PlaySound(engine::Transform* pos, const engine::ClipRef& sound) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, soundVolume, pos, 0.0f);
+}
+
+void SoundManager::PlaySound(engine::Transform* pos, const engine::ClipRef& sound, float volume) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, volume, pos, 0.0f);
+}
+
+void SoundManager::PlaySound(engine::Transform* pos, const engine::ClipRef& sound, float volume,
+                             float delay) {
+  if (SoundManager* live = Instance.get()) live->PlaySoundInternal(sound, volume, pos, delay);
+}
+
+// --- Shortcuts -----------------------------------------------------------------------------------
+
+void SoundManager::PlayBtnSound() {
+  if (Instance) PlaySound(Instance->btnSound);
+}
+void SoundManager::PlayWarningSound() {
+  if (Instance) PlaySound(Instance->warningSOund);
+}
+void SoundManager::PlayGetMoneySound() {
+  if (Instance) PlaySound(Instance->getMoneySound);
+}
+void SoundManager::PlayGetDiamondSound() {
+  if (Instance) PlaySound(Instance->getDiamondSound);
+}
+void SoundManager::PlayGetWeaponSound() {
+  if (Instance) PlaySound(Instance->getWeaponSound);
+}
+void SoundManager::PlayUnlockSound() {
+  if (Instance) PlaySound(Instance->unlockSound);
+}
+void SoundManager::PlayJumpSound() {
+  if (Instance) PlaySound(Instance->jumpSound);
+}
+void SoundManager::PlayCrouchSound() {
+  if (Instance) PlaySound(Instance->crouchSound);
+}
+void SoundManager::PlayLowHealthSound() {
+  if (Instance) PlaySound(Instance->lowHealthSound);
+}
+void SoundManager::PlayLowTimeSound() {
+  if (Instance) PlaySound(Instance->lowTimeSound);
+}
+void SoundManager::PlayTimeRunOutSound() {
+  if (Instance) PlaySound(Instance->timeIsRunOutSound);
+}
+void SoundManager::PlayLevelUpSound() {
+  if (Instance) PlaySound(Instance->levelUpSound);
+}
+
+// --- Instance requests ---------------------------------------------------------------------------
+
+void SoundManager::Play2DSound(const engine::ClipRef& sound, float volume, float delay) {
+  if (volume == 1.0f) volume = soundVolume;
+  PlaySound(sound, volume, delay);
+}
+
+void SoundManager::Play3DSound(engine::Transform* pos, const engine::ClipRef& sound, float volume,
+                               float delay) {
+  if (volume == 1.0f) volume = soundVolume;
+  PlaySound(pos, sound, volume, delay);
+}
+
+void SoundManager::PlaySoundInternal(const engine::ClipRef& sound, float volume, engine::Transform* pos,
+                                     float delay) {
+  if (volume <= 0.0f || isMute || !sound) return;
+  MyPoolManager* pool = MyPoolManager::Instance();
+  if (!pool) return;
+  if (!audioSourcePrefab) {
+    engine::Log::Warningf("SoundManager: no audio-source template set; clip '{}' does not play", sound->name);
+    return;
+  }
+
+  const glm::vec3 position = pos ? pos->position() : pool->transform().position();
+  engine::Object* borrowed =
+      MyPoolManager::Spawn(audioSourcePrefab, position, glm::quat(1.f, 0.f, 0.f, 0.f), &pool->transform());
+  if (!borrowed) return;
+  auto* source = borrowed->GetComponent<engine::AudioSource>();
+  if (!source) {
+    engine::Log::Warningf("SoundManager: template '{}' has no audio source; clip '{}' does not play",
+                          audioSourcePrefab->name, sound->name);
+    MyPoolManager::Despawn(borrowed);
+    return;
+  }
+  source->clip = sound;
+  if (pos) {
+    source->spatialBlend = 1.0f;
+    source->minDistance = k3DMinDistance;
+    source->maxDistance = k3DMaxDistance;
+  } else {
+    source->spatialBlend = 0.0f;
+  }
+  source->volume = volume;
+
+  if (delay != 0.0f) {
+    const std::uint32_t slot = delayedStarts_.Add(*source, *borrowed, sound);
+    StartRoutine(DelayToInvoke::DelayToInvokeDo([this, slot] { StartDelayed(slot); }, delay));
+    return;
+  }
+  source->Play();
+  MyPoolManager::Despawn(borrowed, sound->LengthSeconds());
+}
+
+void SoundManager::StartDelayed(std::uint32_t slot) {
+  DelayedSoundStarts::Start start = delayedStarts_.Take(slot);
+  // Something else may have destroyed the borrowed object meanwhile (nothing here owns it).
+  engine::AudioSource* source = start.source.get();
+  if (!source || !start.object) return;
+  source->Play();
+  MyPoolManager::Despawn(start.object.get(), start.clip->LengthSeconds());
+}
+
+}  // namespace game
