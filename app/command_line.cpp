@@ -24,7 +24,7 @@ bool ParsePositive(const std::string& text, double& out) {
 
 std::string UsageText() {
   return "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log FILE]\n"
-         "               [--report FILE] [--list-sounds] [--render-sound NAME FILE.wav]\n"
+         "               [--report FILE] [--no-audio] [--list-sounds] [--render-sound NAME FILE.wav]\n"
          "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
          "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
          "  --seed N         seed of the game's random generator (default 1)\n"
@@ -32,6 +32,7 @@ std::string UsageText() {
          "  --data-dir DIR   where settings and stores live (default: the per-user data folder)\n"
          "  --log FILE       write every engine log line to FILE (default: standard output)\n"
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
+         "  --no-audio       skip the sound synthesis and the sound players (a quicker session)\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n";
 }
@@ -66,6 +67,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.logFile) || o.logFile.empty()) return {{}, "--log needs a file name"};
     } else if (flag == "--report") {
       if (!value(o.reportFile) || o.reportFile.empty()) return {{}, "--report needs a file name"};
+    } else if (flag == "--no-audio") {
+      o.audio = false;
     } else if (flag == "--list-sounds") {
       o.listSounds = true;
     } else if (flag == "--render-sound") {

@@ -17,6 +17,7 @@ struct RunOptions {
   std::string logFile;     // empty: standard output
   std::string reportFile;  // empty: a summary on standard output
   bool help = false;
+  bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop
   std::string renderSound;  // the sound to write as a WAV file, then stop
   std::string renderSoundFile;

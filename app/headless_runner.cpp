@@ -12,6 +12,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_library.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
@@ -146,6 +148,8 @@ nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeco
   report["unreachableCoverPairs"] = unreachable;
   report["allCoverReachable"] = nav && nav->HasMesh() && unreachable == 0;
   report["ui"] = VisibleInterface();
+  engine::AudioSystem* audio = engine::AudioSystem::Find(engine::World::Current());
+  report["soundsPlaying"] = audio ? audio->playingSourceCount() : 0;
   report["frames"] = frames;
   report["simSeconds"] = simSeconds;
   report["wallSeconds"] = wallSeconds;
@@ -164,6 +168,14 @@ int RunHeadless(const RunOptions& options) {
 
   game::RegisterGameResources();
   game::RegisterServiceResources();
+  engine::SoundLibrary sounds;
+  if (options.audio) {
+    sounds.Load(engine::Application::ContentPath());
+    game::SetGameSoundLibrary(&sounds);
+  }
+  struct ForgetSounds {
+    ~ForgetSounds() { game::SetGameSoundLibrary(nullptr); }
+  } forgetSounds;
   engine::World world;
   engine::Random::InitState(options.seed);
   // The service hub comes with the first scene and survives every later load; the loading screen

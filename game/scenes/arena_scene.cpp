@@ -15,6 +15,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/physics/scene_colliders.h"
 #include "framework/camera.h"
@@ -27,6 +29,9 @@
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
+#include "game/audio/audio_resources.h"
+#include "game/audio/xm_level_bg_sound.h"
+#include "game/pools/my_pool_manager.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/game_resources.h"
@@ -192,6 +197,7 @@ Object& BuildPlayer(World& world) {
   Object& mainCamera = world.CreateObject("MainCamera", &pivot.transform());
   mainCamera.SetTag("MainCamera");
   mainCamera.AddComponent<framework::Camera>();
+  mainCamera.AddComponent<engine::AudioListener>();
   Object& weaponCamera = world.CreateObject("WeaponCamera", &pivot.transform());
   auto& weapon = weaponCamera.AddComponent<framework::Camera>();
   weapon.weaponOnly = true;
@@ -206,6 +212,22 @@ Object& BuildPlayer(World& world) {
   return player;
 }
 
+// The persistent sound pools and players (duplicates from a later scene remove themselves) and the
+// arena's background music.
+void BuildSound(World& world) {
+  const engine::SoundLibrary* sounds = GameSoundLibrary();
+  if (!sounds) return;
+  world.CreateObject("MyPoolManager").AddComponent<MyPoolManager>();
+  world.CreateObject("MyPool").AddComponent<MyPool>();
+  CreateSoundManager(world, *sounds);
+  CreateMySound(world, *sounds);
+  Object& music = world.CreateObject("LevelBGSound");
+  auto& source = music.AddComponent<engine::AudioSource>();
+  auto& background = music.AddComponent<XM_LevelBGSound>();
+  background.BGMusicAudioSource = engine::Ref<engine::AudioSource>(source);
+  AssignClips(background, *sounds);
+}
+
 void BuildArena(World& world, std::string_view name) {
   auto it = Layouts().find(name);
   if (it == Layouts().end()) {
@@ -216,6 +238,7 @@ void BuildArena(World& world, std::string_view name) {
 
   // The pool first: its creation claims the live instance before anything spawns.
   world.CreateObject("XM_PoolManager").AddComponent<XM_PoolManager>();
+  BuildSound(world);
   BuildGeometry(world, layout);
   BuildPoints(world, layout);
   BuildDoorsAndPlatforms(world, layout);

@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "game/audio/audio_resources.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/state/xm_utility.h"
@@ -54,8 +55,16 @@ void DefineLayers() {
   engine::Layers::Define(11, "Projectile");
 }
 
+namespace {
+const engine::SoundLibrary* gSounds = nullptr;
+}  // namespace
+
+void SetGameSoundLibrary(const engine::SoundLibrary* library) { gSounds = library; }
+const engine::SoundLibrary* GameSoundLibrary() { return gSounds; }
+
 void RegisterGameResources() {
   DefineLayers();
+  RegisterAudioTemplates();
   RegisterTemplates();
   for (std::string_view arena : kArenaScenes) RegisterArenaScene(arena);
 }

@@ -4,6 +4,10 @@
 #include <array>
 #include <string_view>
 
+namespace engine {
+class SoundLibrary;
+}
+
 namespace game {
 
 inline constexpr std::array<std::string_view, 4> kArenaScenes{"MazeWall", "Bridge", "Center", "Cemetery"};
@@ -18,6 +22,11 @@ inline constexpr std::string_view CrateGetBullet = "CrateGetBullet";
 }  // namespace TemplateNames
 
 void RegisterGameResources();
+
+// The synthesised sounds the scenes give their sound players. Without one (tests, --no-audio) the
+// scenes are built without sound players and music.
+void SetGameSoundLibrary(const engine::SoundLibrary* library);
+const engine::SoundLibrary* GameSoundLibrary();
 bool IsArenaScene(std::string_view name);
 
 }  // namespace game

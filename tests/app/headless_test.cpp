@@ -53,6 +53,7 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_GE(r["coverPoints"].get<int>(), 23);
   EXPECT_GE(r["cratePoints"].get<int>(), 20);
   EXPECT_EQ(r["frames"], 180);
+  EXPECT_GE(r["soundsPlaying"].get<int>(), 1) << "the arena's background music plays from 2 s on";
   EXPECT_NEAR(r["simSeconds"].get<double>(), 3.0, 1e-3);
   EXPECT_TRUE(r.contains("wallSeconds"));
   std::ifstream logIn(log);
@@ -64,7 +65,7 @@ TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
   TempDir dir;
   for (const char* arena : {"MazeWall", "Bridge", "Center", "Cemetery"}) {
     fs::path report = dir.path / (std::string(arena) + ".json");
-    ASSERT_EQ(RunGame(std::string("--headless --arena ") + arena + " --seconds 2 --data-dir " + dir.path.string() +
+    ASSERT_EQ(RunGame(std::string("--headless --no-audio --arena ") + arena + " --seconds 2 --data-dir " + dir.path.string() +
                       " --log " + (dir.path / "log.txt").string() + " --report " + report.string()),
               0)
         << arena;
@@ -83,7 +84,7 @@ TEST(Headless, TheSameSeedGivesTheSameReport) {
   TempDir dir;
   auto once = [&](const std::string& name) {
     fs::path report = dir.path / name;
-    EXPECT_EQ(RunGame("--headless --arena Cemetery --seed 9 --seconds 2 --data-dir " + dir.path.string() +
+    EXPECT_EQ(RunGame("--headless --no-audio --arena Cemetery --seed 9 --seconds 2 --data-dir " + dir.path.string() +
                       " --report " + report.string()),
               0);
     nlohmann::json r = ReadJson(report);
