@@ -70,19 +70,24 @@ Layout GenerateLayout(std::uint32_t seed) {
   return layout;
 }
 
+constexpr double kRingRadii[] = {8, 6, 4, 2};
+
+int EnemiesOnRing(int ring) {
+  if (ring < 0 || ring >= 4) return 0;
+  return static_cast<int>(std::floor(2 * std::numbers::pi * kRingRadii[ring] / 2));
+}
+
 int MaxEnemies() {
-  int total = 0;
-  for (const double radius : {8.0, 6.0, 4.0, 2.0})
-    total += static_cast<int>(std::floor(2 * std::numbers::pi * radius / 2));
-  return total;
+  return EnemiesOnRing(0) + EnemiesOnRing(1) + EnemiesOnRing(2) + EnemiesOnRing(3);
 }
 
 std::vector<Spawn> EnemySpawns(int count) {
   std::vector<Spawn> spawns;
   if (count < 1 || count > MaxEnemies()) return spawns;
   int left = count;
-  for (const double radius : {8.0, 6.0, 4.0, 2.0}) {
-    const int onRing = std::min(left, static_cast<int>(std::floor(2 * std::numbers::pi * radius / 2)));
+  for (int ring = 0; ring < 4; ++ring) {
+    const double radius = kRingRadii[ring];
+    const int onRing = std::min(left, EnemiesOnRing(ring));
     for (int i = 0; i < onRing; ++i) {
       const double angle = 2 * std::numbers::pi * i / onRing;
       const double c = std::cos(angle), s = std::sin(angle);

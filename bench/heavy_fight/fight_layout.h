@@ -50,6 +50,7 @@ struct Spawn {
 // Enemies on rings of radius 8, 6, 4 and 2 m around the loop's start corner, each ring holding
 // floor(2 pi r / 2) of them, evenly spaced. Empty when `count` does not fit (the rings hold 61).
 std::vector<Spawn> EnemySpawns(int count);
+int EnemiesOnRing(int ring);  // ring 0 is the outermost (8 m)
 int MaxEnemies();
 
 // The player's feet at physics frame `frame`: 4 m/s along (-26,-26) -> (26,-26) -> (26,26) ->

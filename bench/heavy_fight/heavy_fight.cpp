@@ -427,15 +427,19 @@ int Run(const Settings& settings) {
   // The run must have been the workload, or its figures mean nothing.
   std::vector<std::string> faults;
   const double thinksPerFrame = static_cast<double>(settings.agents) / kThinkFrames;
-  if (std::abs(paths - thinksPerFrame) > 1e-9)
-    faults.push_back(fmt::format("{:.3f} path queries a frame, expected {:.3f} (one per enemy per think)",
-                                 paths, thinksPerFrame));
+  // A single ring sees the player from the first think; on inner rings the outer ones can stand in
+  // the way, so larger packs become aware over time and only the aware re-path.
+  const bool singleRing = settings.agents <= EnemiesOnRing(0);
+  if (singleRing && aware != settings.agents)
+    faults.push_back(fmt::format("{:.3f} enemies aware on average, expected all {}", aware, settings.agents));
+  if (singleRing ? std::abs(paths - thinksPerFrame) > 1e-9 : paths > thinksPerFrame)
+    faults.push_back(
+        fmt::format("{:.3f} path queries a frame, expected {}{:.3f} (one per aware enemy per think)", paths,
+                    singleRing ? "" : "at most ", thinksPerFrame));
   if (fight.tally.pathFailures > 0)
     faults.push_back(fmt::format("{} path queries found no complete path", fight.tally.pathFailures));
   if (fight.tally.lateThinks > 0)
     faults.push_back(fmt::format("{} thinks came off their 12-frame schedule", fight.tally.lateThinks));
-  if (aware != settings.agents)
-    faults.push_back(fmt::format("{:.3f} enemies aware on average, expected all {}", aware, settings.agents));
   // Every projectile casts one ray a frame, and a think at most one sight ray. How many thinks get
   // past the range and cone tests depends on how far the pack trails the player, which depends on
   // how the enemies move: the reference's sliding capsules counted 31.3 rays in all; the crowd
