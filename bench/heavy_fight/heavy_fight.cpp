@@ -19,7 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "../support/alloc_counter.h"
+#include "bench/support/alloc_counter.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -236,14 +236,14 @@ std::uint64_t LayoutHash(const Layout& layout) {
 bool Build(World& world, const Settings& settings, Fight& fight) {
   const Layout layout = GenerateLayout();
   if (static_cast<int>(layout.obstacles.size()) != kObstacles) {
-    std::fprintf(stderr, "heavy_fight: the layout generator accepted %zu boxes in %d tries, not %d\n",
-                 layout.obstacles.size(), layout.tries, kObstacles);
+    engine::Log::Errorf("heavy_fight: the layout generator accepted {} boxes in {} tries, not {}; not run",
+                        layout.obstacles.size(), layout.tries, kObstacles);
     return false;
   }
   const std::vector<Spawn> spawns = EnemySpawns(settings.agents);
   if (const auto difference = CompareWithFile(OSSUARY_ARENA_FILE, layout, EnemySpawns(24))) {
-    std::fprintf(stderr, "heavy_fight: the generated arena differs from the arena file: %s\n",
-                 difference->c_str());
+    engine::Log::Errorf("heavy_fight: the generated arena differs from the arena file ({}); not run",
+                        *difference);
     return false;
   }
   engine::Layers::Define(kEnemyLayer, "Enemy");
@@ -255,7 +255,7 @@ bool Build(World& world, const Settings& settings, Fight& fight) {
   const auto cache = std::filesystem::temp_directory_path() / "ossuary-heavy-fight.navmesh";
   engine::NavScene& nav = engine::NavScene::Of(world);
   if (nav.LoadOrBuild(cache, LayoutHash(layout), Walkable(layout)) == engine::NavMeshSource::None) {
-    std::fprintf(stderr, "heavy_fight: the navigation mesh could not be built\n");
+    engine::Log::Errorf("heavy_fight: the navigation mesh could not be built; not run");
     return false;
   }
   nav.crowd()->SetAvoidanceEnabled(settings.avoidance);
@@ -288,7 +288,7 @@ bool Build(World& world, const Settings& settings, Fight& fight) {
     agent.radius = 0.4f;
     agent.height = 1.8f;
     if (!agent.isOnNavMesh()) {
-      std::fprintf(stderr, "heavy_fight: enemy %d at its spawn is not on the navigation mesh\n", i);
+      engine::Log::Errorf("heavy_fight: enemy {} at its spawn is not on the navigation mesh; not run", i);
       return false;
     }
     auto& chaser = enemy.AddComponent<Chaser>();
@@ -329,7 +329,8 @@ bool ReadCount(const char* name, int fallback, int low, int high, int& out) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (*end || value < low || value > high) {
-    std::fprintf(stderr, "heavy_fight: %s=%s is not a whole number in [%d, %d]\n", name, text, low, high);
+    engine::Log::Errorf("heavy_fight: {}={} is not a whole number in [{}, {}]; not run", name, text, low,
+                        high);
     return false;
   }
   out = static_cast<int>(value);
@@ -342,13 +343,13 @@ bool ReadSettings(int argc, char** argv, Settings& settings) {
     if (arg == "--avoidance" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       if (value != "on" && value != "off") {
-        std::fprintf(stderr, "heavy_fight: --avoidance takes on or off, not %s\n", argv[i]);
+        engine::Log::Errorf("heavy_fight: --avoidance takes on or off, not {}; not run", argv[i]);
         return false;
       }
       settings.avoidance = value == "on";
     } else {
-      std::fprintf(stderr, "heavy_fight: unknown argument %s (usage: heavy_fight [--avoidance on|off])\n",
-                   argv[i]);
+      engine::Log::Errorf("heavy_fight: unknown argument {} (usage: heavy_fight [--avoidance on|off])",
+                          argv[i]);
       return false;
     }
   }
@@ -452,7 +453,8 @@ int Run(const Settings& settings) {
         fmt::format("{:.3f} sight rays a frame is outside (0, {:.3f}]", sightRays, thinksPerFrame));
   if (settings.agents == 24 && settings.projectiles == 30 && std::abs(rays - 31.3) > 1.0)
     faults.push_back(fmt::format("{:.3f} rays a frame, expected about 31.3", rays));
-  for (const std::string& fault : faults) std::fprintf(stderr, "heavy_fight: FAILED: %s\n", fault.c_str());
+  for (const std::string& fault : faults)
+    engine::Log::Errorf("heavy_fight: FAILED, the run was not the workload: {}", fault);
   return faults.empty() ? 0 : 1;
 }
 
