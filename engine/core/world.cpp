@@ -492,8 +492,10 @@ void World::RunFor(double seconds, float step) {
   for (std::int64_t i = 0; i < frames; ++i) Step(step);
 }
 
-int World::AddPhaseHook(FramePhase phase, PhaseHook hook) {
-  hooks_.push_back({nextHookId_, phase, std::move(hook)});
+int World::AddPhaseHook(FramePhase phase, PhaseHook hook, int order) {
+  const auto after =
+      std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& h) { return o < h.order; });
+  hooks_.insert(after, {nextHookId_, phase, order, std::move(hook)});
   return nextHookId_++;
 }
 

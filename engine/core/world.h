@@ -41,6 +41,13 @@ namespace engine {
 
 enum class FramePhase { Physics, Draw };
 
+// Orders of the engine's own Physics-phase hooks: agents move their objects first, so that
+// colliders follow where the objects stand at the end of the frame.
+namespace PhaseOrder {
+inline constexpr int kAgents = -10;
+inline constexpr int kColliders = 0;
+}  // namespace PhaseOrder
+
 class World {
  public:
   World();
@@ -96,7 +103,8 @@ class World {
   // Runs frames of `step` seconds until `seconds` of real (simulated) time have passed.
   void RunFor(double seconds, float step = 1.f / 60.f);
   using PhaseHook = std::function<void(float deltaTime)>;
-  int AddPhaseHook(FramePhase phase, PhaseHook hook);
+  // Hooks of a phase run by ascending `order`, equal orders in the order they were added.
+  int AddPhaseHook(FramePhase phase, PhaseHook hook, int order = 0);
   void RemovePhaseHook(int id);
   bool InFrame() const { return inFrame_; }
 
@@ -178,6 +186,7 @@ class World {
   struct Hook {
     int id;
     FramePhase phase;
+    int order;
     PhaseHook fn;
   };
   std::vector<Hook> hooks_;

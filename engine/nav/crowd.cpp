@@ -22,6 +22,7 @@ constexpr float kArrivalTolerance = 0.05f;  // metres; arrival with a stopping d
 constexpr float kBrakingShare = 0.6f;       // of the acceleration, used for braking (the rest is margin)
 constexpr float kTurnMinSpeed = 0.1f;       // m/s; slower motion does not turn the facing
 constexpr unsigned char kAvoidanceQuality = 0;
+constexpr int kCorridorPolygons = 256;  // dtCrowd's corridor capacity (its maxPathResult)
 
 unsigned char UpdateFlags(bool avoid) {
   unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -75,9 +76,11 @@ Crowd::Crowd(const NavMesh& mesh, const CrowdDef& def) : maxAgentRadius_(def.max
   }
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> planner(dtAllocNavMeshQuery());
   const int maxAgents = std::max(def.maxAgents, 1);
   if (!crowd || !crowd->init(maxAgents, def.maxAgentRadius, mesh.Detour()) || !query ||
-      dtStatusFailed(query->init(mesh.Detour(), 64))) {
+      dtStatusFailed(query->init(mesh.Detour(), 64)) || !planner ||
+      dtStatusFailed(planner->init(mesh.Detour(), std::max(def.planningNodes, 64)))) {
     Log::Warningf("crowd: Detour could not set up {} agents; no agent can be added", maxAgents);
     return;
   }
@@ -92,7 +95,9 @@ Crowd::Crowd(const NavMesh& mesh, const CrowdDef& def) : maxAgentRadius_(def.max
   crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
   crowd_ = std::move(crowd);
   query_ = std::move(query);
+  planner_ = std::move(planner);
   corners_ = std::make_unique<float[]>(kRemainingCorners * 3);
+  plannedPath_ = std::make_unique<std::uint32_t[]>(kCorridorPolygons);
   agents_.resize(static_cast<std::size_t>(maxAgents));
 }
 
@@ -193,6 +198,52 @@ bool Crowd::SetDestination(AgentId id, glm::vec3 target) {
   agent->destination = ToGlm(nearest);
   Request(static_cast<int>(id.index - 1));
   return true;
+}
+
+PathStatus Crowd::SetDestinationNow(AgentId id, glm::vec3 target) {
+  AgentState* agent = Find(id);
+  if (!agent) return PathStatus::Invalid;
+  const int index = static_cast<int>(id.index - 1);
+  dtCrowdAgent& detour = *crowd_->getEditableAgent(index);
+  const dtQueryFilter* filter = crowd_->getFilter(0);
+  dtPolyRef endRef = 0;
+  float end[3];
+  planner_->findNearestPoly(&target.x, crowd_->getQueryHalfExtents(), filter, &endRef, end);
+  const dtPolyRef startRef = detour.corridor.getFirstPoly();
+  if (!endRef || !startRef || detour.state != DT_CROWDAGENT_STATE_WALKING) return PathStatus::Invalid;
+
+  static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "the planned path holds 32-bit polygon refs");
+  dtPolyRef* path = plannedPath_.get();
+  int count = 0;
+  const dtStatus status =
+      planner_->findPath(startRef, endRef, detour.npos, end, filter, path, &count, kCorridorPolygons);
+  if (dtStatusFailed(status) || count == 0) return PathStatus::Invalid;
+  const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || path[count - 1] != endRef;
+  float goal[3];
+  if (partial) {
+    // Aim at the point of the last reachable polygon nearest to the wanted end.
+    planner_->closestPointOnPoly(path[count - 1], end, goal, nullptr);
+  } else {
+    dtVcopy(goal, end);
+  }
+
+  // What dtCrowd does once its own search for a move request completes.
+  detour.corridor.setCorridor(goal, path, count);
+  detour.boundary.reset();
+  detour.partial = partial;
+  detour.targetRef = path[count - 1];
+  dtVcopy(detour.targetPos, goal);
+  detour.targetPathqRef = DT_PATHQ_INVALID;
+  detour.targetReplan = false;
+  detour.targetReplanTime = 0;
+  detour.targetState = DT_CROWDAGENT_TARGET_VALID;
+
+  agent->hasDestination = true;
+  agent->destinationRef = endRef;
+  agent->destination = ToGlm(end);
+  agent->arrived = false;
+  agent->approaching = false;
+  return partial ? PathStatus::Partial : PathStatus::Complete;
 }
 
 void Crowd::Stop(AgentId id) {

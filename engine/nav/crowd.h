@@ -39,6 +39,14 @@ struct AgentDef {
 struct CrowdDef {
   int maxAgents = 64;
   float maxAgentRadius = 0.6f;  // metres; larger agents are refused
+  int planningNodes = 2048;     // search nodes of SetDestinationNow's path queries
+};
+
+// How a path planned at once ended.
+enum class PathStatus {
+  Complete,  // reaches the destination
+  Partial,   // the destination is unreachable: the path ends at the nearest reachable point
+  Invalid,   // no path: the agent or the destination is off the mesh; the agent keeps what it did
 };
 
 class Crowd {
@@ -61,6 +69,11 @@ class Crowd {
   // Walks to the mesh point nearest `target`. False when no mesh point is near it (the agent then
   // keeps what it was doing). A target on an unreachable part of the mesh gives a partial path.
   bool SetDestination(AgentId id, glm::vec3 target);
+  // The same, but the whole path is searched now (one complete path query) instead of Detour's
+  // background search, which spends at most a small budget a frame on all agents together: the
+  // agent follows the new path from the next update, and the caller learns at once whether the
+  // destination is reachable. For agents that re-path often towards a moving target.
+  PathStatus SetDestinationNow(AgentId id, glm::vec3 target);
   // Brakes to a halt and keeps the destination and path; Resume walks on towards it.
   void Stop(AgentId id);
   void Resume(AgentId id);
@@ -106,8 +119,10 @@ class Crowd {
   void UpdateFacing(int index, AgentState& agent, float dt);
 
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;  // for RemainingDistance's straight paths
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;    // for RemainingDistance's straight paths
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> planner_;  // for SetDestinationNow's searches
   std::unique_ptr<float[]> corners_;
+  std::unique_ptr<std::uint32_t[]> plannedPath_;  // polygons of the last planned path
   std::vector<AgentState> agents_;
   int liveCount_ = 0;
   bool avoidanceEnabled_ = true;

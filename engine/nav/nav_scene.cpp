@@ -36,7 +36,8 @@ NavScene& NavScene::Of(World& world) {
 }
 
 void NavScene::OnCreate() {
-  hook_ = object().world().AddPhaseHook(FramePhase::Physics, [this](float dt) { Step(dt); });
+  hook_ = object().world().AddPhaseHook(
+      FramePhase::Physics, [this](float dt) { Step(dt); }, PhaseOrder::kAgents);
 }
 
 void NavScene::OnDestroy() {
@@ -70,7 +71,8 @@ void NavScene::Step(float deltaTime) {
     Transform& t = agent->transform();
     t.SetPosition(crowd_->Position(agent->agent_));
     glm::vec3 f = crowd_->Forward(agent->agent_);
-    if (f.x != 0.f || f.z != 0.f) t.SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(f.x, 0.f, f.z)), {0, 1, 0}));
+    if (f.x != 0.f || f.z != 0.f)
+      t.SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(f.x, 0.f, f.z)), {0, 1, 0}));
   }
 }
 
@@ -80,8 +82,12 @@ void NavMeshAgent::OnEnable() {
   if (NavScene* scene = NavScene::Find(world()); scene && scene->crowd()) Join(*scene);
 }
 
-void NavMeshAgent::OnDisable() { Leave(); }
-void NavMeshAgent::OnDestroy() { Leave(); }
+void NavMeshAgent::OnDisable() {
+  Leave();
+}
+void NavMeshAgent::OnDestroy() {
+  Leave();
+}
 
 void NavMeshAgent::Join(NavScene& scene) {
   if (agent_) return;
@@ -109,47 +115,66 @@ void NavMeshAgent::Leave() {
   agent_ = {};
 }
 
-bool NavMeshAgent::SetDestination(const glm::vec3& target) {
-  if (!agent_ || !isActiveAndEnabled()) return false;
-  return NavScene::Find(world())->crowd()->SetDestination(agent_, target);
+Crowd* NavMeshAgent::crowd() const {
+  NavScene* scene = NavScene::Find(world());
+  return scene ? scene->crowd() : nullptr;
 }
 
-bool NavMeshAgent::isStopped() const { return stopped_; }
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+  if (!agent_ || !isActiveAndEnabled()) return false;
+  Crowd* c = crowd();
+  return c && c->SetDestination(agent_, target);
+}
+
+PathStatus NavMeshAgent::SetDestinationNow(const glm::vec3& target) {
+  if (!agent_ || !isActiveAndEnabled()) return PathStatus::Invalid;
+  Crowd* c = crowd();
+  return c ? c->SetDestinationNow(agent_, target) : PathStatus::Invalid;
+}
+
+bool NavMeshAgent::isStopped() const {
+  return stopped_;
+}
 
 void NavMeshAgent::SetStopped(bool stopped) {
   stopped_ = stopped;
-  if (!agent_) return;
-  Crowd* crowd = NavScene::Find(world())->crowd();
+  Crowd* c = agent_ ? crowd() : nullptr;
+  if (!c) return;
   if (stopped)
-    crowd->Stop(agent_);
+    c->Stop(agent_);
   else
-    crowd->Resume(agent_);
+    c->Resume(agent_);
 }
 
 void NavMeshAgent::SetSpeed(float metresPerSecond) {
   speed = metresPerSecond;
-  if (agent_) NavScene::Find(world())->crowd()->SetSpeed(agent_, speed);
+  if (Crowd* c = agent_ ? crowd() : nullptr) c->SetSpeed(agent_, speed);
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
-  if (!agent_) {
+  Crowd* c = agent_ ? crowd() : nullptr;
+  if (!c) {
     transform().SetPosition(position);
     return false;
   }
-  Crowd* crowd = NavScene::Find(world())->crowd();
-  if (!crowd->Teleport(agent_, position)) return false;
-  transform().SetPosition(crowd->Position(agent_));
+  if (!c->Teleport(agent_, position)) return false;
+  transform().SetPosition(c->Position(agent_));
   return true;
 }
 
-bool NavMeshAgent::hasArrived() const { return agent_ && NavScene::Find(world())->crowd()->HasArrived(agent_); }
+bool NavMeshAgent::hasArrived() const {
+  const Crowd* c = agent_ ? crowd() : nullptr;
+  return c && c->HasArrived(agent_);
+}
 
 float NavMeshAgent::remainingDistance() const {
-  return agent_ ? NavScene::Find(world())->crowd()->RemainingDistance(agent_) : 0.f;
+  const Crowd* c = agent_ ? crowd() : nullptr;
+  return c ? c->RemainingDistance(agent_) : 0.f;
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-  return agent_ ? NavScene::Find(world())->crowd()->Velocity(agent_) : glm::vec3(0.f);
+  const Crowd* c = agent_ ? crowd() : nullptr;
+  return c ? c->Velocity(agent_) : glm::vec3(0.f);
 }
 
 // --- Queries ---------------------------------------------------------------------------------------

@@ -54,16 +54,19 @@ class NavScene : public Component {
 // motion. A disabled agent moves nothing and ignores destinations.
 class NavMeshAgent : public Component {
  public:
-  float speed = 3.5f;             // metres per second
-  float acceleration = 8.f;       // metres per second squared
-  float stoppingDistance = 0.f;   // metres
-  float angularSpeed = 120.f;     // degrees per second
+  float speed = 3.5f;            // metres per second
+  float acceleration = 8.f;      // metres per second squared
+  float stoppingDistance = 0.f;  // metres
+  float angularSpeed = 120.f;    // degrees per second
   float radius = 0.4f;
   float height = 1.8f;
   bool avoidance = true;
 
   // False when the agent is disabled, off the mesh, or no mesh point is near the target.
   bool SetDestination(const glm::vec3& target);
+  // Plans the whole path now (one path query) and follows it; Invalid when the agent is disabled,
+  // off the mesh, or no mesh point is near the target. See Crowd::SetDestinationNow.
+  PathStatus SetDestinationNow(const glm::vec3& target);
   bool isStopped() const;
   void SetStopped(bool stopped);
   void SetSpeed(float metresPerSecond);
@@ -82,6 +85,8 @@ class NavMeshAgent : public Component {
   friend class NavScene;
   void Join(NavScene& scene);
   void Leave();
+  // The current scene's crowd, or null when the scene or its mesh is gone.
+  Crowd* crowd() const;
   AgentId agent_;
   bool stopped_ = false;
 };

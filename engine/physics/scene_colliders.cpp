@@ -8,7 +8,9 @@ namespace engine {
 namespace {
 Ref<PhysicsScene> gScene;
 
-glm::vec3 Abs(glm::vec3 v) { return glm::abs(v); }
+glm::vec3 Abs(glm::vec3 v) {
+  return glm::abs(v);
+}
 
 void NotifyListeners(Object& object, Collider& other, TriggerPhase phase) {
   for (int i = 0; i < object.componentCount(); ++i) {
@@ -27,17 +29,32 @@ void NotifyListeners(Object& object, Collider& other, TriggerPhase phase) {
 ColliderShape BoxCollider::Shape() const {
   return ColliderShape::Box(Abs(size * transform().localScale()) * 0.5f);
 }
-ColliderShape SphereCollider::Shape() const { return ColliderShape::Sphere(radius); }
-ColliderShape CapsuleCollider::Shape() const { return ColliderShape::Capsule(radius, height); }
-ColliderShape MeshCollider::Shape() const { return ColliderShape::Mesh(vertices, indices); }
+ColliderShape SphereCollider::Shape() const {
+  return ColliderShape::Sphere(radius);
+}
+ColliderShape CapsuleCollider::Shape() const {
+  return ColliderShape::Capsule(radius, height);
+}
+ColliderShape MeshCollider::Shape() const {
+  return ColliderShape::Mesh(vertices, indices);
+}
 
-glm::vec4 BoxCollider::ShapeKey() const { return {size * transform().localScale(), 1.f}; }
-glm::vec4 SphereCollider::ShapeKey() const { return {radius, 0.f, 0.f, 2.f}; }
-glm::vec4 CapsuleCollider::ShapeKey() const { return {radius, height, 0.f, 3.f}; }
-glm::vec4 MeshCollider::ShapeKey() const { return {float(vertices.size()), float(indices.size()), 0.f, 4.f}; }
+glm::vec4 BoxCollider::ShapeKey() const {
+  return {size * transform().localScale(), 1.f};
+}
+glm::vec4 SphereCollider::ShapeKey() const {
+  return {radius, 0.f, 0.f, 2.f};
+}
+glm::vec4 CapsuleCollider::ShapeKey() const {
+  return {radius, height, 0.f, 3.f};
+}
+glm::vec4 MeshCollider::ShapeKey() const {
+  return {float(vertices.size()), float(indices.size()), 0.f, 4.f};
+}
 
 bool Collider::EditedSinceBuilt() const {
-  return ShapeKey() != builtKey_ || center != builtCenter_ || isTrigger != builtTrigger_ || isStatic != builtStatic_;
+  return ShapeKey() != builtKey_ || center != builtCenter_ || isTrigger != builtTrigger_ ||
+         isStatic != builtStatic_;
 }
 
 void Collider::OnEnable() {
@@ -69,10 +86,13 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (PhysicsScene* scene = PhysicsScene::Find(world()); scene && id_) scene->physics().SetEnabled(id_, false);
+  if (PhysicsScene* scene = PhysicsScene::Find(world()); scene && id_)
+    scene->physics().SetEnabled(id_, false);
 }
 
-void Collider::OnDestroy() { Release(); }
+void Collider::OnDestroy() {
+  Release();
+}
 
 void Collider::Release() {
   if (PhysicsScene* scene = PhysicsScene::Find(world())) {
@@ -87,6 +107,11 @@ void Collider::Refresh() {
   if (!id_ || !isActiveAndEnabled()) return;
   Release();
   OnEnable();
+}
+
+void Collider::SyncPose() {
+  PhysicsScene* scene = PhysicsScene::Find(world());
+  if (scene && isActiveAndEnabled()) Sync(scene->physics());
 }
 
 void Collider::Sync(PhysicsWorld& physics) {
@@ -114,11 +139,14 @@ PhysicsScene& PhysicsScene::Of(World& world) {
   return scene;
 }
 
-PhysicsScene& PhysicsScene::Current() { return Of(World::Current()); }
+PhysicsScene& PhysicsScene::Current() {
+  return Of(World::Current());
+}
 
 void PhysicsScene::OnCreate() {
   physics_ = std::make_unique<PhysicsWorld>();
-  hook_ = object().world().AddPhaseHook(FramePhase::Physics, [this](float) { Step(); });
+  hook_ = object().world().AddPhaseHook(
+      FramePhase::Physics, [this](float) { Step(); }, PhaseOrder::kColliders);
 }
 
 void PhysicsScene::OnDestroy() {
@@ -193,7 +221,9 @@ bool PhysicsScene::Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask, Ph
   return Fill(hit, out);
 }
 
-Object* PhysicsHit::object() const { return collider ? &collider->object() : nullptr; }
+Object* PhysicsHit::object() const {
+  return collider ? &collider->object() : nullptr;
+}
 
 namespace Physics {
 bool Raycast(glm::vec3 origin, glm::vec3 direction, PhysicsHit& out, float maxDistance, LayerMaskBits mask) {

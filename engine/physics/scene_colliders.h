@@ -39,6 +39,9 @@ class Collider : public Component {
   ColliderId id() const { return id_; }
   // Re-reads the shape, flags and pose now; the Physics phase does it for any that changed.
   void Refresh();
+  // Moves the collider to its object's pose now rather than in the Physics phase, so that casts
+  // later in this frame see an object that was just teleported.
+  void SyncPose();
 
  protected:
   virtual ColliderShape Shape() const = 0;

@@ -220,5 +220,24 @@ TEST_F(LifecycleTest, DeadHandleUseStopsWithTheObjectsName) {
   EXPECT_DEATH((void)ref->name(), "Skeleton");
 }
 
+TEST_F(LifecycleTest, PhaseHooksRunAfterLateByOrderThenAsAddedAndStopWhenRemoved) {
+  Object& o = world.CreateObject("o");
+  o.AddComponent<Recorder>(journal, "a", true);
+  const auto hook = [&](const char* label) { return [this, label](float) { journal.Add(label); }; };
+  world.AddPhaseHook(engine::FramePhase::Draw, hook("draw"), -100);
+  const int late = world.AddPhaseHook(engine::FramePhase::Physics, hook("physics+5"), 5);
+  world.AddPhaseHook(engine::FramePhase::Physics, hook("physics0.first"));
+  world.AddPhaseHook(engine::FramePhase::Physics, hook("physics-5"), -5);
+  world.AddPhaseHook(engine::FramePhase::Physics, hook("physics0.second"));
+  journal.Clear();
+  Frame();
+  EXPECT_EQ(journal.Joined(),
+            "a.start a.update a.late physics-5 physics0.first physics0.second physics+5 draw");
+  world.RemovePhaseHook(late);
+  journal.Clear();
+  Frame();
+  EXPECT_EQ(journal.Joined(), "a.update a.late physics-5 physics0.first physics0.second draw");
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -135,6 +135,53 @@ TEST_F(CrowdTest, DestinationOffTheMeshIsRefused) {
   EXPECT_LT(Flat(crowd.Position(agent), {7, 0, -7}), 0.1f) << "keeps the earlier destination";
 }
 
+TEST_F(CrowdTest, DestinationPlannedAtOnceIsFollowedFromTheNextUpdate) {
+  struct Case {
+    const char* what;
+    glm::vec3 target;
+    PathStatus status;
+  };
+  const Case cases[] = {
+      {"around the box", {7, 0, 0.5f}, PathStatus::Complete},
+      {"off the mesh", {50, 0, 50}, PathStatus::Invalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AgentId agent = crowd.AddAgent({-7, 0, 0});
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(crowd.SetDestinationNow(agent, c.target), c.status);
+    EXPECT_EQ(crowd.IsPathPartial(agent), c.status == PathStatus::Partial);
+    EXPECT_EQ(crowd.HasDestination(agent), c.status != PathStatus::Invalid);
+    if (c.status == PathStatus::Complete) {
+      Run(kStep);
+      EXPECT_GT(crowd.RemainingDistance(agent), 14.0f) << "the whole way around the box is known";
+      EXPECT_GT(glm::length(crowd.Velocity(agent)), 0.0f) << "walks at the first update";
+      RunUntil([&] { return crowd.HasArrived(agent); });
+      EXPECT_TRUE(crowd.HasArrived(agent));
+      EXPECT_FALSE(room->obstacles[0].Contains(crowd.Position(agent)));
+    }
+    crowd.Remove(agent);
+  }
+  EXPECT_EQ(crowd.SetDestinationNow({}, {7, 0, 0}), PathStatus::Invalid) << "no agent";
+
+  // A platform far above the climb height: its top is mesh, but out of reach.
+  NavGeometry platformRoom;
+  platformRoom.AddBox({-10, -1, -10}, {10, 0, 10});
+  platformRoom.AddBox({2, 0, -3}, {8, 2, 3});
+  NavMesh platformMesh;
+  ASSERT_TRUE(platformMesh.Build(platformRoom));
+  Crowd platformCrowd(platformMesh);
+  const AgentId climber = platformCrowd.AddAgent({-7, 0, 0});
+  EXPECT_EQ(platformCrowd.SetDestinationNow(climber, {5, 2, 0}), PathStatus::Partial);
+  EXPECT_TRUE(platformCrowd.IsPathPartial(climber));
+  for (int frame = 0; frame < 600; ++frame) platformCrowd.Update(kStep);
+  const glm::vec3 end = platformCrowd.Position(climber);
+  EXPECT_NEAR(end.y, 0, 0.2f) << "stays on the floor";
+  const testing::Footprint platform{2, -3, 8, 3, 2};
+  EXPECT_TRUE(platform.Contains(end, 0.8f) && !platform.Contains(end)) << "walks to the platform's foot";
+  EXPECT_TRUE(platformCrowd.HasArrived(climber));
+}
+
 TEST_F(CrowdTest, SpeedLimitsTheWalk) {
   const AgentId agent = crowd.AddAgent({-7, 0, -7});
   crowd.SetSpeed(agent, 1.0f);
@@ -254,6 +301,14 @@ TEST_F(CrowdTest, WarmUpdatesAllocateNothing) {
   frames();
   crowd.SetAvoidanceEnabled(false);
   frames();
+  EXPECT_EQ(nav::AllocationCount(), before);
+
+  // Paths planned at once search with the crowd's own nodes too.
+  for (int frame = 0; frame < 120; ++frame) {
+    crowd.SetDestinationNow({static_cast<std::uint32_t>(frame % 8) + 1, 1},
+                            {std::cos(frame * 0.05f) * 8, 0, 8});
+    crowd.Update(kStep);
+  }
   EXPECT_EQ(nav::AllocationCount(), before);
 }
 

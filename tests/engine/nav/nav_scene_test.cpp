@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_scene.h"
+#include "engine/physics/scene_colliders.h"
 
 namespace engine {
 namespace {
@@ -62,6 +63,34 @@ TEST_F(NavSceneTest, SamplePositionFindsTheMeshWithinTheDistanceOnly) {
   EXPECT_NEAR(out.y, 0.f, 0.2f);
   EXPECT_FALSE(Navigation::SamplePosition({5, 3.f, 5}, 1.f, out)) << "3 m above the floor is beyond 1 unit";
   EXPECT_TRUE(Navigation::PathExists({-8, 0, 0}, {8, 0, 0}));
+}
+
+// The collision scene is made first here, so its Physics hook was added before the agents' one.
+TEST(NavScenePhysics, AgentCollidersFollowTheirObjectsInTheFrameTheyWalk) {
+  World world;
+  Object& floor = world.CreateObject("floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>().size = {40, 1, 40};
+  NavGeometry geometry;
+  geometry.AddBox({-20, -1, -20}, {20, 0, 20});
+  const auto cache = std::filesystem::temp_directory_path() /
+                     ("ossuary-navscene-physics-" + std::to_string(::getpid()) + ".nav");
+  ASSERT_NE(NavScene::Of(world).LoadOrBuild(cache, 7, geometry), NavMeshSource::None);
+  std::filesystem::remove(cache);
+
+  Object& walker = world.CreateObject("walker");
+  walker.transform().SetPosition({-8, 0, 0});
+  auto& body = walker.AddComponent<CapsuleCollider>();
+  body.center = {0, 0.9f, 0};
+  auto& agent = walker.AddComponent<NavMeshAgent>();
+  ASSERT_EQ(agent.SetDestinationNow({8, 0, 0}), PathStatus::Complete);
+  const PhysicsWorld& physics = PhysicsScene::Of(world).physics();
+  for (int frame = 0; frame < 60; ++frame) {
+    world.Step(1.f / 60.f);
+    const glm::vec3 centre = walker.transform().position() + body.center;
+    ASSERT_LT(glm::distance(physics.Position(body.id()), centre), 1e-5f) << "frame " << frame;
+  }
+  EXPECT_GT(walker.transform().position().x, -6.f) << "it walked";
 }
 
 }  // namespace

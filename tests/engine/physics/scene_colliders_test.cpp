@@ -11,8 +11,12 @@ namespace {
 
 struct TriggerLog : Component, TriggerListener {
   std::vector<std::string>* log = nullptr;
-  void OnTriggerEnter(Collider& other) override { log->push_back(object().name() + " enter " + other.object().name()); }
-  void OnTriggerExit(Collider& other) override { log->push_back(object().name() + " exit " + other.object().name()); }
+  void OnTriggerEnter(Collider& other) override {
+    log->push_back(object().name() + " enter " + other.object().name());
+  }
+  void OnTriggerExit(Collider& other) override {
+    log->push_back(object().name() + " exit " + other.object().name());
+  }
 };
 
 class SceneColliderTest : public ::testing::Test {
@@ -64,8 +68,14 @@ TEST_F(SceneColliderTest, CollidersFollowTheirObjectsEachFrame) {
   PhysicsHit hit;
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
   door.transform().SetPosition({5, 10, 0});  // opened
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit)) << "moves with the Physics phase";
   Frame();
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+
+  door.transform().SetPosition({8, 0, 0});  // teleported back, further on
+  door.GetComponent<BoxCollider>()->SyncPose();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit)) << "seen at once after SyncPose";
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
 }
 
 TEST_F(SceneColliderTest, TriggersReportEnterAndExitToBothObjects) {
