@@ -69,22 +69,22 @@ double Blep(double t, double dt) {
 
 }  // namespace
 
-void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int rate, double freqScale) {
+void AddTone(const ToneSpec& tone, double seconds, float* out, size_t count, int rate, double freqScale) {
   const size_t n = std::min(count, static_cast<size_t>(std::llround(seconds * rate)));
-  const double gate = std::max(0.0, seconds - spec.env.Release());
-  Noise noise(spec.seed);
+  const double gate = std::max(0.0, seconds - tone.env.Release());
+  Noise noise(tone.seed);
   double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0;
   double phase = 0, modPhase = 0;
   size_t freqHint = 0, envHint = 0, fmHint = 0;
   const double invRate = 1.0 / rate;
-  const double fixedFreq = spec.freq.First() * freqScale;
+  const double fixedFreq = tone.freq.First() * freqScale;
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) * invRate;
-    const double level = spec.env.At(t, gate, envHint) * spec.gain;
+    const double level = tone.env.At(t, gate, envHint) * tone.gain;
     double s = 0;
-    if (spec.wave == Wave::Noise) {
+    if (tone.wave == Wave::Noise) {
       const double w = noise.Next();
-      switch (spec.color) {
+      switch (tone.color) {
         case NoiseColor::White:
           s = w;
           break;
@@ -100,13 +100,13 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
           break;
       }
     } else {
-      const double f = spec.freq.IsConstant() ? fixedFreq : spec.freq.At(t, freqHint) * freqScale;
+      const double f = tone.freq.IsConstant() ? fixedFreq : tone.freq.At(t, freqHint) * freqScale;
       const double dt = std::min(0.5, std::abs(f) * invRate);
-      switch (spec.wave) {
+      switch (tone.wave) {
         case Wave::Sine:
-          if (spec.fm) {
-            s = std::sin(kTwoPi * phase + spec.fmIndex.At(t, fmHint) * std::sin(kTwoPi * modPhase));
-            modPhase += dt * spec.fmRatio;
+          if (tone.fm) {
+            s = std::sin(kTwoPi * phase + tone.fmIndex.At(t, fmHint) * std::sin(kTwoPi * modPhase));
+            modPhase += dt * tone.fmRatio;
             modPhase -= std::floor(modPhase);  // the ratio may take it past 1 in one step
           } else {
             s = std::sin(kTwoPi * phase);
@@ -116,9 +116,9 @@ void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int
           s = 2.0 * phase - 1.0 - Blep(phase, dt);
           break;
         case Wave::Square: {
-          s = phase < spec.duty ? 1.0 : -1.0;
+          s = phase < tone.duty ? 1.0 : -1.0;
           s += Blep(phase, dt);
-          const double shifted = phase + 1.0 - spec.duty;
+          const double shifted = phase + 1.0 - tone.duty;
           s -= Blep(shifted >= 1.0 ? shifted - 1.0 : shifted, dt);
           break;
         }

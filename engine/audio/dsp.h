@@ -60,7 +60,7 @@ struct ToneSpec {
 
 // Adds `seconds` of the tone (its envelope's release included) to out[0 .. count), at `freqScale`
 // times its frequency curve. Saw and square are band-limited (polynomial BLEP).
-void AddTone(const ToneSpec& spec, double seconds, float* out, size_t count, int rate,
+void AddTone(const ToneSpec& tone, double seconds, float* out, size_t count, int rate,
              double freqScale = 1.0);
 
 enum class FilterKind { Lowpass, Highpass, Bandpass };

@@ -281,30 +281,30 @@ uint64_t Seed(const std::string& recipe, size_t layer) {
 
 ToneSpec ParseTone(const json& layer, const std::string& path, double span, const Envelope& envFallback,
                    bool needFreq) {
-  ToneSpec spec;
-  spec.wave = Choice<Wave>(Text(layer, path, "osc", ""), Join(path, "osc"),
+  ToneSpec tone;
+  tone.wave = Choice<Wave>(Text(layer, path, "osc", ""), Join(path, "osc"),
                            {{"sine", Wave::Sine},
                             {"square", Wave::Square},
                             {"saw", Wave::Saw},
                             {"triangle", Wave::Triangle},
                             {"noise", Wave::Noise}});
-  spec.color = Choice<NoiseColor>(
+  tone.color = Choice<NoiseColor>(
       Text(layer, path, "color", "white"), Join(path, "color"),
       {{"white", NoiseColor::White}, {"pink", NoiseColor::Pink}, {"brown", NoiseColor::Brown}});
-  if (needFreq && spec.wave != Wave::Noise) {
+  if (needFreq && tone.wave != Wave::Noise) {
     if (!layer.contains("freq")) Fail(Join(path, "freq"), "is required for a tone");
-    spec.freq = ParseCurve(layer["freq"], Join(path, "freq"), span, 1, 20000);
+    tone.freq = ParseCurve(layer["freq"], Join(path, "freq"), span, 1, 20000);
   }
-  spec.duty = Number(layer, path, "duty", 0.5, 0.01, 0.99);
+  tone.duty = Number(layer, path, "duty", 0.5, 0.01, 0.99);
   if (const auto fm = layer.find("fm"); fm != layer.end()) {
     const std::string field = Join(path, "fm");
     CheckKeys(*fm, field, {"ratio", "index"});
-    spec.fm = true;
-    spec.fmRatio = RequiredNumber(*fm, field, "ratio", 0.01, 32);
-    spec.fmIndex = CurveField(*fm, field, "index", 1.0, span, 0, 100);
+    tone.fm = true;
+    tone.fmRatio = RequiredNumber(*fm, field, "ratio", 0.01, 32);
+    tone.fmIndex = CurveField(*fm, field, "index", 1.0, span, 0, 100);
   }
-  spec.env = ParseEnvelope(layer, path, envFallback, span);
-  return spec;
+  tone.env = ParseEnvelope(layer, path, envFallback, span);
+  return tone;
 }
 
 struct Placement {
@@ -399,10 +399,10 @@ Buffer RenderNotesLayer(const json& layer, const LayerContext& c, double gain, d
   noteEnv.decay = 0.1;
   noteEnv.sustain = 0.7;
   noteEnv.release = 0.1;
-  ToneSpec spec = ParseTone(layer, c.path, tokenSeconds, noteEnv, false);
-  if (spec.env.breakpoints) Fail(Join(c.path, "env"), "notes take an attack/decay/sustain/release envelope");
-  spec.freq.points = {{0.0, 1.0}};  // scaled by each note's frequency
-  spec.gain = gain;
+  ToneSpec tone = ParseTone(layer, c.path, tokenSeconds, noteEnv, false);
+  if (tone.env.breakpoints) Fail(Join(c.path, "env"), "notes take an attack/decay/sustain/release envelope");
+  tone.freq.points = {{0.0, 1.0}};  // scaled by each note's frequency
+  tone.gain = gain;
   std::vector<double> detune{0.0};
   if (const auto d = layer.find("detune"); d != layer.end()) {
     if (!d->is_array() || d->empty() ||
@@ -414,7 +414,7 @@ Buffer RenderNotesLayer(const json& layer, const LayerContext& c, double gain, d
   double seconds = 0;
   const std::vector<Note> notes =
       ParseNotes(layer["notes"].get<std::string>(), Join(c.path, "notes"), tokenSeconds, repeat, seconds);
-  const double tail = spec.env.release;
+  const double tail = tone.env.release;
   if (seconds + tail > kLongestLayerSeconds)
     Fail(Join(c.path, "notes"),
          fmt::format("last {:.0f} s, over {} s", seconds + tail, kLongestLayerSeconds));
@@ -426,8 +426,8 @@ Buffer RenderNotesLayer(const json& layer, const LayerContext& c, double gain, d
     if (start >= buf.size()) continue;
     for (double f : note.freqs)
       for (double cents : detune) {
-        spec.seed = ++voice;
-        dsp::AddTone(spec, note.duration * gateFraction + tail, buf.data() + start, buf.size() - start,
+        tone.seed = ++voice;
+        dsp::AddTone(tone, note.duration * gateFraction + tail, buf.data() + start, buf.size() - start,
                      c.rate, f * std::pow(2.0, cents / 1200.0));
       }
   }
@@ -446,11 +446,11 @@ Buffer RenderToneLayer(const json& layer, const LayerContext& c, double gain, do
     if (c.span <= 0) Fail(Join(c.path, "length"), "is required when the sound has no length");
     length = std::max(0.0005, c.span - first);
   }
-  ToneSpec spec = ParseTone(layer, c.path, length, Envelope{}, true);
-  spec.gain = gain;
-  spec.seed = static_cast<uint64_t>(Number(layer, c.path, "seed", 0, 0, 1e15)) + Seed(c.recipe, c.index);
+  ToneSpec tone = ParseTone(layer, c.path, length, Envelope{}, true);
+  tone.gain = gain;
+  tone.seed = static_cast<uint64_t>(Number(layer, c.path, "seed", 0, 0, 1e15)) + Seed(c.recipe, c.index);
   Buffer buf(static_cast<size_t>(std::max(length, room) * c.rate), 0.0f);
-  dsp::AddTone(spec, length, buf.data(), buf.size(), c.rate);
+  dsp::AddTone(tone, length, buf.data(), buf.size(), c.rate);
   return buf;
 }
 
