@@ -10,13 +10,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr float k3DMinDistance = 5.0f;   // world units
-constexpr float k3DMaxDistance = 15.0f;  // world units
-
-}  // namespace
-
 void MySound::OnCreate() {
   if (!Instance) {
     Instance = engine::Ref<MySound>(*this);
@@ -87,15 +80,7 @@ void MySound::PlayBorrowed(const glm::vec3& position, const engine::ClipRef& sou
     MyPool::Despawn(borrowed);
     return;
   }
-  source->clip = sound;
-  if (spatial) {
-    source->spatialBlend = 1.0f;
-    source->minDistance = k3DMinDistance;
-    source->maxDistance = k3DMaxDistance;
-  } else {
-    source->spatialBlend = 0.0f;
-  }
-  source->volume = volume;
+  ConfigureBorrowedSource(*source, sound, spatial, volume);
 
   if (delay != 0.0f) {
     const std::uint32_t slot = delayedStarts_.Add(*source, *borrowed, sound);

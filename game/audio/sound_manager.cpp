@@ -9,13 +9,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr float k3DMinDistance = 5.0f;   // world units
-constexpr float k3DMaxDistance = 15.0f;  // world units
-
-}  // namespace
-
 void SoundManager::OnCreate() {
   if (Instance) {
     engine::Destroy(object());
@@ -125,15 +118,7 @@ void SoundManager::PlaySoundInternal(const engine::ClipRef& sound, float volume,
     MyPoolManager::Despawn(borrowed);
     return;
   }
-  source->clip = sound;
-  if (pos) {
-    source->spatialBlend = 1.0f;
-    source->minDistance = k3DMinDistance;
-    source->maxDistance = k3DMaxDistance;
-  } else {
-    source->spatialBlend = 0.0f;
-  }
-  source->volume = volume;
+  ConfigureBorrowedSource(*source, sound, pos != nullptr, volume);
 
   if (delay != 0.0f) {
     const std::uint32_t slot = delayedStarts_.Add(*source, *borrowed, sound);
