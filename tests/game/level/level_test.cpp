@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "game/level/player_born_pos.h"
@@ -284,6 +285,33 @@ TEST(ArenaScene, AMalformedLayoutNamesTheFileAndTheSceneDoesNotLoad) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Center.json"), 1);
   engine::Application::SetContentPath({});
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(BridgeScene, EachDoorOfTheLayoutStartsFiveSecondsAfterThePreviousOne) {
+  RegisterGameResources();
+  engine::World world;
+  ASSERT_TRUE(world.LoadSceneNow("Bridge"));
+  std::vector<engine::Object*> doors;
+  for (int k = 1; k <= 5; ++k) {
+    engine::Object* door = world.Find("Door" + std::to_string(k));
+    ASSERT_NE(door, nullptr) << k;
+    doors.push_back(door);
+  }
+  std::vector<float> closedY;
+  for (auto* d : doors) closedY.push_back(d->transform().position().y);
+  world.Step(1.f / 60.f);  // the scene starts
+  for (int k = 1; k <= 5; ++k) {
+    while (engine::Time::time() < 5.0 * k - 0.05) world.Step(1.f / 60.f);
+    EXPECT_EQ(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)]) << "door " << k;
+    world.RunFor(0.3);
+    EXPECT_GT(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)]) << "door " << k;
+  }
 }
 
 }  // namespace
