@@ -181,20 +181,23 @@ void World::EndBuild() {
     return;
   }
   if (--buildDepth_ > 0) return;
-  // Take the list first: creation callbacks may build more objects.
+  // Take the list first: creation callbacks may build more objects. The roots of what was built
+  // (no parent, or a parent from outside the build) are activated; the rest come through them.
   std::vector<Ref<Object>> built;
   built.swap(builtObjects_);
-  for (auto& ref : built)
-    if (Object* o = ref.get()) o->buildId_ = 0;
+  const std::uint32_t bracket = buildSerial_;
+  std::vector<Ref<Object>> roots;
   for (auto& ref : built) {
     Object* o = ref.get();
-    if (!o || o->destroying_) continue;
+    if (!o) continue;
     Transform* parent = o->transform_.parent_;
-    bool builtWithParent = false;
-    for (auto& other : built)
-      if (parent && other.get() == &parent->object()) builtWithParent = true;
-    if (builtWithParent) continue;  // activated through its parent
-    if (o->activeInHierarchy()) Activate(*o);
+    if (!parent || parent->object().buildId_ != bracket) roots.push_back(ref);
+  }
+  for (auto& ref : built)
+    if (Object* o = ref.get()) o->buildId_ = 0;
+  for (auto& ref : roots) {
+    Object* o = ref.get();
+    if (o && !o->destroying_ && o->activeInHierarchy()) Activate(*o);
   }
   built.clear();
   if (builtObjects_.empty()) builtObjects_.swap(built);  // keep the capacity for the next build

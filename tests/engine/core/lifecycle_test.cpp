@@ -43,6 +43,21 @@ TEST_F(LifecycleTest, BuildBracketRunsCallbacksParentsFirstOneComponentAtATime) 
   EXPECT_EQ(journal.Joined(), "p1.create p1.enable p2.create p2.enable c1.create c1.enable");
 }
 
+TEST_F(LifecycleTest, EveryObjectOfABuildIsLiveAfterwardsWhateverTheCreationOrder) {
+  Object* hidden = nullptr;
+  {
+    engine::BuildScope build(world);
+    Object& a = world.CreateObject("a");
+    hidden = &world.CreateObject("hidden", &a.transform());
+    hidden->AddComponent<Recorder>(journal, "h");
+    hidden->SetActive(false);
+    world.CreateObject("c").AddComponent<Recorder>(journal, "c");
+  }
+  EXPECT_EQ(journal.Joined(), "c.create c.enable");
+  hidden->SetActive(true);
+  EXPECT_EQ(journal.Joined(), "c.create c.enable h.create h.enable");
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesSubtreeAndReactivationEnablesWithoutSecondCreation) {
   Object& parent = world.CreateObject("parent");
   Object& child = world.CreateObject("child", &parent.transform());
