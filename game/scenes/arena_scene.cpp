@@ -56,15 +56,28 @@ bool PrepareArena(std::string_view name) {
   return true;
 }
 
-// A HUD counter along the top edge, one slot per index.
+// A HUD counter along the top edge, one slot per index, with its caption above the number.
 engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_view name, int slot) {
+  static constexpr std::string_view kCaptions[] = {"LEVEL", "SKELETONS", "SPIDERS", "SKELETON KILLS",
+                                                   "SPIDER KILLS"};
+  auto place = [&](Object& o, float top, float height) {
+    auto& rect = o.AddComponent<engine::ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.f, 1.f};
+    rect.pivot = {0.f, 1.f};
+    rect.sizeDelta = {170.f, height};
+    rect.SetAnchoredPosition({20.f + 180.f * float(slot), top});
+  };
+  Object& caption = world.CreateObject(std::string(name) + "Caption", &panel.transform());
+  place(caption, -16.f, 22.f);
+  auto& captionText = caption.AddComponent<engine::ui::Text>();
+  captionText.SetText(kCaptions[slot]);
+  captionText.fontSize = 16;
+  captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
-  auto& rect = o.AddComponent<engine::ui::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.f, 1.f};
-  rect.pivot = {0.f, 1.f};
-  rect.sizeDelta = {150.f, 40.f};
-  rect.SetAnchoredPosition({20.f + 160.f * float(slot), -20.f});
-  return engine::Ref<engine::ui::Text>(o.AddComponent<engine::ui::Text>());
+  place(o, -38.f, 40.f);
+  auto& text = o.AddComponent<engine::ui::Text>();
+  text.fontSize = 32;
+  return engine::Ref<engine::ui::Text>(text);
 }
 
 // An upright 8-sided prism around the local origin, matching the navigation geometry's pillars.
