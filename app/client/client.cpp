@@ -1,0 +1,432 @@
+#include "app/client/client.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/client/client_audio.h"
+#include "app/client/input_mapper.h"
+#include "app/client/interface_painter.h"
+#include "app/client/scene_items.h"
+#include "app/client/scene_renderer.h"
+#include "app/client/screenshot.h"
+#include "app/client/view_math.h"
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_driver.h"
+#include "framework/camera.h"
+#include "framework/input.h"
+#include "framework/pause.h"
+#include "game/scenes/arena_scene.h"
+#include "game/services/ad_networks.h"
+#include "game/services/orva.h"
+#include "sdk/ads/ad_screen.h"
+
+namespace app::client {
+namespace {
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct ContextDeleter {
+  void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+};
+struct ControllerDeleter {
+  void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using ContextPtr = std::unique_ptr<void, ContextDeleter>;
+using ControllerPtr = std::unique_ptr<SDL_GameController, ControllerDeleter>;
+
+// SDL itself: started by OpenDisplay, shut when the client ends.
+struct SdlScope {
+  ~SdlScope() { SDL_Quit(); }
+};
+
+// The window with its OpenGL 3.3 core context and GLEW's entry points.
+struct GlWindow {
+  WindowPtr window;
+  ContextPtr context;
+
+  bool Open(const RunOptions& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    std::string title = "Ossuary - " + options.arena;
+    window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                  options.windowHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+      engine::Log::Errorf("client: the window cannot open ({}); nothing to play in", SDL_GetError());
+      return false;
+    }
+    context.reset(SDL_GL_CreateContext(window.get()));
+    if (!context) {
+      engine::Log::Errorf("client: no OpenGL 3.3 core context ({}); nothing can be drawn", SDL_GetError());
+      return false;
+    }
+    glewExperimental = GL_TRUE;
+    if (GLenum status = glewInit(); status != GLEW_OK) {
+      engine::Log::Errorf("client: OpenGL functions cannot be loaded ({}); nothing can be drawn",
+                          reinterpret_cast<const char*>(glewGetErrorString(status)));
+      return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+      // GLEW's probing leaves an error behind on core contexts; it means nothing.
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0)
+      engine::Log::Infof("client: no vertical sync here ({}); frames are not paced", SDL_GetError());
+    engine::Log::Infof("client: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+  }
+};
+
+struct ImGuiScope {
+  bool platform = false, renderer = false;
+  ImGuiScope() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no layout file next to wherever the game was started
+    ImGui::StyleColorsDark();
+  }
+  ~ImGuiScope() {
+    if (renderer) ImGui_ImplOpenGL3_Shutdown();
+    if (platform) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+};
+
+SceneLook LookOf(const std::string& arena) {
+  SceneLook look;
+  if (const game::ArenaLayout* layout = game::PreparedArenaLayout(arena)) {
+    look.sky = layout->colours.sky;
+    look.fog = layout->colours.fog;
+    look.ambient = layout->colours.ambient;
+    look.fogStart = layout->colours.fogStart;
+    look.fogEnd = layout->colours.fogEnd;
+  }
+  return look;
+}
+
+sdk::ads::AdScreen* CurrentAdScreen() {
+  game::Orva* hub = game::Orva::Instance.get();
+  game::AdNetworks* networks = hub ? hub->adNetworks() : nullptr;
+  sdk::ads::AdSimulation* simulation = networks ? networks->Simulation() : nullptr;
+  return simulation ? &simulation->Screen() : nullptr;
+}
+
+class ClientLoop {
+ public:
+  ClientLoop(SDL_Window& window, engine::World& world) : window_(window), world_(world) {}
+
+  bool Init() {
+    SetLook(true);
+    return renderer_.Init();
+  }
+  InterfacePainter& painter() { return painter_; }
+  bool quit() const { return quit_; }
+
+  // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
+  void Frame(float realSeconds) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    adScreen_ = CurrentAdScreen();
+    if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
+    // A person has to reach the advert's buttons: the pointer comes free while it shows.
+    if (look_ && AdvertShowing()) SetLook(false);
+    mapper_.Apply(realSeconds);
+    Simulate(realSeconds);
+    audio_.Update(realSeconds);
+    Draw();
+  }
+
+  glm::ivec2 DrawableSize() const {
+    glm::ivec2 size;
+    SDL_GL_GetDrawableSize(&window_, &size.x, &size.y);
+    return size;
+  }
+
+ private:
+  bool AdvertShowing() const { return adScreen_ && adScreen_->Showing(); }
+
+  glm::vec2 WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(&window_, &w, &h);
+    return {float(w), float(h)};
+  }
+
+  void Simulate(float realSeconds) {
+    accumulator_ += realSeconds;
+    int steps = 0;
+    while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
+      world_.Step(kClientStep);
+      framework::Input::EndFrame();
+      accumulator_ -= kClientStep;
+      ++steps;
+    }
+    // A frame that took too long drops the time it could not catch up instead of spiralling.
+    if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, kClientStep);
+  }
+
+  void SetLook(bool on) {
+    if (on && AdvertShowing()) return;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !warnedRelativeMouse_) {
+      warnedRelativeMouse_ = true;
+      engine::Log::Warningf("client: relative mouse mode is unavailable ({}); mouse look follows the free pointer",
+                            SDL_GetError());
+    }
+    if (!on) mapper_.ReleaseAll();
+    look_ = on;
+  }
+
+  // Escape or Start: leave look mode and pause, or resume and look again.
+  void ToggleLook() {
+    if (look_) {
+      SetLook(false);
+      if (!framework::TimePause::IsPaused()) {
+        framework::TimePause::SetPaused(true);
+        pausedByClient_ = true;
+      }
+      return;
+    }
+    Resume();
+  }
+
+  void Resume() {
+    if (pausedByClient_) framework::TimePause::SetPaused(false);
+    pausedByClient_ = false;
+    SetLook(true);
+  }
+
+  void HandleEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetLook(false);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+          controllers_.emplace_back(pad);
+          engine::Log::Infof("client: game controller '{}' connected", SDL_GameControllerName(pad));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(controllers_, [&](const ControllerPtr& pad) {
+          return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == event.cdevice.which;
+        });
+        mapper_.ReleaseAll();
+        break;
+      default:
+        break;
+    }
+    switch (mapper_.Handle(event, look_)) {
+      case ClientCommand::Quit:
+        quit_ = true;
+        break;
+      case ClientCommand::ToggleLook:
+        ToggleLook();
+        break;
+      case ClientCommand::None:
+        break;
+    }
+    if (!look_) PointerEvent(event);
+  }
+
+  // The free pointer: banners, then the interface model; a click on nothing resumes look mode.
+  void PointerEvent(const SDL_Event& event) {
+    if (AdvertShowing() || ImGui::GetIO().WantCaptureMouse) return;
+    engine::ui::EventSystem& events = EventSystem();
+    const float height = WindowSize().y;
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        events.PointerMove(WindowToInterface({float(event.motion.x), float(event.motion.y)}, height));
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        glm::vec2 window{float(event.button.x), float(event.button.y)};
+        glm::vec2 point = WindowToInterface(window, height);
+        pressedBanner_ = BannerAt(banners_, window);
+        if (pressedBanner_ >= 0) break;
+        if (events.ReceiverAt(point)) {
+          events.PointerDown(point);
+          break;
+        }
+        Resume();
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        glm::vec2 window{float(event.button.x), float(event.button.y)};
+        if (pressedBanner_ >= 0) {
+          if (adScreen_ && BannerAt(banners_, window) == pressedBanner_) adScreen_->PressBanner(pressedBanner_);
+          pressedBanner_ = -1;
+          break;
+        }
+        if (events.pointerHeld()) events.PointerUp(WindowToInterface(window, height));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  engine::ui::EventSystem& EventSystem() {
+    if (engine::ui::EventSystem* current = engine::ui::EventSystem::current()) return *current;
+    return engine::ui::UiDriver(world_).events();
+  }
+
+  void Draw() {
+    const glm::ivec2 drawable = DrawableSize();
+    const glm::vec2 window = WindowSize();
+    CollectDrawItems(world_, items_, scratch_);
+    glm::mat4 view(1.f), projection(1.f);
+    if (const framework::Camera* camera = framework::Camera::Main()) {
+      Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f, camera->nearClip,
+                camera->farClip};
+      std::string problem;
+      lens = SaneLens(lens, &problem);
+      if (!problem.empty() && problem != lensProblem_)
+        engine::Log::Warningf("camera {}: {}", camera->object().name(), problem);
+      lensProblem_ = problem;
+      view = ViewFromTransform(camera->object().transform());
+      projection = Projection(lens);
+    } else if (!warnedNoCamera_) {
+      warnedNoCamera_ = true;
+      engine::Log::Warningf("client: the scene has no enabled main camera; drawn from the origin facing +Z");
+      projection = Projection({});
+      view = ViewFromPose(glm::vec3(0.f, 1.6f, 0.f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    }
+    renderer_.Draw(items_, view, projection, LookOf(world_.activeSceneName()), drawable);
+
+    engine::ui::EventSystem& events = EventSystem();
+    events.screenSize = window;
+    events.LayoutAll();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter_.PaintInterface(world_, window);
+    banners_.clear();
+    if (adScreen_) {
+      BannerRects(*adScreen_, window, banners_);
+      painter_.PaintBanners(banners_, *adScreen_);
+      painter_.PaintAdvert(*adScreen_, window);
+    }
+    if (look_) {
+      ImDrawList& list = *ImGui::GetForegroundDrawList();
+      ImVec2 c(window.x * 0.5f, window.y * 0.5f);
+      list.AddLine({c.x - 8.f, c.y}, {c.x + 8.f, c.y}, IM_COL32(255, 255, 255, 200), 2.f);
+      list.AddLine({c.x, c.y - 8.f}, {c.x, c.y + 8.f}, IM_COL32(255, 255, 255, 200), 2.f);
+      painter_.PaintHint("Esc: free the mouse and pause");
+    } else if (!AdvertShowing()) {
+      painter_.PaintHint(pausedByClient_ ? "Paused - Esc or click the arena to play"
+                                         : "Click the arena to look around");
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  SDL_Window& window_;
+  engine::World& world_;
+  SceneRenderer renderer_;
+  InterfacePainter painter_;
+  InputMapper mapper_;
+  ClientAudio audio_;
+  sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
+  std::vector<DrawItem> items_;
+  std::vector<engine::Object*> scratch_;
+  std::vector<engine::ui::Rect> banners_;
+  std::vector<ControllerPtr> controllers_;
+  std::string lensProblem_;
+  float accumulator_ = 0.f;
+  int pressedBanner_ = -1;
+  bool look_ = false;
+  bool pausedByClient_ = false;
+  bool quit_ = false;
+  bool warnedRelativeMouse_ = false;
+  bool warnedNoCamera_ = false;
+};
+
+}  // namespace
+
+bool OpenDisplay(std::string& reason) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    reason = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = std::string("the display does not open (") + SDL_GetError() + ")";
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+int RunClient(const RunOptions& options) {
+  SdlScope sdl;
+  LogRedirect log(options.logFile);
+  if (!log.ok()) return 2;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only", SDL_GetError());
+  GlWindow window;
+  if (!window.Open(options)) return 1;
+  ImGuiScope imgui;
+
+  Session session(options);
+  engine::World& world = session.world();
+  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena, options.seed,
+                     options.windowWidth, options.windowHeight, engine::Application::PersistentDataPath().string());
+  if (!session.LoadArena()) return 2;
+
+  ClientLoop loop(*window.window, world);
+  loop.painter().LoadFonts();
+  imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
+  imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!imgui.platform || !imgui.renderer) {
+    engine::Log::Errorf("client: the interface drawing cannot start; nothing to play in");
+    return 1;
+  }
+  if (!loop.Init()) return 1;
+
+  const bool scripted = options.frames > 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  for (long frame = 0; !loop.quit(); ++frame) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
+    float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
+    last = now;
+    loop.Frame(scripted ? kClientStep : real);
+    if (scripted && frame + 1 >= options.frames) {
+      int status = 0;
+      if (!options.screenshotFile.empty()) {
+        glReadBuffer(GL_BACK);
+        status = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize()) ? 0 : 1;
+      }
+      SDL_GL_SwapWindow(window.window.get());
+      engine::Log::Infof("client session done: {} frames", frame + 1);
+      return status;
+    }
+    SDL_GL_SwapWindow(window.window.get());
+  }
+  engine::Log::Infof("client session done: the window was closed");
+  return 0;
+}
+
+}  // namespace app::client

@@ -1,0 +1,32 @@
+#pragma once
+// What the renderer draws this frame, read from the world without touching OpenGL: one item per
+// visible arena block (its shape scaled by its size, posed by its object) and a stand-in primitive
+// for each enemy and crate until they have meshes of their own (a pale capsule for a skeleton, a
+// dark flat box for a spider, brown and green boxes for crates).
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+
+namespace app::client {
+
+enum class Primitive { Box, Cylinder, Cone, Capsule };
+inline constexpr int kPrimitiveCount = 4;
+
+struct DrawItem {
+  Primitive primitive = Primitive::Box;
+  glm::mat4 model{1.f};  // unit primitive (extents -0.5..0.5 on each axis) to world
+  glm::vec3 colour{1.f};  // RGB 0..1
+};
+
+// Walks the world's active objects. `out` and `scratch` are the caller's and are cleared first; once
+// they have grown to the scene's size nothing allocates.
+void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
+                      std::vector<engine::Object*>& scratch);
+
+}  // namespace app::client
