@@ -17,7 +17,7 @@ struct RunOptions {
   std::string logFile;     // empty: standard output
   std::string reportFile;  // empty: a summary on standard output
   // The windowed client:
-  int windowWidth = 1280;      // window size in screen points
+  int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;
   std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
   long frames = 0;             // frames to run before quitting; 0 runs until the window closes

@@ -37,7 +37,9 @@ LogRedirect::~LogRedirect() {
   engine::Log::SetStderr(true);
 }
 
-Session::SettingsGuard::~SettingsGuard() { engine::Settings::Close(); }
+Session::SettingsGuard::~SettingsGuard() {
+  engine::Settings::Close();
+}
 
 Session::Session(const RunOptions& options) : options_(options) {
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
@@ -48,15 +50,20 @@ Session::Session(const RunOptions& options) : options_(options) {
   engine::Random::InitState(options.seed);
   // The service hub comes with the first scene and survives every later load; the loading screen
   // starts the advert services.
-  game::BuildServiceHub(*world_, game::OrvaDef{game::Channel::GooglePlay,
-                                               sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() /
-                                                                      "ads-sim.json")});
+  game::BuildServiceHub(
+      *world_,
+      game::OrvaDef{game::Channel::GooglePlay,
+                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
   if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
   game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
 }
 
-Session::~Session() { world_.reset(); }
+Session::~Session() {
+  world_.reset();
+}
 
-bool Session::LoadArena() { return world_->LoadSceneNow(options_.arena); }
+bool Session::LoadArena() {
+  return world_->LoadSceneNow(options_.arena);
+}
 
 }  // namespace app

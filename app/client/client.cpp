@@ -68,8 +68,8 @@ struct GlWindow {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::string title = "Ossuary - " + options.arena;
-    window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
-                                  options.windowHeight,
+    window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.windowWidth, options.windowHeight,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
       engine::Log::Errorf("client: the window cannot open ({}); nothing to play in", SDL_GetError());
@@ -188,8 +188,9 @@ class ClientLoop {
     if (on && AdvertShowing()) return;
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !warnedRelativeMouse_) {
       warnedRelativeMouse_ = true;
-      engine::Log::Warningf("client: relative mouse mode is unavailable ({}); mouse look follows the free pointer",
-                            SDL_GetError());
+      engine::Log::Warningf(
+          "client: relative mouse mode is unavailable ({}); mouse look follows the free pointer",
+          SDL_GetError());
     }
     if (!on) mapper_.ReleaseAll();
     look_ = on;
@@ -275,7 +276,8 @@ class ClientLoop {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         glm::vec2 window{float(event.button.x), float(event.button.y)};
         if (pressedBanner_ >= 0) {
-          if (adScreen_ && BannerAt(banners_, window) == pressedBanner_) adScreen_->PressBanner(pressedBanner_);
+          if (adScreen_ && BannerAt(banners_, window) == pressedBanner_)
+            adScreen_->PressBanner(pressedBanner_);
           pressedBanner_ = -1;
           break;
         }
@@ -298,8 +300,8 @@ class ClientLoop {
     CollectDrawItems(world_, items_, scratch_);
     glm::mat4 view(1.f), projection(1.f);
     if (const framework::Camera* camera = framework::Camera::Main()) {
-      Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f, camera->nearClip,
-                camera->farClip};
+      Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f,
+                camera->nearClip, camera->farClip};
       std::string problem;
       lens = SaneLens(lens, &problem);
       if (!problem.empty() && problem != lensProblem_)
@@ -383,15 +385,17 @@ int RunClient(const RunOptions& options) {
   LogRedirect log(options.logFile);
   if (!log.ok()) return 2;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only", SDL_GetError());
+    engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only",
+                          SDL_GetError());
   GlWindow window;
   if (!window.Open(options)) return 1;
   ImGuiScope imgui;
 
   Session session(options);
   engine::World& world = session.world();
-  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena, options.seed,
-                     options.windowWidth, options.windowHeight, engine::Application::PersistentDataPath().string());
+  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,
+                     options.seed, options.windowWidth, options.windowHeight,
+                     engine::Application::PersistentDataPath().string());
   if (!session.LoadArena()) return 2;
 
   ClientLoop loop(*window.window, world);

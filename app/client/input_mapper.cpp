@@ -9,7 +9,9 @@
 
 namespace app::client {
 namespace {
-float AxisFraction(Sint16 value) { return std::clamp(float(value) / 32767.f, -1.f, 1.f); }
+float AxisFraction(Sint16 value) {
+  return std::clamp(float(value) / 32767.f, -1.f, 1.f);
+}
 }  // namespace
 
 ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {

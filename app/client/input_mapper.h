@@ -13,8 +13,8 @@ namespace app::client {
 enum class ClientCommand { None, ToggleLook, Quit };
 
 struct InputMapperDef {
-  float stickDeadZone = 0.2f;       // fraction of full deflection ignored around the centre
-  float stickLookSpeed = 700.f;     // look pixels per second at full right-stick deflection
+  float stickDeadZone = 0.2f;         // fraction of full deflection ignored around the centre
+  float stickLookSpeed = 700.f;       // look pixels per second at full right-stick deflection
   float triggerFireThreshold = 0.5f;  // fraction of full pull that fires
 };
 

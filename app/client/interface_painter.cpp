@@ -25,7 +25,9 @@ namespace {
 constexpr float kUiFontPixels = 18.f;         // the advert panel's widgets
 constexpr float kInterfaceFontPixels = 40.f;  // rasterised once, drawn at each text's own size
 
-ImU32 Colour(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 Colour(glm::vec4 c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 // The path of the system's sans-serif font file, found through fontconfig; empty when there is none.
 std::string FindSansFont() {
@@ -38,7 +40,8 @@ std::string FindSansFont() {
   FcResult result = FcResultNoMatch;
   if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<char*>(file);
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      path = reinterpret_cast<char*>(file);
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
@@ -71,7 +74,8 @@ void BannerRects(const sdk::ads::AdScreen& screen, glm::vec2 windowSize, std::ve
   float topUsed = 0.f, bottomUsed = 0.f;
   for (const sdk::ads::BannerStrip& banner : screen.Banners()) {
     float height = float(std::max(banner.size.heightDp, 1));
-    float width = banner.size.fullWidth ? windowSize.x : std::min(float(std::max(banner.size.widthDp, 1)), windowSize.x);
+    float width = banner.size.fullWidth ? windowSize.x
+                                        : std::min(float(std::max(banner.size.widthDp, 1)), windowSize.x);
     float x = (windowSize.x - width) * 0.5f;
     float y = 0.f;
     if (banner.position == sdk::ads::BannerPosition::Top) {
@@ -95,8 +99,9 @@ void InterfacePainter::LoadFonts() {
   ImGuiIO& io = ImGui::GetIO();
   std::string file = FindSansFont();
   if (file.empty()) {
-    engine::Log::Warningf("interface: no sans-serif TrueType font was found through fontconfig; texts use "
-                          "ImGui's small built-in font");
+    engine::Log::Warningf(
+        "interface: no sans-serif TrueType font was found through fontconfig; texts use "
+        "ImGui's small built-in font");
     io.Fonts->AddFontDefault();
     interfaceFont_ = nullptr;
     interfaceFontPixels_ = 13.f;
@@ -120,7 +125,8 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
     if (const engine::ui::Graphic* graphic = rect->graphic(); graphic && graphic->isActiveAndEnabled()) {
       if (dynamic_cast<const engine::ui::Image*>(graphic)) {
         list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
-      } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(graphic); text && !text->text().empty()) {
+      } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(graphic);
+                 text && !text->text().empty()) {
         ImFont* font = interfaceFont_ ? interfaceFont_ : ImGui::GetFont();
         float pixels = std::max(1.f, float(text->fontSize) * canvasScale);
         const char* begin = text->text().c_str();
@@ -147,12 +153,14 @@ void InterfacePainter::PaintInterface(const engine::World& world, glm::vec2 wind
   ImFont* font = ImGui::GetFont();
   for (const engine::ui::DebugLabel& label : engine::ui::DebugLabels::Current()) {
     glm::vec2 at = InterfaceToWindow(label.position, windowSize.y);
-    list.AddText(font, font->FontSize, {at.x, at.y - font->FontSize}, Colour(label.color), label.text.c_str());
+    list.AddText(font, font->FontSize, {at.x, at.y - font->FontSize}, Colour(label.color),
+                 label.text.c_str());
   }
   engine::ui::DebugLabels::Clear();
 }
 
-void InterfacePainter::PaintBanners(const std::vector<engine::ui::Rect>& banners, const sdk::ads::AdScreen& screen) {
+void InterfacePainter::PaintBanners(const std::vector<engine::ui::Rect>& banners,
+                                    const sdk::ads::AdScreen& screen) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   ImFont* font = ImGui::GetFont();
   const auto& strips = screen.Banners();
@@ -162,8 +170,8 @@ void InterfacePainter::PaintBanners(const std::vector<engine::ui::Rect>& banners
     list.AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 235));
     list.AddRect(lo, hi, IM_COL32(40, 90, 200, 255), 0.f, 0, 2.f);
     char label[160];
-    std::snprintf(label, sizeof label, "Ad  %s  %s", std::string(sdk::ads::NetworkName(strips[i].network)).c_str(),
-                  strips[i].adUnit.c_str());
+    std::snprintf(label, sizeof label, "Ad  %s  %s",
+                  std::string(sdk::ads::NetworkName(strips[i].network)).c_str(), strips[i].adUnit.c_str());
     ImVec2 size = font->CalcTextSizeA(font->FontSize, 1e6f, 0.f, label);
     list.AddText(font, font->FontSize, {r.center().x - size.x * 0.5f, r.center().y - size.y * 0.5f},
                  IM_COL32(30, 30, 40, 255), label);

@@ -27,7 +27,9 @@ void Box(std::vector<MeshVertex>& out) {
     }
 }
 
-glm::vec3 Around(float angle, float radius, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+glm::vec3 Around(float angle, float radius, float y) {
+  return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
 
 // A flat disc facing up (+1) or down (-1) at height y.
 void Disc(std::vector<MeshVertex>& out, int sides, float y, float facing) {
@@ -46,7 +48,9 @@ void Band(std::vector<MeshVertex>& out, int sides, float r0, float y0, glm::vec2
   // n0 / n1: the profile's outward normal (radial, up) at each ring.
   for (int k = 0; k < sides; ++k) {
     float a0 = kTau * float(k) / float(sides), a1 = kTau * float(k + 1) / float(sides);
-    auto normal = [](float a, glm::vec2 n) { return glm::normalize(glm::vec3(n.x * std::cos(a), n.y, n.x * std::sin(a))); };
+    auto normal = [](float a, glm::vec2 n) {
+      return glm::normalize(glm::vec3(n.x * std::cos(a), n.y, n.x * std::sin(a)));
+    };
     MeshVertex p00{Around(a0, r0, y0), normal(a0, n0)}, p10{Around(a1, r0, y0), normal(a1, n0)};
     MeshVertex p01{Around(a0, r1, y1), normal(a0, n1)}, p11{Around(a1, r1, y1), normal(a1, n1)};
     for (const MeshVertex& v : {p00, p10, p11, p00, p11, p01}) out.push_back(v);
@@ -77,7 +81,9 @@ void Capsule(std::vector<MeshVertex>& out, int sides) {
       float t0 = float(ring) / kRings * kTau / 4.f, t1 = float(ring + 1) / kRings * kTau / 4.f;
       float base = end * (0.5f - kCap);
       // An ellipse of radii 0.5 (across) and kCap (up); its normal scales the other way round.
-      auto normal = [&](float t) { return glm::normalize(glm::vec2(std::cos(t) / 0.5f, end * std::sin(t) / kCap)); };
+      auto normal = [&](float t) {
+        return glm::normalize(glm::vec2(std::cos(t) / 0.5f, end * std::sin(t) / kCap));
+      };
       float y0 = base + end * kCap * std::sin(t0), y1 = base + end * kCap * std::sin(t1);
       if (end > 0.f)
         Band(out, sides, 0.5f * std::cos(t0), y0, normal(t0), 0.5f * std::cos(t1), y1, normal(t1));

@@ -61,7 +61,8 @@ void AddStandIn(const engine::Object& object, const StandIn& standIn, std::vecto
 
 }  // namespace
 
-void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out, std::vector<engine::Object*>& scratch) {
+void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
+                      std::vector<engine::Object*>& scratch) {
   out.clear();
   scratch.clear();
   world.Roots(scratch);

@@ -20,7 +20,7 @@ inline constexpr int kPrimitiveCount = 4;
 
 struct DrawItem {
   Primitive primitive = Primitive::Box;
-  glm::mat4 model{1.f};  // unit primitive (extents -0.5..0.5 on each axis) to world
+  glm::mat4 model{1.f};   // unit primitive (extents -0.5..0.5 on each axis) to world
   glm::vec3 colour{1.f};  // RGB 0..1
 };
 

@@ -78,17 +78,22 @@ unsigned Compile(GLenum kind, const char* source, const char* name) {
   if (ok == GL_TRUE) return shader;
   char log[1024] = {};
   glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  engine::Log::Errorf("scene renderer: the {} shader does not compile ({}); the scene will not be drawn", name, log);
+  engine::Log::Errorf("scene renderer: the {} shader does not compile ({}); the scene will not be drawn",
+                      name, log);
   glDeleteShader(shader);
   return 0;
 }
 
 // Attribute pointers take buffer offsets as pointers.
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
-SceneRenderer::~SceneRenderer() { Release(); }
+SceneRenderer::~SceneRenderer() {
+  Release();
+}
 
 void SceneRenderer::Release() {
   for (Mesh& mesh : meshes_) {
@@ -142,9 +147,11 @@ bool SceneRenderer::Init() {
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
     glGenBuffers(1, &mesh.instances);
@@ -163,15 +170,16 @@ bool SceneRenderer::Init() {
   return true;
 }
 
-void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view, const glm::mat4& projection,
-                         const SceneLook& look, glm::ivec2 drawable) {
+void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
+                         const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!program_) return;
 
   for (auto& batch : batches_) batch.clear();
-  for (const DrawItem& item : items) batches_[std::size_t(item.primitive)].push_back({item.model, item.colour});
+  for (const DrawItem& item : items)
+    batches_[std::size_t(item.primitive)].push_back({item.model, item.colour});
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -182,7 +190,8 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   glm::mat4 viewProjection = projection * view;
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
-  glm::vec3 towards = glm::length(look.towardsLight) > 0.f ? glm::normalize(look.towardsLight) : glm::vec3(0, 1, 0);
+  glm::vec3 towards =
+      glm::length(look.towardsLight) > 0.f ? glm::normalize(look.towardsLight) : glm::vec3(0, 1, 0);
   glUniform3fv(uTowardsLight_, 1, glm::value_ptr(towards));
   glUniform3fv(uLightColour_, 1, glm::value_ptr(look.lightColour));
   glUniform3fv(uAmbient_, 1, glm::value_ptr(look.ambient));

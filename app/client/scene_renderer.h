@@ -20,7 +20,7 @@ struct SceneLook {
   float fogStart = 20.f;  // metres from the camera
   float fogEnd = 90.f;
   glm::vec3 towardsLight{0.55f, 0.75f, 0.2f};  // world direction to the light (normalised when drawn)
-  glm::vec3 lightColour{0.78f, 0.72f, 0.62f};   // a low afternoon sun
+  glm::vec3 lightColour{0.78f, 0.72f, 0.62f};  // a low afternoon sun
 };
 
 class SceneRenderer {

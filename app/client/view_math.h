@@ -16,7 +16,7 @@ class Transform;
 namespace app::client {
 
 struct Lens {
-  float fieldOfView = 60.f;  // vertical, degrees
+  float fieldOfView = 60.f;   // vertical, degrees
   float aspect = 16.f / 9.f;  // width / height
   float nearClip = 0.05f;     // world units
   float farClip = 500.f;      // world units
@@ -37,7 +37,11 @@ glm::mat4 ViewFromTransform(const engine::Transform& camera);
 
 // Window point in screen points (top-left origin) to an interface point (bottom-left origin) on a
 // window `height` points high, and back: the same flip both ways.
-inline glm::vec2 WindowToInterface(glm::vec2 window, float height) { return {window.x, height - window.y}; }
-inline glm::vec2 InterfaceToWindow(glm::vec2 screen, float height) { return {screen.x, height - screen.y}; }
+inline glm::vec2 WindowToInterface(glm::vec2 window, float height) {
+  return {window.x, height - window.y};
+}
+inline glm::vec2 InterfaceToWindow(glm::vec2 screen, float height) {
+  return {screen.x, height - screen.y};
+}
 
 }  // namespace app::client
