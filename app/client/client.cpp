@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,15 +114,21 @@ struct ImGuiScope {
   }
 };
 
+// The arena's colours, and a sun as bright as its sky: a pale sky means daylight, a dark one a moon.
 SceneLook LookOf(const std::string& arena) {
   SceneLook look;
-  if (const game::ArenaLayout* layout = game::PreparedArenaLayout(arena)) {
-    look.sky = layout->colours.sky;
-    look.fog = layout->colours.fog;
-    look.ambient = layout->colours.ambient;
-    look.fogStart = layout->colours.fogStart;
-    look.fogEnd = layout->colours.fogEnd;
-  }
+  const game::ArenaLayout* layout = game::PreparedArenaLayout(arena);
+  if (!layout) return look;
+  const game::ArenaColours& c = layout->colours;
+  look.sky = c.sky;
+  look.fog = c.fog;
+  look.ambient = c.ambient;
+  look.fogStart = c.fogStart;
+  look.fogEnd = c.fogEnd;
+  const float skyBrightness = glm::dot(c.sky, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+  const float strongest = std::max({c.sky.r, c.sky.g, c.sky.b, 0.001f});
+  const glm::vec3 skyTint = glm::mix(glm::vec3(1.f, 0.93f, 0.8f), c.sky / strongest, 0.35f);
+  look.lightColour = skyTint * (0.35f + 0.55f * skyBrightness);
   return look;
 }
 
@@ -335,10 +343,11 @@ class ClientLoop {
       ImVec2 c(window.x * 0.5f, window.y * 0.5f);
       list.AddLine({c.x - 8.f, c.y}, {c.x + 8.f, c.y}, IM_COL32(255, 255, 255, 200), 2.f);
       list.AddLine({c.x, c.y - 8.f}, {c.x, c.y + 8.f}, IM_COL32(255, 255, 255, 200), 2.f);
-      painter_.PaintHint("Esc: free the mouse and pause");
+      painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {
-      painter_.PaintHint(pausedByClient_ ? "Paused - Esc or click the arena to play"
-                                         : "Click the arena to look around");
+      painter_.PaintHint(
+          pausedByClient_ ? "Paused - Esc or click the arena to play" : "Click the arena to look around",
+          window);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -170,8 +170,9 @@ void InterfacePainter::PaintBanners(const std::vector<engine::ui::Rect>& banners
     list.AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 235));
     list.AddRect(lo, hi, IM_COL32(40, 90, 200, 255), 0.f, 0, 2.f);
     char label[160];
-    std::snprintf(label, sizeof label, "Ad  %s  %s",
-                  std::string(sdk::ads::NetworkName(strips[i].network)).c_str(), strips[i].adUnit.c_str());
+    std::string_view network = sdk::ads::NetworkName(strips[i].network);
+    std::snprintf(label, sizeof label, "Ad  %.*s  %s", int(network.size()), network.data(),
+                  strips[i].adUnit.c_str());
     ImVec2 size = font->CalcTextSizeA(font->FontSize, 1e6f, 0.f, label);
     list.AddText(font, font->FontSize, {r.center().x - size.x * 0.5f, r.center().y - size.y * 0.5f},
                  IM_COL32(30, 30, 40, 255), label);
@@ -216,11 +217,12 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   ImGui::End();
 }
 
-void InterfacePainter::PaintHint(const char* text) {
+void InterfacePainter::PaintHint(const char* text, glm::vec2 windowSize) {
   ImDrawList& list = *ImGui::GetForegroundDrawList();
   ImFont* font = ImGui::GetFont();
-  list.AddText(font, font->FontSize, {11.f, 9.f}, IM_COL32(0, 0, 0, 160), text);
-  list.AddText(font, font->FontSize, {10.f, 8.f}, IM_COL32(255, 255, 255, 220), text);
+  const float y = windowSize.y - font->FontSize - 10.f;
+  list.AddText(font, font->FontSize, {11.f, y + 1.f}, IM_COL32(0, 0, 0, 160), text);
+  list.AddText(font, font->FontSize, {10.f, y}, IM_COL32(255, 255, 255, 220), text);
 }
 
 }  // namespace app::client
