@@ -18,6 +18,7 @@
 #include "app/client/client_audio.h"
 #include "app/client/input_mapper.h"
 #include "app/client/interface_painter.h"
+#include "app/client/pointer_mode.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
 #include "app/client/screenshot.h"
@@ -39,6 +40,9 @@
 
 namespace app::client {
 namespace {
+
+// Without vertical sync a frame loop would spin as fast as the GPU allows.
+constexpr int kFramesPerSecondWithoutVsync = 120;
 
 struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -62,6 +66,7 @@ struct SdlScope {
 struct GlWindow {
   WindowPtr window;
   ContextPtr context;
+  bool vsync = false;  // swaps wait for the display
 
   bool Open(const RunOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -91,8 +96,10 @@ struct GlWindow {
     while (glGetError() != GL_NO_ERROR) {
       // GLEW's probing leaves an error behind on core contexts; it means nothing.
     }
-    if (SDL_GL_SetSwapInterval(1) != 0)
-      engine::Log::Infof("client: no vertical sync here ({}); frames are not paced", SDL_GetError());
+    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync)
+      engine::Log::Infof("client: no vertical sync here ({}); frames are held to {} per second",
+                         SDL_GetError(), kFramesPerSecondWithoutVsync);
     engine::Log::Infof("client: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
@@ -144,7 +151,8 @@ class ClientLoop {
   ClientLoop(SDL_Window& window, engine::World& world) : window_(window), world_(world) {}
 
   bool Init() {
-    SetLook(true);
+    mode_.Resume(false);
+    SyncPointer();
     return renderer_.Init();
   }
   InterfacePainter& painter() { return painter_; }
@@ -157,7 +165,8 @@ class ClientLoop {
     adScreen_ = CurrentAdScreen();
     if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
-    if (look_ && AdvertShowing()) SetLook(false);
+    if (AdvertShowing()) mode_.Free();
+    SyncPointer();
     mapper_.Apply(realSeconds);
     Simulate(realSeconds);
     audio_.Update(realSeconds);
@@ -192,8 +201,11 @@ class ClientLoop {
     if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, kClientStep);
   }
 
-  void SetLook(bool on) {
-    if (on && AdvertShowing()) return;
+  // Mirrors the pointer mode into SDL's relative mouse mode after any change.
+  void SyncPointer() {
+    const bool on = mode_.looking();
+    if (on == relativeMouse_) return;
+    relativeMouse_ = on;
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !warnedRelativeMouse_) {
       warnedRelativeMouse_ = true;
       engine::Log::Warningf(
@@ -201,33 +213,13 @@ class ClientLoop {
           SDL_GetError());
     }
     if (!on) mapper_.ReleaseAll();
-    look_ = on;
-  }
-
-  // Escape or Start: leave look mode and pause, or resume and look again.
-  void ToggleLook() {
-    if (look_) {
-      SetLook(false);
-      if (!framework::TimePause::IsPaused()) {
-        framework::TimePause::SetPaused(true);
-        pausedByClient_ = true;
-      }
-      return;
-    }
-    Resume();
-  }
-
-  void Resume() {
-    if (pausedByClient_) framework::TimePause::SetPaused(false);
-    pausedByClient_ = false;
-    SetLook(true);
   }
 
   void HandleEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
     switch (event.type) {
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetLook(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mode_.Free();
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         break;
       case SDL_CONTROLLERDEVICEADDED:
@@ -245,17 +237,18 @@ class ClientLoop {
       default:
         break;
     }
-    switch (mapper_.Handle(event, look_)) {
+    switch (mapper_.Handle(event, mode_.looking())) {
       case ClientCommand::Quit:
         quit_ = true;
         break;
       case ClientCommand::ToggleLook:
-        ToggleLook();
+        mode_.Toggle(AdvertShowing());
         break;
       case ClientCommand::None:
         break;
     }
-    if (!look_) PointerEvent(event);
+    if (!mode_.looking()) PointerEvent(event);
+    SyncPointer();
   }
 
   // The free pointer: banners, then the interface model; a click on nothing resumes look mode.
@@ -277,7 +270,7 @@ class ClientLoop {
           events.PointerDown(point);
           break;
         }
-        Resume();
+        mode_.Resume(AdvertShowing());
         break;
       }
       case SDL_MOUSEBUTTONUP: {
@@ -338,16 +331,16 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (look_) {
+    if (mode_.looking()) {
       ImDrawList& list = *ImGui::GetForegroundDrawList();
       ImVec2 c(window.x * 0.5f, window.y * 0.5f);
       list.AddLine({c.x - 8.f, c.y}, {c.x + 8.f, c.y}, IM_COL32(255, 255, 255, 200), 2.f);
       list.AddLine({c.x, c.y - 8.f}, {c.x, c.y + 8.f}, IM_COL32(255, 255, 255, 200), 2.f);
       painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {
-      painter_.PaintHint(
-          pausedByClient_ ? "Paused - Esc or click the arena to play" : "Click the arena to look around",
-          window);
+      painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"
+                                                : "Click the arena to look around",
+                         window);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -367,12 +360,19 @@ class ClientLoop {
   std::string lensProblem_;
   float accumulator_ = 0.f;
   int pressedBanner_ = -1;
-  bool look_ = false;
-  bool pausedByClient_ = false;
+  PointerMode mode_;
+  bool relativeMouse_ = false;
   bool quit_ = false;
   bool warnedRelativeMouse_ = false;
   bool warnedNoCamera_ = false;
 };
+
+// Sleeps out what is left of the frame that started at `start` (performance-counter ticks).
+void HoldFrame(Uint64 start, double ticksPerSecond) {
+  const double spent = double(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+  const double left = 1.0 / kFramesPerSecondWithoutVsync - spent;
+  if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+}
 
 }  // namespace
 
@@ -437,6 +437,7 @@ int RunClient(const RunOptions& options) {
       return status;
     }
     SDL_GL_SwapWindow(window.window.get());
+    if (!window.vsync) HoldFrame(now, ticksPerSecond);
   }
   engine::Log::Infof("client session done: the window was closed");
   return 0;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/client/input_mapper.h"
+#include "app/client/pointer_mode.h"
+#include "engine/core/time.h"
 #include "framework/input.h"
+#include "framework/pause.h"
 
 namespace app::client {
 namespace {
@@ -319,6 +322,58 @@ TEST_F(InputMapping, ReleasingEverythingLetsGoOfKeysButtonsAndSticks) {
   mapper.Handle(Key(SDL_SCANCODE_W, false), true);
   mapper.Apply(0.1f);
   EXPECT_EQ(Input::Current().move, glm::vec2(0.f));
+}
+
+class PointerModes : public ::testing::Test {
+ protected:
+  void SetUp() override { framework::TimePause::SetPaused(false); }
+  void TearDown() override { framework::TimePause::SetPaused(false); }
+  PointerMode mode;
+};
+
+TEST_F(PointerModes, EscapePausesAndFreesThePointerAndEscapeOrAClickPlaysOn) {
+  mode.Resume(false);
+  ASSERT_TRUE(mode.looking());
+  mode.Toggle(false);
+  EXPECT_FALSE(mode.looking());
+  EXPECT_TRUE(framework::TimePause::IsPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  mode.Toggle(false);
+  EXPECT_TRUE(mode.looking());
+  EXPECT_FALSE(framework::TimePause::IsPaused());
+
+  mode.Toggle(false);
+  mode.Resume(false);  // a click on the arena
+  EXPECT_TRUE(mode.looking());
+  EXPECT_FALSE(framework::TimePause::IsPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(PointerModes, APauseTheGameHoldsIsNotTheClientsToLift) {
+  mode.Resume(false);
+  framework::TimePause::SetPaused(true);  // say, a dialog of the game
+  mode.Toggle(false);
+  EXPECT_FALSE(mode.pausedByClient());
+  mode.Toggle(false);
+  EXPECT_TRUE(mode.looking());
+  EXPECT_TRUE(framework::TimePause::IsPaused()) << "the dialog's pause stays";
+}
+
+TEST_F(PointerModes, NothingTakesThePointerWhileAnAdvertShows) {
+  mode.Resume(false);
+  mode.Free();  // the advert came up: free, but not paused by the client
+  EXPECT_FALSE(mode.looking());
+  EXPECT_FALSE(framework::TimePause::IsPaused());
+  mode.Toggle(true);
+  mode.Resume(true);
+  EXPECT_FALSE(mode.looking()) << "its buttons need the pointer";
+  mode.Resume(false);
+  EXPECT_TRUE(mode.looking()) << "once it is gone, a click looks again";
+
+  mode.Toggle(false);  // paused by Escape, then an advert shows: Escape keeps the pause
+  mode.Toggle(true);
+  EXPECT_TRUE(framework::TimePause::IsPaused());
+  EXPECT_FALSE(mode.looking());
 }
 
 }  // namespace
