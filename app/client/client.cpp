@@ -299,6 +299,13 @@ class ClientLoop {
     const glm::ivec2 drawable = DrawableSize();
     const glm::vec2 window = WindowSize();
     CollectDrawItems(world_, items_, scratch_);
+    if (propScene_ != world_.activeSceneName()) {
+      propScene_ = world_.activeSceneName();
+      propItems_.clear();
+      if (const game::ArenaLayout* layout = game::PreparedArenaLayout(propScene_))
+        AppendPropItems(*layout, propItems_);
+    }
+    items_.insert(items_.end(), propItems_.begin(), propItems_.end());
     glm::mat4 view(1.f), projection(1.f);
     if (const framework::Camera* camera = framework::Camera::Main()) {
       Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f,
@@ -354,6 +361,8 @@ class ClientLoop {
   ClientAudio audio_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
   std::vector<DrawItem> items_;
+  std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
+  std::string propScene_;
   std::vector<engine::Object*> scratch_;
   std::vector<engine::ui::Rect> banners_;
   std::vector<ControllerPtr> controllers_;

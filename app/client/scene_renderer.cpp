@@ -20,18 +20,20 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
-layout(location = 6) in vec3 aColour;
+layout(location = 6) in vec4 aColour;  // rgb, glow
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 out vec3 vNormal;
 out vec3 vColour;
+out float vGlow;
 out vec3 vWorld;
 out float vDistance;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   // Blocks are scaled unevenly, so normals take the inverse transpose.
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vColour = aColour;
+  vColour = aColour.rgb;
+  vGlow = aColour.a;
   vWorld = world.xyz;
   vDistance = length((uView * world).xyz);
   gl_Position = uViewProjection * world;
@@ -41,6 +43,7 @@ void main() {
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vColour;
+in float vGlow;
 in vec3 vWorld;
 in float vDistance;
 uniform vec3 uTowardsLight;
@@ -62,8 +65,9 @@ void main() {
   // Metre-sized stones: a slight brightness change per cell keeps large faces from looking flat.
   vec3 cell = floor(vWorld - n * 0.01);
   float grain = 0.93 + 0.07 * Hash(cell);
-  vec3 lit = vColour * grain * (ambient + uLightColour * (diffuse + bounce));
-  float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  vec3 lit = mix(vColour * grain * (ambient + uLightColour * (diffuse + bounce)), vColour, vGlow);
+  // Fog dims what shines too, only less.
+  float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * (1.0 - 0.5 * vGlow);
   // Arena colours are authored as they should look on screen, so they are written out as they are.
   fragColour = vec4(clamp(mix(lit, uFog, fog), 0.0, 1.0), 1.0);
 }
@@ -163,7 +167,8 @@ bool SceneRenderer::Init() {
       glVertexAttribDivisor(2 + column, 1);
     }
     glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, colour)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(offsetof(Instance, colourAndGlow)));
     glVertexAttribDivisor(6, 1);
   }
   glBindVertexArray(0);
@@ -179,7 +184,7 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
 
   for (auto& batch : batches_) batch.clear();
   for (const DrawItem& item : items)
-    batches_[std::size_t(item.primitive)].push_back({item.model, item.colour});
+    batches_[std::size_t(item.primitive)].push_back({item.model, glm::vec4(item.colour, item.glow)});
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -39,7 +39,7 @@ class SceneRenderer {
  private:
   struct Instance {
     glm::mat4 model;
-    glm::vec3 colour;
+    glm::vec4 colourAndGlow;
   };
   struct Mesh {
     unsigned vao = 0, vertices = 0, instances = 0;

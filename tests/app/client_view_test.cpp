@@ -12,6 +12,7 @@
 #include "app/client/primitive_meshes.h"
 #include "app/client/scene_items.h"
 #include "app/client/view_math.h"
+#include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/layout/arena_file.h"
 #include "game/scenes/arena_block.h"
 #include "sdk/ads/ad_simulation.h"
 
@@ -217,6 +219,39 @@ TEST_F(SceneItems, AnEnemyWaitingAtACoverPointStandsBelowIt) {
   ASSERT_EQ(items.size(), 1u);
   ExpectNear(glm::vec3(items[0].model * glm::vec4(0, -0.5f, 0, 1)), {2, 0, 2},
              "feet on the ground under the point");
+}
+
+TEST(PropItems, DecorationsArePosedScaledAndAnUnknownKindIsABlockWithOneWarning) {
+  game::ArenaLayout layout;
+  layout.name = "Test";
+  layout.props = {
+      {"torch", {4.f, 0.f, 2.f}, 90.f, 2.f},
+      {"gargoyle", {0.f, 0.f, 0.f}, 0.f, 1.f},
+      {"gargoyle", {1.f, 0.f, 0.f}, 0.f, 1.f},
+  };
+  std::vector<std::string> warnings;
+  int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  std::vector<DrawItem> items;
+  AppendPropItems(layout, items);
+  engine::Log::RemoveSink(sink);
+
+  ASSERT_EQ(items.size(), 4u) << "a torch has a shaft and a flame; each unknown prop one block";
+  float top = -1e9f, bottom = 1e9f;
+  for (int i = 0; i < 2; ++i) {
+    top = std::max(top, glm::vec3(items[std::size_t(i)].model * glm::vec4(0, 0.5f, 0, 1)).y);
+    bottom = std::min(bottom, glm::vec3(items[std::size_t(i)].model * glm::vec4(0, -0.5f, 0, 1)).y);
+  }
+  EXPECT_NEAR(bottom, 0.f, 1e-4f) << "the torch stands on its point";
+  EXPECT_NEAR(top, 2.f * 1.945f, 1e-3f) << "twice its height at scale 2";
+  EXPECT_EQ(items[0].glow, 0.f) << "the shaft is lit";
+  EXPECT_EQ(items[1].glow, 1.f) << "the flame shines";
+  ExpectNear(glm::vec3(items[1].model * glm::vec4(0, 0, 0, 1)), {4.f, 2.f * 1.77f, 2.f},
+             "the flame above the shaft");
+  ASSERT_EQ(warnings.size(), 1u) << "one warning per kind";
+  EXPECT_NE(warnings[0].find("arena Test: decoration kind 'gargoyle' has no look"), std::string::npos)
+      << warnings[0];
 }
 
 // A headless ImGui frame: the font atlas is built in memory and nothing is rendered.
