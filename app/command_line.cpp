@@ -20,11 +20,24 @@ bool ParsePositive(const std::string& text, double& out) {
     return false;
   }
 }
+// "1280x720": two whole numbers of at least 64 and at most 16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  std::uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+  constexpr std::uint64_t kMin = 64, kMax = 16384;
+  if (w < kMin || h < kMin || w > kMax || h > kMax) return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
 }  // namespace
 
 std::string UsageText() {
   return "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log FILE]\n"
-         "               [--report FILE] [--no-audio] [--list-sounds] [--render-sound NAME FILE.wav]\n"
+         "               [--report FILE] [--no-audio] [--windowed WxH] [--screenshot FILE.png] [--frames N]\n"
+         "               [--list-sounds] [--render-sound NAME FILE.wav]\n"
          "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
          "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
          "  --seed N         seed of the game's random generator (default 1)\n"
@@ -33,6 +46,9 @@ std::string UsageText() {
          "  --log FILE       write every engine log line to FILE (default: standard output)\n"
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
          "  --no-audio       skip the sound synthesis and the sound players (a quicker session)\n"
+         "  --windowed WxH   the client's window size (default 1280x720)\n"
+         "  --screenshot F   client: save a PNG of the window to F after the last frame and quit\n"
+         "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n";
 }
@@ -75,10 +91,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.renderSound) || !value(o.renderSoundFile) || o.renderSound.empty() ||
           o.renderSoundFile.empty())
         return {{}, "--render-sound needs a sound name and a file, e.g. --render-sound coin coin.wav"};
+    } else if (flag == "--windowed") {
+      if (!value(v) || !ParseWindowSize(v, o.windowWidth, o.windowHeight))
+        return {{}, "--windowed needs a size from 64x64 to 16384x16384, e.g. --windowed 1280x720"};
+    } else if (flag == "--screenshot") {
+      if (!value(o.screenshotFile) || o.screenshotFile.empty()) return {{}, "--screenshot needs a file name"};
+    } else if (flag == "--frames") {
+      std::uint64_t n = 0;
+      if (!value(v) || !ParseUnsigned(v, n) || n == 0 || n > 1'000'000)
+        return {{}, "--frames needs a whole number from 1 to 1000000, e.g. --frames 30"};
+      o.frames = long(n);
     } else {
       return {{}, "unknown flag '" + flag + "'"};
     }
   }
+  if (o.headless && (!o.screenshotFile.empty() || o.frames > 0))
+    return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
+  if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 60;
   return {o, {}};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's command line: what a run should do, parsed strictly (an unknown flag or a bad value is
-// an error with a message that says what is wrong).
+// The game's command line: what a run should do, parsed strictly (an unknown flag, a bad value or a
+// flag that does not fit the run is an error with a message that says what is wrong).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +16,11 @@ struct RunOptions {
   std::string dataDir;     // empty: the per-user data folder
   std::string logFile;     // empty: standard output
   std::string reportFile;  // empty: a summary on standard output
+  // The windowed client:
+  int windowWidth = 1280;  // window size in screen points
+  int windowHeight = 720;
+  std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
+  long frames = 0;             // frames to run before quitting; 0 runs until the window closes
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop

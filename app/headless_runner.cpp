@@ -1,22 +1,21 @@
 #include "app/headless_runner.h"
 
+#include "app/session.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_library.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/input.h"
 #include "game/layout/arena_file.h"
@@ -24,11 +23,6 @@
 #include "game/layout/xm_crate_control.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
-#include "game/services/ads.h"
-#include "game/services/orva.h"
-#include "game/services/service_hub.h"
-#include "sdk/ads/ad_sim_def.h"
-#include "game/state/xm_data.h"
 
 namespace app {
 namespace {
@@ -89,35 +83,6 @@ nlohmann::json VisibleInterface() {
   return lines;
 }
 
-class LogRedirect {
- public:
-  explicit LogRedirect(const std::string& file) {
-    engine::Log::SetStderr(false);
-    if (!file.empty()) {
-      out_ = std::make_unique<std::ofstream>(file, std::ios::trunc);
-      if (!*out_) {
-        std::fprintf(stderr, "ossuary: cannot write the log file '%s'\n", file.c_str());
-        ok_ = false;
-        return;
-      }
-    }
-    std::ostream* target = out_ ? out_.get() : &std::cout;
-    sink_ = engine::Log::AddSink([target](engine::LogLevel level, std::string_view text) {
-      *target << '[' << engine::LogLevelName(level) << "] " << text << '\n';
-    });
-  }
-  ~LogRedirect() {
-    if (sink_) engine::Log::RemoveSink(sink_);
-    engine::Log::SetStderr(true);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::unique_ptr<std::ofstream> out_;
-  int sink_ = 0;
-  bool ok_ = true;
-};
-
 }  // namespace
 
 nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeconds, double wallSeconds) {
@@ -159,36 +124,12 @@ nlohmann::json ArenaReport(const std::string& arena, long frames, double simSeco
 int RunHeadless(const RunOptions& options) {
   LogRedirect log(options.logFile);
   if (!log.ok()) return 2;
-
-  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
-  engine::Settings::Open(engine::Application::PersistentDataPath());
-  struct CloseSettings {
-    ~CloseSettings() { engine::Settings::Close(); }
-  } closeSettings;
-
-  game::RegisterGameResources();
-  game::RegisterServiceResources();
-  engine::SoundLibrary sounds;
-  if (options.audio) {
-    sounds.Load(engine::Application::ContentPath());
-    game::SetGameSoundLibrary(&sounds);
-  }
-  struct ForgetSounds {
-    ~ForgetSounds() { game::SetGameSoundLibrary(nullptr); }
-  } forgetSounds;
-  engine::World world;
-  engine::Random::InitState(options.seed);
-  // The service hub comes with the first scene and survives every later load; the loading screen
-  // starts the advert services.
-  game::BuildServiceHub(world, game::OrvaDef{game::Channel::GooglePlay,
-                                             sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() /
-                                                                    "ads-sim.json")});
-  if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
-  game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
+  Session session(options);
+  engine::World& world = session.world();
   engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
                      options.arena, options.seed, options.seconds,
                      engine::Application::PersistentDataPath().string());
-  if (!world.LoadSceneNow(options.arena)) return 2;
+  if (!session.LoadArena()) return 2;
 
   const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));
   auto start = std::chrono::steady_clock::now();

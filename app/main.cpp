@@ -1,11 +1,11 @@
-// Ossuary's executable. Without a window system (or with --headless) it runs the game loop
-// headless; the windowed desktop client is a later step, so for now every session is headless.
+// Ossuary's executable. With a display it opens the windowed client; with --headless, or where no
+// window can open, it runs the game loop headless and says so.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/client/client.h"
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/sound_tools.h"
@@ -24,9 +24,14 @@ int main(int argc, char** argv) {
   }
   if (std::optional<int> done = app::RunSoundTool(options)) return *done;
   if (!options.headless) {
-    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "ossuary: %s: running a headless session (arena %s, %.0f s)\n",
-                 hasDisplay ? "the windowed client is not built yet" : "no display found",
+    std::string reason;
+    if (app::client::OpenDisplay(reason)) return app::client::RunClient(options);
+    if (!options.screenshotFile.empty() || options.frames > 0) {
+      std::fprintf(stderr, "ossuary: %s; --screenshot and --frames need the window, so nothing was run\n",
+                   reason.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "ossuary: %s: running a headless session (arena %s, %.0f s)\n", reason.c_str(),
                  options.arena.c_str(), options.seconds);
     options.headless = true;
   }

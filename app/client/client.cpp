@@ -1,0 +1,454 @@
+#include "app/client/client.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/client/client_audio.h"
+#include "app/client/input_mapper.h"
+#include "app/client/interface_painter.h"
+#include "app/client/pointer_mode.h"
+#include "app/client/scene_items.h"
+#include "app/client/scene_renderer.h"
+#include "app/client/screenshot.h"
+#include "app/client/view_math.h"
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_driver.h"
+#include "framework/camera.h"
+#include "framework/input.h"
+#include "framework/pause.h"
+#include "game/scenes/arena_scene.h"
+#include "game/services/ad_networks.h"
+#include "game/services/orva.h"
+#include "sdk/ads/ad_screen.h"
+
+namespace app::client {
+namespace {
+
+// Without vertical sync a frame loop would spin as fast as the GPU allows.
+constexpr int kFramesPerSecondWithoutVsync = 120;
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct ContextDeleter {
+  void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+};
+struct ControllerDeleter {
+  void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using ContextPtr = std::unique_ptr<void, ContextDeleter>;
+using ControllerPtr = std::unique_ptr<SDL_GameController, ControllerDeleter>;
+
+// SDL itself: started by OpenDisplay, shut when the client ends.
+struct SdlScope {
+  ~SdlScope() { SDL_Quit(); }
+};
+
+// The window with its OpenGL 3.3 core context and GLEW's entry points.
+struct GlWindow {
+  WindowPtr window;
+  ContextPtr context;
+  bool vsync = false;  // swaps wait for the display
+
+  bool Open(const RunOptions& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    std::string title = "Ossuary - " + options.arena;
+    window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.windowWidth, options.windowHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+      engine::Log::Errorf("client: the window cannot open ({}); nothing to play in", SDL_GetError());
+      return false;
+    }
+    context.reset(SDL_GL_CreateContext(window.get()));
+    if (!context) {
+      engine::Log::Errorf("client: no OpenGL 3.3 core context ({}); nothing can be drawn", SDL_GetError());
+      return false;
+    }
+    glewExperimental = GL_TRUE;
+    if (GLenum status = glewInit(); status != GLEW_OK) {
+      engine::Log::Errorf("client: OpenGL functions cannot be loaded ({}); nothing can be drawn",
+                          reinterpret_cast<const char*>(glewGetErrorString(status)));
+      return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+      // GLEW's probing leaves an error behind on core contexts; it means nothing.
+    }
+    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync)
+      engine::Log::Infof("client: no vertical sync here ({}); frames are held to {} per second",
+                         SDL_GetError(), kFramesPerSecondWithoutVsync);
+    engine::Log::Infof("client: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+  }
+};
+
+struct ImGuiScope {
+  bool platform = false, renderer = false;
+  ImGuiScope() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no layout file next to wherever the game was started
+    ImGui::StyleColorsDark();
+  }
+  ~ImGuiScope() {
+    if (renderer) ImGui_ImplOpenGL3_Shutdown();
+    if (platform) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+};
+
+// The arena's colours, and a sun as bright as its sky: a pale sky means daylight, a dark one a moon.
+SceneLook LookOf(const std::string& arena) {
+  SceneLook look;
+  const game::ArenaLayout* layout = game::PreparedArenaLayout(arena);
+  if (!layout) return look;
+  const game::ArenaColours& c = layout->colours;
+  look.sky = c.sky;
+  look.fog = c.fog;
+  look.ambient = c.ambient;
+  look.fogStart = c.fogStart;
+  look.fogEnd = c.fogEnd;
+  const float skyBrightness = glm::dot(c.sky, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+  const float strongest = std::max({c.sky.r, c.sky.g, c.sky.b, 0.001f});
+  const glm::vec3 skyTint = glm::mix(glm::vec3(1.f, 0.93f, 0.8f), c.sky / strongest, 0.35f);
+  look.lightColour = skyTint * (0.35f + 0.55f * skyBrightness);
+  return look;
+}
+
+sdk::ads::AdScreen* CurrentAdScreen() {
+  game::Orva* hub = game::Orva::Instance.get();
+  game::AdNetworks* networks = hub ? hub->adNetworks() : nullptr;
+  sdk::ads::AdSimulation* simulation = networks ? networks->Simulation() : nullptr;
+  return simulation ? &simulation->Screen() : nullptr;
+}
+
+class ClientLoop {
+ public:
+  ClientLoop(SDL_Window& window, engine::World& world) : window_(window), world_(world) {}
+
+  bool Init() {
+    mode_.Resume(false);
+    SyncPointer();
+    return renderer_.Init();
+  }
+  InterfacePainter& painter() { return painter_; }
+  bool quit() const { return quit_; }
+
+  // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
+  void Frame(float realSeconds) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    adScreen_ = CurrentAdScreen();
+    if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
+    // A person has to reach the advert's buttons: the pointer comes free while it shows.
+    if (AdvertShowing()) mode_.Free();
+    SyncPointer();
+    mapper_.Apply(realSeconds);
+    Simulate(realSeconds);
+    Draw();
+  }
+
+  glm::ivec2 DrawableSize() const {
+    glm::ivec2 size;
+    SDL_GL_GetDrawableSize(&window_, &size.x, &size.y);
+    return size;
+  }
+
+ private:
+  bool AdvertShowing() const { return adScreen_ && adScreen_->Showing(); }
+
+  glm::vec2 WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(&window_, &w, &h);
+    return {float(w), float(h)};
+  }
+
+  void Simulate(float realSeconds) {
+    accumulator_ += realSeconds;
+    int steps = 0;
+    while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
+      world_.Step(kClientStep);
+      framework::Input::EndFrame();
+      accumulator_ -= kClientStep;
+      ++steps;
+    }
+    // A frame that took too long drops the time it could not catch up instead of spiralling.
+    if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, kClientStep);
+  }
+
+  // Mirrors the pointer mode into SDL's relative mouse mode after any change.
+  void SyncPointer() {
+    const bool on = mode_.looking();
+    if (on == relativeMouse_) return;
+    relativeMouse_ = on;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !warnedRelativeMouse_) {
+      warnedRelativeMouse_ = true;
+      engine::Log::Warningf(
+          "client: relative mouse mode is unavailable ({}); mouse look follows the free pointer",
+          SDL_GetError());
+    }
+    if (!on) mapper_.ReleaseAll();
+  }
+
+  void HandleEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mode_.Free();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+          controllers_.emplace_back(pad);
+          engine::Log::Infof("client: game controller '{}' connected", SDL_GameControllerName(pad));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(controllers_, [&](const ControllerPtr& pad) {
+          return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) == event.cdevice.which;
+        });
+        mapper_.ReleaseAll();
+        break;
+      default:
+        break;
+    }
+    switch (mapper_.Handle(event, mode_.looking())) {
+      case ClientCommand::Quit:
+        quit_ = true;
+        break;
+      case ClientCommand::ToggleLook:
+        mode_.Toggle(AdvertShowing());
+        break;
+      case ClientCommand::None:
+        break;
+    }
+    if (!mode_.looking()) PointerEvent(event);
+    SyncPointer();
+  }
+
+  // The free pointer: banners, then the interface model; a click on nothing resumes look mode.
+  void PointerEvent(const SDL_Event& event) {
+    if (AdvertShowing() || ImGui::GetIO().WantCaptureMouse) return;
+    engine::ui::EventSystem& events = EventSystem();
+    const float height = WindowSize().y;
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        events.PointerMove(WindowToInterface({float(event.motion.x), float(event.motion.y)}, height));
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        glm::vec2 window{float(event.button.x), float(event.button.y)};
+        glm::vec2 point = WindowToInterface(window, height);
+        pressedBanner_ = BannerAt(banners_, window);
+        if (pressedBanner_ >= 0) break;
+        if (events.ReceiverAt(point)) {
+          events.PointerDown(point);
+          break;
+        }
+        mode_.Resume(AdvertShowing());
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        glm::vec2 window{float(event.button.x), float(event.button.y)};
+        if (pressedBanner_ >= 0) {
+          if (adScreen_ && BannerAt(banners_, window) == pressedBanner_)
+            adScreen_->PressBanner(pressedBanner_);
+          pressedBanner_ = -1;
+          break;
+        }
+        if (events.pointerHeld()) events.PointerUp(WindowToInterface(window, height));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  engine::ui::EventSystem& EventSystem() {
+    if (engine::ui::EventSystem* current = engine::ui::EventSystem::current()) return *current;
+    return engine::ui::UiDriver(world_).events();
+  }
+
+  void Draw() {
+    const glm::ivec2 drawable = DrawableSize();
+    const glm::vec2 window = WindowSize();
+    CollectDrawItems(world_, items_, scratch_);
+    if (propScene_ != world_.activeSceneName()) {
+      propScene_ = world_.activeSceneName();
+      propItems_.clear();
+      if (const game::ArenaLayout* layout = game::PreparedArenaLayout(propScene_))
+        AppendPropItems(*layout, propItems_);
+    }
+    items_.insert(items_.end(), propItems_.begin(), propItems_.end());
+    glm::mat4 view(1.f), projection(1.f);
+    if (const framework::Camera* camera = framework::Camera::Main()) {
+      Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f,
+                camera->nearClip, camera->farClip};
+      std::string problem;
+      lens = SaneLens(lens, &problem);
+      if (!problem.empty() && problem != lensProblem_)
+        engine::Log::Warningf("camera {}: {}", camera->object().name(), problem);
+      lensProblem_ = problem;
+      view = ViewFromTransform(camera->object().transform());
+      projection = Projection(lens);
+    } else if (!warnedNoCamera_) {
+      warnedNoCamera_ = true;
+      engine::Log::Warningf("client: the scene has no enabled main camera; drawn from the origin facing +Z");
+      projection = Projection({});
+      view = ViewFromPose(glm::vec3(0.f, 1.6f, 0.f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    }
+    renderer_.Draw(items_, view, projection, LookOf(world_.activeSceneName()), drawable);
+
+    engine::ui::EventSystem& events = EventSystem();
+    events.screenSize = window;
+    events.LayoutAll();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter_.PaintInterface(world_, window);
+    banners_.clear();
+    if (adScreen_) {
+      BannerRects(*adScreen_, window, banners_);
+      painter_.PaintBanners(banners_, *adScreen_);
+      painter_.PaintAdvert(*adScreen_, window);
+    }
+    if (mode_.looking()) {
+      ImDrawList& list = *ImGui::GetForegroundDrawList();
+      ImVec2 c(window.x * 0.5f, window.y * 0.5f);
+      list.AddLine({c.x - 8.f, c.y}, {c.x + 8.f, c.y}, IM_COL32(255, 255, 255, 200), 2.f);
+      list.AddLine({c.x, c.y - 8.f}, {c.x, c.y + 8.f}, IM_COL32(255, 255, 255, 200), 2.f);
+      painter_.PaintHint("Esc: free the mouse and pause", window);
+    } else if (!AdvertShowing()) {
+      painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"
+                                                : "Click the arena to look around",
+                         window);
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  SDL_Window& window_;
+  engine::World& world_;
+  SceneRenderer renderer_;
+  InterfacePainter painter_;
+  InputMapper mapper_;
+  sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
+  std::vector<DrawItem> items_;
+  std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
+  std::string propScene_;
+  std::vector<engine::Object*> scratch_;
+  std::vector<engine::ui::Rect> banners_;
+  std::vector<ControllerPtr> controllers_;
+  std::string lensProblem_;
+  float accumulator_ = 0.f;
+  int pressedBanner_ = -1;
+  PointerMode mode_;
+  bool relativeMouse_ = false;
+  bool quit_ = false;
+  bool warnedRelativeMouse_ = false;
+  bool warnedNoCamera_ = false;
+};
+
+// Sleeps out what is left of the frame that started at `start` (performance-counter ticks).
+void HoldFrame(Uint64 start, double ticksPerSecond) {
+  const double spent = double(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+  const double left = 1.0 / kFramesPerSecondWithoutVsync - spent;
+  if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+}
+
+}  // namespace
+
+bool OpenDisplay(std::string& reason) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    reason = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = std::string("the display does not open (") + SDL_GetError() + ")";
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+int RunClient(const RunOptions& options) {
+  SdlScope sdl;
+  LogRedirect log(options.logFile);
+  if (!log.ok()) return 2;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only",
+                          SDL_GetError());
+  GlWindow window;
+  if (!window.Open(options)) return 1;
+  ImGuiScope imgui;
+
+  Session session(options);
+  engine::World& world = session.world();
+  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,
+                     options.seed, options.windowWidth, options.windowHeight,
+                     engine::Application::PersistentDataPath().string());
+  OpenClientAudio(world, options.frames > 0);
+  if (!session.LoadArena()) return 2;
+
+  ClientLoop loop(*window.window, world);
+  loop.painter().LoadFonts();
+  imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
+  imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!imgui.platform || !imgui.renderer) {
+    engine::Log::Errorf("client: the interface drawing cannot start; nothing to play in");
+    return 1;
+  }
+  if (!loop.Init()) return 1;
+
+  const bool scripted = options.frames > 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  for (long frame = 0; !loop.quit(); ++frame) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
+    float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
+    last = now;
+    loop.Frame(scripted ? kClientStep : real);
+    if (scripted && frame + 1 >= options.frames) {
+      int status = 0;
+      if (!options.screenshotFile.empty()) {
+        glReadBuffer(GL_BACK);
+        status = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize()) ? 0 : 1;
+      }
+      SDL_GL_SwapWindow(window.window.get());
+      engine::Log::Infof("client session done: {} frames", frame + 1);
+      return status;
+    }
+    SDL_GL_SwapWindow(window.window.get());
+    if (!window.vsync) HoldFrame(now, ticksPerSecond);
+  }
+  engine::Log::Infof("client session done: the window was closed");
+  return 0;
+}
+
+}  // namespace app::client

@@ -1,0 +1,228 @@
+#include "app/client/interface_painter.h"
+
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/client/view_math.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/debug_label.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "sdk/ads/ad_screen.h"
+
+namespace app::client {
+namespace {
+
+constexpr float kUiFontPixels = 18.f;         // the advert panel's widgets
+constexpr float kInterfaceFontPixels = 40.f;  // rasterised once, drawn at each text's own size
+
+ImU32 Colour(glm::vec4 c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// The path of the system's sans-serif font file, found through fontconfig; empty when there is none.
+std::string FindSansFont() {
+  std::string path;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return path;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Bold"));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      path = reinterpret_cast<char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  // ImGui reads TrueType and OpenType outlines only.
+  auto endsWith = [&](const char* ext) {
+    std::string e(ext);
+    return path.size() > e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+  };
+  if (!endsWith(".ttf") && !endsWith(".otf")) path.clear();
+  return path;
+}
+
+float AlignedX(const engine::ui::Rect& rect, float textWidth, engine::ui::TextAlign align) {
+  switch (align) {
+    case engine::ui::TextAlign::Left:
+      return rect.min.x;
+    case engine::ui::TextAlign::Right:
+      return rect.max().x - textWidth;
+    case engine::ui::TextAlign::Center:
+      break;
+  }
+  return rect.center().x - textWidth * 0.5f;
+}
+
+}  // namespace
+
+void BannerRects(const sdk::ads::AdScreen& screen, glm::vec2 windowSize, std::vector<engine::ui::Rect>& out) {
+  out.clear();
+  float topUsed = 0.f, bottomUsed = 0.f;
+  for (const sdk::ads::BannerStrip& banner : screen.Banners()) {
+    float height = float(std::max(banner.size.heightDp, 1));
+    float width = banner.size.fullWidth ? windowSize.x
+                                        : std::min(float(std::max(banner.size.widthDp, 1)), windowSize.x);
+    float x = (windowSize.x - width) * 0.5f;
+    float y = 0.f;
+    if (banner.position == sdk::ads::BannerPosition::Top) {
+      y = topUsed;
+      topUsed += height;
+    } else {
+      bottomUsed += height;
+      y = windowSize.y - bottomUsed;
+    }
+    out.push_back({{x, y}, {width, height}});
+  }
+}
+
+int BannerAt(const std::vector<engine::ui::Rect>& banners, glm::vec2 window) {
+  for (std::size_t i = 0; i < banners.size(); ++i)
+    if (banners[i].Contains(window)) return int(i);
+  return -1;
+}
+
+void InterfacePainter::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  std::string file = FindSansFont();
+  if (file.empty()) {
+    engine::Log::Warningf(
+        "interface: no sans-serif TrueType font was found through fontconfig; texts use "
+        "ImGui's small built-in font");
+    io.Fonts->AddFontDefault();
+    interfaceFont_ = nullptr;
+    interfaceFontPixels_ = 13.f;
+    return;
+  }
+  io.Fonts->AddFontFromFileTTF(file.c_str(), kUiFontPixels);
+  interfaceFont_ = io.Fonts->AddFontFromFileTTF(file.c_str(), kInterfaceFontPixels);
+  interfaceFontPixels_ = kInterfaceFontPixels;
+  engine::Log::Infof("interface: texts drawn with {}", file);
+}
+
+void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScale, float windowHeight,
+                                 ImDrawList& list) {
+  const engine::Object& object = node.object();
+  if (!object.activeSelf()) return;
+  if (const auto* rect = object.GetComponent<engine::ui::RectTransform>(); rect && rect->laidOut()) {
+    const engine::ui::Rect& screen = rect->screenRect();
+    // The model's rectangles have a bottom-left origin; ImGui's window points a top-left one.
+    glm::vec2 topLeft = InterfaceToWindow({screen.min.x, screen.max().y}, windowHeight);
+    glm::vec2 bottomRight = topLeft + screen.size;
+    if (const engine::ui::Graphic* graphic = rect->graphic(); graphic && graphic->isActiveAndEnabled()) {
+      if (dynamic_cast<const engine::ui::Image*>(graphic)) {
+        list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
+      } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(graphic);
+                 text && !text->text().empty()) {
+        ImFont* font = interfaceFont_ ? interfaceFont_ : ImGui::GetFont();
+        float pixels = std::max(1.f, float(text->fontSize) * canvasScale);
+        const char* begin = text->text().c_str();
+        const char* end = begin + text->text().size();
+        ImVec2 size = font->CalcTextSizeA(pixels, screen.size.x > 0 ? 1e6f : 0.f, 0.f, begin, end);
+        float x = AlignedX({{topLeft.x, 0.f}, screen.size}, size.x, text->alignment);
+        float y = topLeft.y + (screen.size.y - size.y) * 0.5f;
+        // A soft shadow keeps light texts readable over a bright sky.
+        glm::vec4 shadow(0.f, 0.f, 0.f, 0.6f * text->color.a);
+        list.AddText(font, pixels, {x + 2.f, y + 2.f}, Colour(shadow), begin, end);
+        list.AddText(font, pixels, {x, y}, Colour(text->color), begin, end);
+      }
+    }
+  }
+  for (const engine::Transform* child : node.children()) PaintTree(*child, canvasScale, windowHeight, list);
+}
+
+void InterfacePainter::PaintInterface(const engine::World& world, glm::vec2 windowSize) {
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  for (const engine::ui::Canvas* canvas : engine::ui::Canvas::InDrawOrder()) {
+    if (&canvas->world() != &world || !canvas->isRootCanvas()) continue;
+    PaintTree(canvas->object().transform(), canvas->currentScale(), windowSize.y, list);
+  }
+  ImFont* font = ImGui::GetFont();
+  for (const engine::ui::DebugLabel& label : engine::ui::DebugLabels::Current()) {
+    glm::vec2 at = InterfaceToWindow(label.position, windowSize.y);
+    list.AddText(font, font->FontSize, {at.x, at.y - font->FontSize}, Colour(label.color),
+                 label.text.c_str());
+  }
+  engine::ui::DebugLabels::Clear();
+}
+
+void InterfacePainter::PaintBanners(const std::vector<engine::ui::Rect>& banners,
+                                    const sdk::ads::AdScreen& screen) {
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  ImFont* font = ImGui::GetFont();
+  const auto& strips = screen.Banners();
+  for (std::size_t i = 0; i < banners.size() && i < strips.size(); ++i) {
+    const engine::ui::Rect& r = banners[i];
+    ImVec2 lo(r.min.x, r.min.y), hi(r.max().x, r.max().y);
+    list.AddRectFilled(lo, hi, IM_COL32(250, 250, 245, 235));
+    list.AddRect(lo, hi, IM_COL32(40, 90, 200, 255), 0.f, 0, 2.f);
+    char label[160];
+    std::string_view network = sdk::ads::NetworkName(strips[i].network);
+    std::snprintf(label, sizeof label, "Ad  %.*s  %s", int(network.size()), network.data(),
+                  strips[i].adUnit.c_str());
+    ImVec2 size = font->CalcTextSizeA(font->FontSize, 1e6f, 0.f, label);
+    list.AddText(font, font->FontSize, {r.center().x - size.x * 0.5f, r.center().y - size.y * 0.5f},
+                 IM_COL32(30, 30, 40, 255), label);
+  }
+}
+
+void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowSize) {
+  if (!screen.Showing()) return;
+  const sdk::ads::FullScreenAd& ad = screen.Current();
+  ImGui::SetNextWindowPos({0.f, 0.f});
+  ImGui::SetNextWindowSize({windowSize.x, windowSize.y});
+  ImGui::SetNextWindowBgAlpha(0.94f);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  ImGui::Begin("Advert", nullptr, flags);
+  const float column = std::min(520.f, windowSize.x - 40.f);
+  ImGui::SetCursorPos({(windowSize.x - column) * 0.5f, windowSize.y * 0.3f});
+  ImGui::BeginGroup();
+  ImGui::TextColored({1.f, 0.85f, 0.3f, 1.f}, "%s advert",
+                     ad.format == sdk::ads::AdFormat::Rewarded ? "Rewarded video" : "Interstitial");
+  ImGui::Text("Network: %s", std::string(sdk::ads::NetworkName(ad.network)).c_str());
+  ImGui::Text("Unit: %s", ad.adUnit.c_str());
+  float progress = ad.lengthSeconds > 0 ? float(ad.elapsedSeconds / ad.lengthSeconds) : 1.f;
+  char overlay[64];
+  if (ad.ended)
+    std::snprintf(overlay, sizeof overlay, "finished");
+  else
+    std::snprintf(overlay, sizeof overlay, "%.0f s left", std::max(0.0, ad.remainingSeconds));
+  ImGui::ProgressBar(std::clamp(progress, 0.f, 1.f), {column, 0.f}, overlay);
+  if (ad.rewardEarned) ImGui::TextColored({0.5f, 1.f, 0.5f, 1.f}, "Reward earned");
+  ImGui::Spacing();
+  if (ad.closeButtonShown && ImGui::Button("Close", {120.f, 0.f})) screen.PressClose();
+  if (ad.skipButtonShown) {
+    if (ad.closeButtonShown) ImGui::SameLine();
+    if (ImGui::Button("Skip (no reward)", {180.f, 0.f})) screen.PressClose();
+  }
+  if (!ad.ended) {
+    if (ad.closeButtonShown || ad.skipButtonShown) ImGui::SameLine();
+    if (ImGui::Button("Watch to end", {160.f, 0.f})) screen.WatchToEnd();
+  }
+  ImGui::EndGroup();
+  ImGui::End();
+}
+
+void InterfacePainter::PaintHint(const char* text, glm::vec2 windowSize) {
+  ImDrawList& list = *ImGui::GetForegroundDrawList();
+  ImFont* font = ImGui::GetFont();
+  const float y = windowSize.y - font->FontSize - 10.f;
+  list.AddText(font, font->FontSize, {11.f, y + 1.f}, IM_COL32(0, 0, 0, 160), text);
+  list.AddText(font, font->FontSize, {10.f, y}, IM_COL32(255, 255, 255, 220), text);
+}
+
+}  // namespace app::client

@@ -1,0 +1,117 @@
+#include "app/client/primitive_meshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace app::client {
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+void Quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+  for (glm::vec3 p : {a, b, c, a, c, d}) out.push_back({p, n});
+}
+
+void Box(std::vector<MeshVertex>& out) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (float sign : {-1.f, 1.f}) {
+      glm::vec3 n(0.f);
+      n[axis] = sign;
+      glm::vec3 u(0.f), v(0.f);
+      u[(axis + 1) % 3] = 0.5f;
+      v[(axis + 2) % 3] = 0.5f;
+      glm::vec3 c = n * 0.5f;
+      Quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
+    }
+}
+
+glm::vec3 Around(float angle, float radius, float y) {
+  return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
+
+// A flat disc facing up (+1) or down (-1) at height y.
+void Disc(std::vector<MeshVertex>& out, int sides, float y, float facing) {
+  glm::vec3 n(0.f, facing, 0.f), centre(0.f, y, 0.f);
+  for (int k = 0; k < sides; ++k) {
+    float a0 = kTau * float(k) / float(sides), a1 = kTau * float(k + 1) / float(sides);
+    out.push_back({centre, n});
+    out.push_back({Around(a0, 0.5f, y), n});
+    out.push_back({Around(a1, 0.5f, y), n});
+  }
+}
+
+// The side of a solid of revolution between two rings (radius r at height y), smooth-shaded.
+void Band(std::vector<MeshVertex>& out, int sides, float r0, float y0, glm::vec2 n0, float r1, float y1,
+          glm::vec2 n1) {
+  // n0 / n1: the profile's outward normal (radial, up) at each ring.
+  for (int k = 0; k < sides; ++k) {
+    float a0 = kTau * float(k) / float(sides), a1 = kTau * float(k + 1) / float(sides);
+    auto normal = [](float a, glm::vec2 n) {
+      return glm::normalize(glm::vec3(n.x * std::cos(a), n.y, n.x * std::sin(a)));
+    };
+    MeshVertex p00{Around(a0, r0, y0), normal(a0, n0)}, p10{Around(a1, r0, y0), normal(a1, n0)};
+    MeshVertex p01{Around(a0, r1, y1), normal(a0, n1)}, p11{Around(a1, r1, y1), normal(a1, n1)};
+    for (const MeshVertex& v : {p00, p10, p11, p00, p11, p01}) out.push_back(v);
+  }
+}
+
+void Cylinder(std::vector<MeshVertex>& out, int sides) {
+  Band(out, sides, 0.5f, -0.5f, {1.f, 0.f}, 0.5f, 0.5f, {1.f, 0.f});
+  Disc(out, sides, 0.5f, 1.f);
+  Disc(out, sides, -0.5f, -1.f);
+}
+
+void Cone(std::vector<MeshVertex>& out, int sides) {
+  // The side's normal leans up by the slope: radius 0.5 over height 1.
+  glm::vec2 n = glm::normalize(glm::vec2(1.f, 0.5f));
+  Band(out, sides, 0.5f, -0.5f, n, 0.f, 0.5f, n);
+  Disc(out, sides, -0.5f, -1.f);
+}
+
+// Radius 0.5 across, height 1: a cylinder of height 0.5 between two half-spheres of radius 0.25
+// squashed to fit, so the whole stays inside the unit cube whatever the scale.
+void Capsule(std::vector<MeshVertex>& out, int sides) {
+  constexpr int kRings = 4;
+  constexpr float kCap = 0.25f;  // height of each end cap
+  Band(out, sides, 0.5f, -0.5f + kCap, {1.f, 0.f}, 0.5f, 0.5f - kCap, {1.f, 0.f});
+  for (float end : {1.f, -1.f}) {
+    for (int ring = 0; ring < kRings; ++ring) {
+      float t0 = float(ring) / kRings * kTau / 4.f, t1 = float(ring + 1) / kRings * kTau / 4.f;
+      float base = end * (0.5f - kCap);
+      // An ellipse of radii 0.5 (across) and kCap (up); its normal scales the other way round.
+      auto normal = [&](float t) {
+        return glm::normalize(glm::vec2(std::cos(t) / 0.5f, end * std::sin(t) / kCap));
+      };
+      float y0 = base + end * kCap * std::sin(t0), y1 = base + end * kCap * std::sin(t1);
+      if (end > 0.f)
+        Band(out, sides, 0.5f * std::cos(t0), y0, normal(t0), 0.5f * std::cos(t1), y1, normal(t1));
+      else
+        Band(out, sides, 0.5f * std::cos(t1), y1, normal(t1), 0.5f * std::cos(t0), y0, normal(t0));
+    }
+  }
+}
+
+}  // namespace
+
+void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out) {
+  out.clear();
+  sides = std::max(sides, 3);
+  switch (primitive) {
+    case Primitive::Box:
+      Box(out);
+      break;
+    case Primitive::Cylinder:
+      Cylinder(out, sides);
+      break;
+    case Primitive::Cone:
+      Cone(out, sides);
+      break;
+    case Primitive::Capsule:
+      Capsule(out, sides);
+      break;
+  }
+}
+
+}  // namespace app::client

@@ -1,0 +1,58 @@
+#pragma once
+// A game session's setup, shared by the headless runner and the desktop client: the log's
+// destination, the data folder and its settings store, the game's resources, the world with its
+// seeded random generator, the service hub with its advert services, and the arena scene.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "engine/core/world.h"
+
+namespace engine {
+class SoundLibrary;
+}
+
+namespace app {
+
+// Sends every engine log line to a file, or to standard output when the name is empty, while alive.
+class LogRedirect {
+ public:
+  explicit LogRedirect(const std::string& file);
+  ~LogRedirect();
+  LogRedirect(const LogRedirect&) = delete;
+  LogRedirect& operator=(const LogRedirect&) = delete;
+  // False when the file could not be opened (a message went to standard error).
+  bool ok() const { return ok_; }
+
+ private:
+  std::unique_ptr<std::ofstream> out_;
+  int sink_ = 0;
+  bool ok_ = true;
+};
+
+// Everything a run needs before its arena loads. The settings store closes after the world is gone.
+class Session {
+ public:
+  // Opens the data folder's settings, registers the game's resources, creates the world, seeds the
+  // random generator and starts the service hub and its advert services.
+  explicit Session(const RunOptions& options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::World& world() { return *world_; }
+  // Builds the options' arena at once; false when it cannot be built (the error is logged).
+  bool LoadArena();
+
+ private:
+  struct SettingsGuard {
+    ~SettingsGuard();
+  };
+  RunOptions options_;
+  SettingsGuard settings_;
+  std::unique_ptr<engine::SoundLibrary> sounds_;  // the synthesised clips, unless --no-audio
+  std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace app

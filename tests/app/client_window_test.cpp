@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path = fs::temp_directory_path() /
+                  ("ossuary-client-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+  TempDir() { fs::create_directories(path); }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+int RunShell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  int Count(unsigned char r, unsigned char g, unsigned char b, int tolerance) const {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+      n += std::abs(rgb[i] - r) <= tolerance && std::abs(rgb[i + 1] - g) <= tolerance &&
+           std::abs(rgb[i + 2] - b) <= tolerance;
+    return n;
+  }
+  std::size_t DistinctColours() const {
+    std::set<unsigned> colours;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+      colours.insert(unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2]);
+    return colours.size();
+  }
+};
+
+bool LoadPng(const fs::path& file, Png& out) {
+  int channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> data(
+      stbi_load(file.c_str(), &out.width, &out.height, &channels, 3), stbi_image_free);
+  if (!data) return false;
+  out.rgb.assign(data.get(), data.get() + std::size_t(out.width) * std::size_t(out.height) * 3);
+  return true;
+}
+
+// The game under a virtual X server with the software OpenGL driver. The driver and the desktop bus
+// keep a few allocations past exit, and the driver is unloaded before the leak check runs, so its
+// reports name no library and cannot be suppressed by name: leak checking is off for this process.
+std::string UnderXvfb(const std::string& args, const fs::path& log) {
+  return "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+         std::string(OSSUARY_BINARY) + " " + args + " >" + log.string() + " 2>&1";
+}
+
+TEST(ClientWindow, AScreenshotShowsTheArenaUnderItsSkyAtTheWindowSize) {
+  if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
+  struct Case {
+    const char* args;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"--arena MazeWall --frames 30", 1280, 720},
+      {"--arena MazeWall --windowed 640x360 --frames 3", 640, 360},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    fs::path shot = dir.path / "shot.png", log = dir.path / "client.log";
+    fs::remove(shot);
+    std::string args =
+        std::string(c.args) + " --screenshot " + shot.string() + " --data-dir " + dir.path.string();
+    ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << c.args << "\n" << ReadText(log);
+    Png png;
+    ASSERT_TRUE(LoadPng(shot, png)) << "no readable PNG from " << c.args << "\n" << ReadText(log);
+    EXPECT_EQ(png.width, c.width) << c.args;
+    EXPECT_EQ(png.height, c.height) << c.args;
+    EXPECT_GT(png.DistinctColours(), 50u) << "lit, fogged blocks and the interface, not one flat colour";
+    // MazeWall's sky (0.612, 0.78, 0.839) is the clear colour, so some of the window shows it exactly.
+    EXPECT_GT(png.Count(156, 199, 214, 2), png.width * png.height / 50) << "the arena's sky is visible";
+    EXPECT_NE(ReadText(log).find("client session: arena MazeWall"), std::string::npos) << ReadText(log);
+  }
+}
+
+TEST(ClientWindow, WithoutADisplayARunPlaysHeadlessButAScreenshotIsRefused) {
+  TempDir dir;
+  fs::path report = dir.path / "report.json", out = dir.path / "out.txt";
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSSUARY_BINARY);
+  EXPECT_EQ(RunShell(noDisplay + " --seconds 1 --data-dir " + dir.path.string() + " --report " +
+                     report.string() + " >" + out.string() + " 2>&1"),
+            0);
+  EXPECT_NE(ReadText(out).find("no display found"), std::string::npos) << ReadText(out);
+  EXPECT_TRUE(fs::exists(report)) << "the headless session ran instead";
+
+  EXPECT_EQ(RunShell(noDisplay + " --screenshot " + (dir.path / "x.png").string() + " --data-dir " +
+                     dir.path.string() + " >" + out.string() + " 2>&1"),
+            1);
+  EXPECT_NE(ReadText(out).find("--screenshot and --frames need the window"), std::string::npos)
+      << ReadText(out);
+  EXPECT_FALSE(fs::exists(dir.path / "x.png"));
+}
+
+TEST(CommandLine, ClientFlagsAreCheckedAsStrictlyAsTheRest) {
+  struct Bad {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Bad bad[] = {
+      {{"--windowed", "800"}, "--windowed needs a size"},
+      {{"--windowed", "10x10"}, "--windowed needs a size from 64x64"},
+      {{"--windowed", "800x-600"}, "--windowed needs a size"},
+      {{"--windowed"}, "--windowed needs a size"},
+      {{"--frames", "0"}, "--frames needs a whole number from 1"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--screenshot"}, "--screenshot needs a file name"},
+      {{"--headless", "--screenshot", "a.png"}, "drive the windowed client"},
+      {{"--frames", "5", "--headless"}, "drive the windowed client"},
+  };
+  for (const Bad& c : bad) {
+    ParseResult r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.options.has_value()) << c.message;
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+  ParseResult sized = ParseCommandLine({"--windowed", "1920x1080", "--screenshot", "a.png"});
+  ASSERT_TRUE(sized.options.has_value()) << sized.error;
+  EXPECT_EQ(sized.options->windowWidth, 1920);
+  EXPECT_EQ(sized.options->windowHeight, 1080);
+  EXPECT_EQ(sized.options->frames, 60) << "a screenshot without --frames waits a second of game time";
+  ParseResult plain = ParseCommandLine({});
+  ASSERT_TRUE(plain.options.has_value());
+  EXPECT_EQ(plain.options->windowWidth, 1280);
+  EXPECT_EQ(plain.options->windowHeight, 720);
+  EXPECT_EQ(plain.options->frames, 0) << "played until the window closes";
+}
+
+}  // namespace
+}  // namespace app
