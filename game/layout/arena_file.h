@@ -13,7 +13,7 @@
 
 namespace game {
 
-// Colours are linear RGB, each channel 0..1.
+// Colours are screen (sRGB) colours, each channel 0..1, used as they are.
 struct ArenaColours {
   glm::vec3 sky{0.5f, 0.6f, 0.7f};
   glm::vec3 fog{0.5f, 0.5f, 0.5f};
