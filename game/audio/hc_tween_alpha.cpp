@@ -38,16 +38,7 @@ void HCTweenAlpha::Play(float from, float to) {
     engine::Log::Warningf("HCTweenAlpha {} no iamge, not alpha action", object().name());
     return;
   }
-  switch (style) {
-    case Style::Once:
-      return Once(from, to);
-    case Style::Repeatedly:
-      return Repeatedly(from, to);
-    case Style::Loop:
-      return Loop(from, to);
-    case Style::PingPong:
-      return PingPong(from, to);
-  }
+  PlayStyle(from, to);
 }
 
 void HCTweenAlpha::SetSpriteAlpha(float alpha) {
@@ -72,7 +63,7 @@ void HCTweenAlpha::FollowFirstImage() {
     if (engine::ui::Text* text = ref.get()) text->color.a = alpha;
 }
 
-void HCTweenAlpha::Once(float from, float to) {
+void HCTweenAlpha::Once(const float& from, const float& to) {
   engine::Ref<HCTweenAlpha> self(*this);
   SetSpriteAlpha(from);
   auto leg = Leg(durtion);
@@ -81,7 +72,7 @@ void HCTweenAlpha::Once(float from, float to) {
   FadeSprite(to, std::move(leg));
 }
 
-void HCTweenAlpha::Repeatedly(float from, float to) {
+void HCTweenAlpha::Repeatedly(const float& from, const float& to) {
   engine::Ref<HCTweenAlpha> self(*this);
   SetSpriteAlpha(from);
   auto there = Leg(durtion);
@@ -90,7 +81,7 @@ void HCTweenAlpha::Repeatedly(float from, float to) {
   FadeSprite(to, std::move(there));
 }
 
-void HCTweenAlpha::Loop(float from, float to) {
+void HCTweenAlpha::Loop(const float& from, const float& to) {
   engine::Ref<HCTweenAlpha> self(*this);
   SetSpriteAlpha(from);
   auto leg = Leg(durtion);
@@ -100,7 +91,7 @@ void HCTweenAlpha::Loop(float from, float to) {
   FadeSprite(EndAlpha, std::move(leg));
 }
 
-void HCTweenAlpha::PingPong(float from, float to) {
+void HCTweenAlpha::PingPong(const float& from, const float& to) {
   engine::Ref<HCTweenAlpha> self(*this);
   auto leg = Leg(durtion);
   leg.onUpdate = [self] { self->FollowFirstImage(); };

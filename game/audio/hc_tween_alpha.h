@@ -5,11 +5,11 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/audio/do_tweener.h"
+#include "game/audio/hc_tween_common.h"
 
 namespace game {
 
-class HCTweenAlpha : public DoTweener {
+class HCTweenAlpha : public StyledTween<float> {
  public:
   float StartAlpha = 0.f;
   float EndAlpha = 0.f;
@@ -31,10 +31,10 @@ class HCTweenAlpha : public DoTweener {
   void Play(float from, float to);
   void SetSpriteAlpha(float alpha);
   engine::tween::TweenId FadeSprite(float to, engine::tween::TweenDef def);
-  void Once(float from, float to);
-  void Repeatedly(float from, float to);
-  void Loop(float from, float to);
-  void PingPong(float from, float to);
+  void Once(const float& from, const float& to) override;
+  void Repeatedly(const float& from, const float& to) override;
+  void Loop(const float& from, const float& to) override;
+  void PingPong(const float& from, const float& to) override;
   // Every collected image but the first, and every collected text, take the first image's alpha.
   void FollowFirstImage();
 

@@ -37,16 +37,7 @@ void HCTweenPosition::Play(const glm::vec3& from, const glm::vec3& to) {
     engine::Log::Warningf("HCTweenPosition {}: no RectTransform, not position action", object().name());
     return;
   }
-  switch (style) {
-    case Style::Once:
-      return Once(from, to);
-    case Style::Repeatedly:
-      return Repeatedly(from, to);
-    case Style::Loop:
-      return Loop(from, to);
-    case Style::PingPong:
-      return PingPong(from, to);
-  }
+  PlayStyle(from, to);
 }
 
 void HCTweenPosition::SetAnchored(const glm::vec3& p) {

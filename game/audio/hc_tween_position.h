@@ -7,11 +7,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ui/rect_transform.h"
-#include "game/audio/do_tweener.h"
+#include "game/audio/hc_tween_common.h"
 
 namespace game {
 
-class HCTweenPosition : public DoTweener {
+class HCTweenPosition : public StyledTween<glm::vec3> {
  public:
   glm::vec3 fromPos{0.f};
   glm::vec3 toPos{0.f};
@@ -32,10 +32,10 @@ class HCTweenPosition : public DoTweener {
   void SetAnchored(const glm::vec3& p);
   // From `from`, or from where it is when the tween begins.
   void MoveAnchored(std::optional<glm::vec3> from, const glm::vec3& to, engine::tween::TweenDef def);
-  void Once(const glm::vec3& from, const glm::vec3& to);
-  void Repeatedly(const glm::vec3& from, const glm::vec3& to);
-  void Loop(const glm::vec3& from, const glm::vec3& to);
-  void PingPong(const glm::vec3& from, const glm::vec3& to);
+  void Once(const glm::vec3& from, const glm::vec3& to) override;
+  void Repeatedly(const glm::vec3& from, const glm::vec3& to) override;
+  void Loop(const glm::vec3& from, const glm::vec3& to) override;
+  void PingPong(const glm::vec3& from, const glm::vec3& to) override;
 
   engine::Ref<engine::ui::RectTransform> rectTransform;
 };

@@ -9,11 +9,11 @@ glm::vec3 HCTweenScale::Scale() const {
 }
 
 void HCTweenScale::PlayForward() {
-  Play(Form, To);
+  PlayStyle(Form, To);
 }
 
 void HCTweenScale::PlayReverse() {
-  Play(To, Form);
+  PlayStyle(To, Form);
 }
 
 void HCTweenScale::StartValue() {
@@ -22,19 +22,6 @@ void HCTweenScale::StartValue() {
 
 void HCTweenScale::EndValue() {
   To = tr().localScale();
-}
-
-void HCTweenScale::Play(const glm::vec3& from, const glm::vec3& to) {
-  switch (style) {
-    case Style::Once:
-      return Once(from, to);
-    case Style::Repeatedly:
-      return Repeatedly(from, to);
-    case Style::Loop:
-      return Loop(from, to);
-    case Style::PingPong:
-      return PingPong(from, to);
-  }
 }
 
 void HCTweenScale::ScaleTo(const glm::vec3& to, engine::tween::TweenDef def) {

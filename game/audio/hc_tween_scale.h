@@ -3,11 +3,11 @@
 // the default ease, in one of the four styles.
 #include <glm/vec3.hpp>
 
-#include "game/audio/do_tweener.h"
+#include "game/audio/hc_tween_common.h"
 
 namespace game {
 
-class HCTweenScale : public DoTweener {
+class HCTweenScale : public StyledTween<glm::vec3> {
  public:
   glm::vec3 Form{0.f};  // start scale
   glm::vec3 To{0.f};    // end scale
@@ -25,12 +25,11 @@ class HCTweenScale : public DoTweener {
 
  private:
   engine::Transform& tr() const { return transform(); }
-  void Play(const glm::vec3& from, const glm::vec3& to);
   void ScaleTo(const glm::vec3& to, engine::tween::TweenDef def);
-  void Once(const glm::vec3& from, const glm::vec3& to);
-  void Repeatedly(const glm::vec3& from, const glm::vec3& to);
-  void Loop(const glm::vec3& from, const glm::vec3& to);
-  void PingPong(const glm::vec3& from, const glm::vec3& to);
+  void Once(const glm::vec3& from, const glm::vec3& to) override;
+  void Repeatedly(const glm::vec3& from, const glm::vec3& to) override;
+  void Loop(const glm::vec3& from, const glm::vec3& to) override;
+  void PingPong(const glm::vec3& from, const glm::vec3& to) override;
 };
 
 }  // namespace game

@@ -42,16 +42,7 @@ void HCTweenTextAlpha::StartValue() {
 
 void HCTweenTextAlpha::Play(float from, float to) {
   if (!FindText()) return;
-  switch (style) {
-    case Style::Once:
-      return Once(from, to);
-    case Style::Repeatedly:
-      return Repeatedly(from, to);
-    case Style::Loop:
-      return Loop(from, to);
-    case Style::PingPong:
-      return PingPong(from, to);
-  }
+  PlayStyle(from, to);
 }
 
 void HCTweenTextAlpha::SetTextAlpha(float alpha) {
@@ -65,7 +56,7 @@ void HCTweenTextAlpha::FadeText(float to, engine::tween::TweenDef def) {
       [target](const glm::vec4& c) { target->color = c; }, to, std::move(def));
 }
 
-void HCTweenTextAlpha::Once(float from, float to) {
+void HCTweenTextAlpha::Once(const float& from, const float& to) {
   engine::Ref<HCTweenTextAlpha> self(*this);
   SetTextAlpha(from);
   auto leg = Leg(durtion);
@@ -73,7 +64,7 @@ void HCTweenTextAlpha::Once(float from, float to) {
   FadeText(to, std::move(leg));
 }
 
-void HCTweenTextAlpha::Repeatedly(float from, float to) {
+void HCTweenTextAlpha::Repeatedly(const float& from, const float& to) {
   engine::Ref<HCTweenTextAlpha> self(*this);
   SetTextAlpha(from);
   auto there = Leg(durtion);
@@ -81,7 +72,7 @@ void HCTweenTextAlpha::Repeatedly(float from, float to) {
   FadeText(to, std::move(there));
 }
 
-void HCTweenTextAlpha::Loop(float from, float to) {
+void HCTweenTextAlpha::Loop(const float& from, const float& to) {
   engine::Ref<HCTweenTextAlpha> self(*this);
   SetTextAlpha(from);
   auto leg = Leg(durtion);
@@ -89,7 +80,7 @@ void HCTweenTextAlpha::Loop(float from, float to) {
   FadeText(EndAlpha, std::move(leg));  // the EndAlpha field whatever the direction
 }
 
-void HCTweenTextAlpha::PingPong(float from, float to) {
+void HCTweenTextAlpha::PingPong(const float& from, const float& to) {
   engine::Ref<HCTweenTextAlpha> self(*this);
   auto leg = Leg(durtion);
   leg.onComplete = [self, from, to] { self->PingPong(to, from); };

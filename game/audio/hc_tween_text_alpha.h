@@ -2,11 +2,11 @@
 // HCTweenTextAlpha: fades the text on its object from StartAlpha to EndAlpha over durtion seconds of
 // game time, in one of the four styles (the alpha fade without children).
 #include "engine/ui/text.h"
-#include "game/audio/do_tweener.h"
+#include "game/audio/hc_tween_common.h"
 
 namespace game {
 
-class HCTweenTextAlpha : public DoTweener {
+class HCTweenTextAlpha : public StyledTween<float> {
  public:
   float StartAlpha = 0.f;
   float EndAlpha = 0.f;
@@ -27,10 +27,10 @@ class HCTweenTextAlpha : public DoTweener {
   void Play(float from, float to);
   void SetTextAlpha(float alpha);
   void FadeText(float to, engine::tween::TweenDef def);
-  void Once(float from, float to);
-  void Repeatedly(float from, float to);
-  void Loop(float from, float to);
-  void PingPong(float from, float to);
+  void Once(const float& from, const float& to) override;
+  void Repeatedly(const float& from, const float& to) override;
+  void Loop(const float& from, const float& to) override;
+  void PingPong(const float& from, const float& to) override;
 
   engine::Ref<engine::ui::Text> text;
 };

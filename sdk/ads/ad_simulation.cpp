@@ -68,51 +68,43 @@ class SimHandle {
   std::uint64_t id_ = 0;
 };
 
-class SimBanner final : public Banner {
+// The calls that every simulated ad object, of interface Base, passes straight to its handle.
+template <typename Base, typename Events>
+class SimObject : public Base {
+ public:
+  void SetEvents(Events events) override { handle_.SetEvents(std::move(events)); }
+  void Load() override { handle_.Load(); }
+  void Show() override { handle_.Show(); }
+  void Destroy() override { handle_.Destroy(); }
+  const std::string& AdUnit() const override { return handle_.AdUnit(); }
+
+ protected:
+  SimObject(const std::shared_ptr<SimCore>& core, AdFormat format, std::string_view unit, BannerSize size,
+            BannerPosition position)
+      : handle_(core, format, unit, size, position) {}
+
+  SimHandle handle_;
+};
+
+class SimBanner final : public SimObject<Banner, BannerEvents> {
  public:
   SimBanner(const std::shared_ptr<SimCore>& core, std::string_view unit, BannerSize size,
             BannerPosition position)
-      : handle_(core, AdFormat::Banner, unit, size, position) {}
-  void SetEvents(BannerEvents events) override { handle_.SetEvents(std::move(events)); }
-  void Load() override { handle_.Load(); }
-  void Show() override { handle_.Show(); }
+      : SimObject(core, AdFormat::Banner, unit, size, position) {}
   void Hide() override { handle_.Hide(); }
-  void Destroy() override { handle_.Destroy(); }
-  const std::string& AdUnit() const override { return handle_.AdUnit(); }
-
- private:
-  SimHandle handle_;
 };
 
-class SimInterstitial final : public Interstitial {
+// An interstitial or a rewarded video: shown once, and asked whether it is loaded.
+template <typename Base, typename Events, AdFormat kFormat>
+class SimFullScreen final : public SimObject<Base, Events> {
  public:
-  SimInterstitial(const std::shared_ptr<SimCore>& core, std::string_view unit)
-      : handle_(core, AdFormat::Interstitial, unit, {}, {}) {}
-  void SetEvents(InterstitialEvents events) override { handle_.SetEvents(std::move(events)); }
-  void Load() override { handle_.Load(); }
-  void Show() override { handle_.Show(); }
-  bool IsLoaded() const override { return handle_.IsLoaded(); }
-  void Destroy() override { handle_.Destroy(); }
-  const std::string& AdUnit() const override { return handle_.AdUnit(); }
-
- private:
-  SimHandle handle_;
+  SimFullScreen(const std::shared_ptr<SimCore>& core, std::string_view unit)
+      : SimObject<Base, Events>(core, kFormat, unit, {}, {}) {}
+  bool IsLoaded() const override { return this->handle_.IsLoaded(); }
 };
 
-class SimRewardedVideo final : public RewardedVideo {
- public:
-  SimRewardedVideo(const std::shared_ptr<SimCore>& core, std::string_view unit)
-      : handle_(core, AdFormat::Rewarded, unit, {}, {}) {}
-  void SetEvents(RewardedEvents events) override { handle_.SetEvents(std::move(events)); }
-  void Load() override { handle_.Load(); }
-  void Show() override { handle_.Show(); }
-  bool IsLoaded() const override { return handle_.IsLoaded(); }
-  void Destroy() override { handle_.Destroy(); }
-  const std::string& AdUnit() const override { return handle_.AdUnit(); }
-
- private:
-  SimHandle handle_;
-};
+using SimInterstitial = SimFullScreen<Interstitial, InterstitialEvents, AdFormat::Interstitial>;
+using SimRewardedVideo = SimFullScreen<RewardedVideo, RewardedEvents, AdFormat::Rewarded>;
 
 class SimPrimaryNetwork final : public PrimaryNetwork {
  public:

@@ -50,10 +50,12 @@ class NullBanner final : public Banner {
   NullHandle handle_;
 };
 
-class NullInterstitial final : public Interstitial {
+// An interstitial or a rewarded video (of interface Base) that never loads, so never shows.
+template <typename Base, typename Events>
+class NullFullScreen final : public Base {
  public:
-  explicit NullInterstitial(std::string_view unit) : handle_(unit) {}
-  void SetEvents(InterstitialEvents events) override { handle_.SetEvents(std::move(events)); }
+  explicit NullFullScreen(std::string_view unit) : handle_(unit) {}
+  void SetEvents(Events events) override { handle_.SetEvents(std::move(events)); }
   void Load() override { handle_.Load(); }
   void Show() override { handle_.ShowFullScreen(); }
   bool IsLoaded() const override { return false; }
@@ -64,19 +66,8 @@ class NullInterstitial final : public Interstitial {
   NullHandle handle_;
 };
 
-class NullRewardedVideo final : public RewardedVideo {
- public:
-  explicit NullRewardedVideo(std::string_view unit) : handle_(unit) {}
-  void SetEvents(RewardedEvents events) override { handle_.SetEvents(std::move(events)); }
-  void Load() override { handle_.Load(); }
-  void Show() override { handle_.ShowFullScreen(); }
-  bool IsLoaded() const override { return false; }
-  void Destroy() override { handle_.Destroy(); }
-  const std::string& AdUnit() const override { return handle_.AdUnit(); }
-
- private:
-  NullHandle handle_;
-};
+using NullInterstitial = NullFullScreen<Interstitial, InterstitialEvents>;
+using NullRewardedVideo = NullFullScreen<RewardedVideo, RewardedEvents>;
 
 void PostToListener(std::weak_ptr<SecondaryListener> listener,
                     std::function<void(const SecondaryListener&)> call) {

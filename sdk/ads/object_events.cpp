@@ -13,32 +13,30 @@ std::function<void()> Call(EventsRef events, Member member, Args... args) {
   };
 }
 
+// Takes the callbacks that one object's event set has; the others are left empty.
+template <typename Events>
+void Take(ObjectEvents& to, Events& from) {
+  to = {};
+  to.loaded = std::move(from.loaded);
+  to.failedToLoad = std::move(from.failedToLoad);
+  to.opening = std::move(from.opening);
+  if constexpr (requires { from.failedToShow; }) to.failedToShow = std::move(from.failedToShow);
+  if constexpr (requires { from.earnedReward; }) to.earnedReward = std::move(from.earnedReward);
+  to.closed = std::move(from.closed);
+}
+
 }  // namespace
 
 void ObjectEvents::Assign(BannerEvents events) {
-  *this = {};
-  loaded = std::move(events.loaded);
-  failedToLoad = std::move(events.failedToLoad);
-  opening = std::move(events.opening);
-  closed = std::move(events.closed);
+  Take(*this, events);
 }
 
 void ObjectEvents::Assign(InterstitialEvents events) {
-  *this = {};
-  loaded = std::move(events.loaded);
-  failedToLoad = std::move(events.failedToLoad);
-  opening = std::move(events.opening);
-  failedToShow = std::move(events.failedToShow);
-  closed = std::move(events.closed);
+  Take(*this, events);
 }
 
 void ObjectEvents::Assign(RewardedEvents events) {
-  loaded = std::move(events.loaded);
-  failedToLoad = std::move(events.failedToLoad);
-  opening = std::move(events.opening);
-  failedToShow = std::move(events.failedToShow);
-  earnedReward = std::move(events.earnedReward);
-  closed = std::move(events.closed);
+  Take(*this, events);
 }
 
 std::function<void()> CallLoaded(EventsRef events) {

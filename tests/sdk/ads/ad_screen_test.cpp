@@ -1,6 +1,6 @@
-#include "ad_recorder.h"
 #include "engine/core/main_thread.h"
 #include "sdk/ads/ad_simulation.h"
+#include "sim_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,22 +8,16 @@
 namespace sdk::ads {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using testing::Recorder;
-using testing::RunFor;
-
-class AdScreenTest : public ::testing::Test {
+class AdScreenTest : public SimFixture {
  protected:
   void SetUp() override {
-    engine::MainThreadQueue::Drain();
+    SimFixture::SetUp();
     AdSimDef def;
     def.defaultUnit.loadLatencySeconds = 0.5;
     def.defaultUnit.videoSeconds = 10;
     def.defaultUnit.closeButtonAfterSeconds = 3;
     def.defaultUnit.skipButtonAfterSeconds = 4;
-    sim = std::make_unique<AdSimulation>(def);
-    recorder.sim = sim.get();
+    MakeSim(std::move(def));
     sim->Primary().Initialize([] {});
     RunFor(*sim, 1.0);
   }
@@ -47,9 +41,6 @@ class AdScreenTest : public ::testing::Test {
   }
 
   AdScreen& Screen() { return sim->Screen(); }
-
-  std::unique_ptr<AdSimulation> sim;
-  Recorder recorder;
 };
 
 TEST_F(AdScreenTest, RewardedVideoWhilePlayingAndAfter) {

@@ -1,7 +1,7 @@
-#include "ad_recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "sdk/ads/ad_simulation.h"
+#include "sim_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,11 +13,6 @@
 
 namespace sdk::ads {
 namespace {
-
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using testing::Recorder;
-using testing::RunFor;
 
 AdSimDef TestDef() {
   AdSimDef def;
@@ -31,15 +26,11 @@ AdSimDef TestDef() {
   return def;
 }
 
-class PrimaryNetworkTest : public ::testing::Test {
+class PrimaryNetworkTest : public SimFixture {
  protected:
-  void SetUp() override { engine::MainThreadQueue::Drain(); }
-
   // A simulation whose primary network has finished initialising.
   void Start(AdSimDef def = TestDef()) {
-    recorder.entries.clear();
-    sim = std::make_unique<AdSimulation>(std::move(def));
-    recorder.sim = sim.get();
+    MakeSim(std::move(def));
     sim->Primary().Initialize([] {});
     RunFor(*sim, sim->NowSeconds() + 1.0);
     ASSERT_TRUE(sim->Primary().IsInitialized());
@@ -64,9 +55,6 @@ class PrimaryNetworkTest : public ::testing::Test {
     recorder.entries.clear();
     return ad;
   }
-
-  std::unique_ptr<AdSimulation> sim;
-  Recorder recorder;
 };
 
 TEST_F(PrimaryNetworkTest, InitialisationCompletesAfterTheDelayAndOnlyThroughDrainOnTheMainThread) {

@@ -1,17 +1,12 @@
-#include "ad_recorder.h"
 #include "engine/core/main_thread.h"
 #include "sdk/ads/ad_simulation.h"
+#include "sim_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace sdk::ads {
 namespace {
-
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using testing::Recorder;
-using testing::RunFor;
 
 AdSimDef TestDef() {
   AdSimDef def;
@@ -25,14 +20,10 @@ AdSimDef TestDef() {
   return def;
 }
 
-class SecondaryNetworkTest : public ::testing::Test {
+class SecondaryNetworkTest : public SimFixture {
  protected:
-  void SetUp() override { engine::MainThreadQueue::Drain(); }
-
   void Start(AdSimDef def = TestDef()) {
-    recorder.entries.clear();
-    sim = std::make_unique<AdSimulation>(std::move(def));
-    recorder.sim = sim.get();
+    MakeSim(std::move(def));
     listener = recorder.Listener();
     sim->Secondary().Initialize("1234567", false, listener);
     RunFor(*sim, 0.5);
@@ -45,8 +36,6 @@ class SecondaryNetworkTest : public ::testing::Test {
     RunFor(*sim, 1);
   }
 
-  std::unique_ptr<AdSimulation> sim;
-  Recorder recorder;
   std::shared_ptr<SecondaryListener> listener;
 };
 
