@@ -13,7 +13,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/sound_library.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_driver.h"
