@@ -205,11 +205,18 @@ void World::EndBuild() {
 
 void World::Activate(Object& object) {
   ActivateComponents(object);
-  auto& children = object.transform_.children_;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Object& child = children[i]->object();
+  // Walk a copy of the children: a callback may move a child away (the rest then shift down) or
+  // bring one in (Reparent runs its callbacks itself). Kept in walk_ so steady state allocates nothing.
+  std::size_t first = walk_.size();
+  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
+  std::size_t end = walk_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    Transform* t = walk_[i];
+    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
+    Object& child = t->object();
     if (child.activeSelf_ && !child.destroying_ && child.activeInHierarchy()) Activate(child);
   }
+  walk_.resize(first);
 }
 
 void World::ActivateComponents(Object& object) {
@@ -231,11 +238,16 @@ void World::Deactivate(Object& object) {
     StopRoutines(c, Name(), true);
     if (c.live_) DisableComponent(c);
   }
-  auto& children = object.transform_.children_;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Object& child = children[i]->object();
+  std::size_t first = walk_.size();  // a copy of the children, as in Activate
+  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
+  std::size_t end = walk_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    Transform* t = walk_[i];
+    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
+    Object& child = t->object();
     if (child.activeSelf_) Deactivate(child);
   }
+  walk_.resize(first);
 }
 
 void World::EnableComponent(Component& c) {

@@ -1,0 +1,69 @@
+// Callbacks that change the tree, the activation or the routines while the engine is walking them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/time.h"
+#include "recorder.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Object;
+using engine::Ref;
+using engine::Routine;
+using engine::World;
+
+// Runs whatever a test hands it from its lifecycle callbacks.
+struct Hook : engine::Component {
+  std::function<void(Hook&)> onEnable, onDisable, onDestroy;
+  void OnEnable() override {
+    if (onEnable) onEnable(*this);
+  }
+  void OnDisable() override {
+    if (onDisable) onDisable(*this);
+  }
+  void OnDestroy() override {
+    if (onDestroy) onDestroy(*this);
+  }
+};
+
+class ReentrancyTest : public ::testing::Test {
+ protected:
+  Journal journal;  // outlives the world, whose teardown still reports
+  World world;
+  void Frame() { world.Step(1.f / 60.f); }
+  int Count(const std::string& line) const {
+    return int(std::count(journal.lines.begin(), journal.lines.end(), line));
+  }
+};
+
+TEST_F(ReentrancyTest, AChildLeavingItsParentFromItsCallbackDoesNotMakeTheWalkSkipItsSibling) {
+  struct Case {
+    const char* what;
+    bool activate;  // false: the parent is switched off, and the first child leaves in its disable
+  };
+  for (Case c : {Case{"deactivate", false}, Case{"activate", true}}) {
+    SCOPED_TRACE(c.what);
+    Object& parent = world.CreateObject("parent");
+    if (c.activate) parent.SetActive(false);
+    Object& first = world.CreateObject("first", &parent.transform());
+    Object& second = world.CreateObject("second", &parent.transform());
+    Hook& leaver = first.AddComponent<Hook>();
+    auto leave = [](Hook& h) { h.transform().SetParent(nullptr); };
+    (c.activate ? leaver.onEnable : leaver.onDisable) = leave;
+    auto& sibling = second.AddComponent<Recorder>(journal, "second");
+    parent.SetActive(c.activate);
+    EXPECT_EQ(first.transform().parent(), nullptr);
+    EXPECT_EQ(second.activeInHierarchy(), c.activate);
+    EXPECT_EQ(sibling.isActiveAndEnabled(), c.activate) << "the sibling after the leaver was skipped";
+    world.Destroy(parent);
+    world.Destroy(first);
+    Frame();
+    journal.Clear();
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
