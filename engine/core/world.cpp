@@ -232,8 +232,12 @@ void World::ActivateComponents(Object& object) {
   }
 }
 
-void World::Deactivate(Object& object) {
+void World::Deactivate(Object& object, const Object* root) {
+  if (!root) root = &object;
+  // A disable callback may switch the object that went off back on: then the rest stays live.
+  auto stillOff = [root] { return root->destroying_ || !root->activeInHierarchy(); };
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    if (!stillOff()) return;
     Component& c = *object.components_[i];
     StopRoutines(c, Name(), true);
     if (c.live_) DisableComponent(c);
@@ -244,8 +248,9 @@ void World::Deactivate(Object& object) {
   for (std::size_t i = first; i < end; ++i) {
     Transform* t = walk_[i];
     if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
+    if (!stillOff()) break;
     Object& child = t->object();
-    if (child.activeSelf_) Deactivate(child);
+    if (child.activeSelf_) Deactivate(child, root);
   }
   walk_.resize(first);
 }

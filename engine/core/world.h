@@ -138,7 +138,8 @@ class World {
  private:
   void Activate(Object& object);
   void ActivateComponents(Object& object);
-  void Deactivate(Object& object);
+  // `root` is the object that went off (or is being destroyed); the walk stops if it comes back on.
+  void Deactivate(Object& object, const Object* root = nullptr);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void LeaveUpdateList(Component& c);

@@ -65,5 +65,24 @@ TEST_F(ReentrancyTest, AChildLeavingItsParentFromItsCallbackDoesNotMakeTheWalkSk
   }
 }
 
+TEST_F(ReentrancyTest, SwitchingAnObjectBackOnFromADisableCallbackLeavesTheRestLive) {
+  Object& o = world.CreateObject("o");
+  Object& child = world.CreateObject("child", &o.transform());
+  Hook& first = o.AddComponent<Hook>();
+  int disables = 0;
+  first.onDisable = [&disables](Hook& h) {
+    if (disables++ == 0) h.object().SetActive(true);
+  };
+  auto& later = o.AddComponent<Recorder>(journal, "later");
+  auto& inChild = child.AddComponent<Recorder>(journal, "child");
+  journal.Clear();
+  o.SetActive(false);
+  EXPECT_TRUE(o.activeInHierarchy());
+  EXPECT_TRUE(first.isActiveAndEnabled());
+  EXPECT_TRUE(later.isActiveAndEnabled()) << journal.Joined();
+  EXPECT_TRUE(inChild.isActiveAndEnabled()) << journal.Joined();
+  EXPECT_EQ(journal.Joined(), "");
+}
+
 }  // namespace
 }  // namespace enginetest
