@@ -362,8 +362,19 @@ void World::DestroyNow(Object& object) {
 }
 
 void World::RemoveObjectRecord(Object& object) {
-  object.transform_.children_.clear();
-  object.transform_.parent_ = nullptr;
+  // The callbacks may have moved this object under another one, or put new objects under it.
+  Transform& t = object.transform_;
+  if (Transform* parent = t.parent_) {
+    auto& siblings = parent->children_;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), &t);  // children go last first
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
+  for (Transform* late : t.children_) {
+    late->parent_ = nullptr;
+    Destroy(late->object());  // goes with its parent, in the next round of ProcessDestroys
+  }
+  t.children_.clear();
+  t.parent_ = nullptr;
   std::size_t index = object.worldIndex_;
   std::unique_ptr<Object> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {

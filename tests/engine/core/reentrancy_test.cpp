@@ -84,5 +84,55 @@ TEST_F(ReentrancyTest, SwitchingAnObjectBackOnFromADisableCallbackLeavesTheRestL
   EXPECT_EQ(journal.Joined(), "");
 }
 
+TEST_F(ReentrancyTest, ObjectsPutUnderADyingObjectByItsCallbacksGoWithItAndLeaveNoDanglingLinks) {
+  struct Case {
+    const char* what;
+    bool fromDisable;  // else from the destruction callback
+    bool moveChildOut;  // else make a new object under the dying one
+  };
+  for (Case c : {Case{"child moves out in destroy", false, true}, Case{"child moves out in disable", true, true},
+                 Case{"new child in destroy", false, false}, Case{"new child in disable", true, false}}) {
+    SCOPED_TRACE(c.what);
+    Object& keeper = world.CreateObject("keeper");
+    Object& dying = world.CreateObject("dying");
+    Object& child = world.CreateObject("child", &dying.transform());
+    Ref<Object> made;
+    std::function<void(Hook&)> act;
+    if (c.moveChildOut) {
+      act = [&keeper](Hook& h) { h.transform().SetParent(&keeper.transform()); };
+    } else {
+      act = [this, &made](Hook& h) {
+        Object& late = world.CreateObject("late", &h.transform());
+        late.AddComponent<Recorder>(journal, "late");
+        made = late.ref();
+      };
+    }
+    Hook& hook = (c.moveChildOut ? child : dying).AddComponent<Hook>();
+    (c.fromDisable ? hook.onDisable : hook.onDestroy) = act;
+    Frame();
+    world.Destroy(dying);
+    Frame();
+    for (engine::Transform* t : keeper.transform().children()) {
+      EXPECT_NE(t->object().name(), "");
+    }
+    if (c.moveChildOut && !c.fromDisable) {
+      EXPECT_EQ(keeper.transform().childCount(), 0);
+    }
+    if (!c.moveChildOut) {
+      EXPECT_FALSE(made) << "made under a dying object, it goes with it";
+      if (made) {
+        EXPECT_EQ(made->transform().position(), glm::vec3(0.f));
+      }
+      EXPECT_EQ(Count("late.destroy"), Count("late.create"));
+    }
+    EXPECT_EQ(world.objectCount(), c.moveChildOut && c.fromDisable ? 2 : 1);
+    std::vector<Object*> roots;
+    world.Roots(roots);
+    for (Object* r : roots) world.Destroy(*r);
+    Frame();
+    journal.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
