@@ -346,11 +346,11 @@ void World::DestroyNow(Object& object) {
       Component& c = *o->components_[i];
       StopRoutines(c, Name(), true);
       if (c.live_) DisableComponent(c);
-      if (c.created_ && !c.destroying_) {
-        c.destroying_ = true;
+      c.destroying_ = true;
+      if (c.created_ && !c.destroyed_) {
+        c.destroyed_ = true;
         c.OnDestroy();
       }
-      c.destroying_ = true;
     }
   }
   if (!ref) return;
@@ -389,7 +389,10 @@ void World::DestroyComponentNow(Component& c) {
   Object& o = *c.object_;
   StopRoutines(c, Name(), true);
   if (c.live_) DisableComponent(c);
-  if (c.created_) c.OnDestroy();
+  if (c.created_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
   auto it = std::find_if(o.components_.begin(), o.components_.end(),
                          [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);

@@ -134,5 +134,69 @@ TEST_F(ReentrancyTest, ObjectsPutUnderADyingObjectByItsCallbacksGoWithItAndLeave
   }
 }
 
+TEST_F(ReentrancyTest, AComponentDestroyedFromAnotherOnesCallbacksDuringItsObjectsDestructionStillHearsIt) {
+  struct Case {
+    const char* what;
+    bool fromDisable;
+    bool destroysLater;  // the component after it in component order, else the one before
+  };
+  for (Case c : {Case{"destroy, later one", false, true}, Case{"destroy, earlier one", false, false},
+                 Case{"disable, later one", true, true}}) {
+    SCOPED_TRACE(c.what);
+    Object& o = world.CreateObject("o");
+    auto& before = o.AddComponent<Recorder>(journal, "before");
+    Hook& hook = o.AddComponent<Hook>();
+    auto& after = o.AddComponent<Recorder>(journal, "after");
+    engine::Component* target = c.destroysLater ? static_cast<engine::Component*>(&after) : &before;
+    (c.fromDisable ? hook.onDisable : hook.onDestroy) = [this, target](Hook&) { world.Destroy(*target); };
+    world.Destroy(o);
+    Frame();
+    EXPECT_EQ(Count("before.destroy"), 1) << journal.Joined();
+    EXPECT_EQ(Count("after.destroy"), 1) << journal.Joined();
+    journal.Clear();
+  }
+}
+
+// Routines whose stop request reaches them while they wait on something that needs no waiting.
+struct Stopper : engine::Component {
+  Journal* journal = nullptr;
+  bool always = true;
+  Routine ChildStoppingAll() {
+    StopAllRoutines();
+    journal->Add("child");
+    co_await engine::NextFrame();
+    journal->Add("child-after");
+  }
+  Routine ChildStoppingParentAndEnding() {
+    StopRoutine("P");
+    journal->Add("child");
+    co_return;
+  }
+  Routine AwaitsChild(bool stopAll) {
+    journal->Add("parent");
+    if (stopAll)
+      co_await ChildStoppingAll();
+    else
+      co_await ChildStoppingParentAndEnding();
+    journal->Add("parent-after");
+    co_await engine::NextFrame();
+    journal->Add("parent-later");
+  }
+  Routine AwaitsHeldCondition() {
+    journal->Add("parent");
+    StopRoutine("P");
+    co_await engine::WaitUntil([p = &always] { return *p; });
+    journal->Add("parent-after");
+  }
+  Routine Quick() { co_return; }
+  Routine AwaitsEndedHandle() {
+    journal->Add("parent");
+    engine::RoutineHandle ended = StartRoutine(Quick());
+    StopRoutine("P");
+    co_await ended;
+    journal->Add("parent-after");
+  }
+};
+
 }  // namespace
 }  // namespace enginetest
