@@ -698,18 +698,22 @@ void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
   s.queuedTick = phaseTick_;
 }
 
-void World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
-  RoutineSlot& s = routines_[slot];
+bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
+  // No wait when it holds already, unless the routine was stopped: then it ends here.
+  if (!routines_[slot].stopped && test(awaiter)) return false;
+  RoutineSlot& s = routines_[slot];  // the test may have started routines
   s.wait = detail::WaitKind::Condition;
   s.test = test;
   s.awaiter = awaiter;
   s.queuedFrame = Time::frameCount();
   s.queuedTick = phaseTick_;
+  return true;
 }
 
 bool World::WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial) {
+  // The awaited routine is over: go on at once, unless this one was stopped (it ends at this wait).
   if (childSlot >= routines_.size() || routines_[childSlot].serial != childSerial || childSerial == 0)
-    return false;
+    return routines_[slot].stopped;
   RoutineSlot& child = routines_[childSlot];
   child.parentSlot = slot;
   child.parentSerial = routines_[slot].serial;

@@ -131,7 +131,8 @@ class World {
   struct RoutineSlot;
   void WaitTime(std::uint32_t slot, detail::WaitKind kind, double seconds);
   void WaitPhase(std::uint32_t slot, detail::WaitKind kind);
-  void WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter);
+  // Both return whether the routine suspends.
+  bool WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter);
   bool WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial);
   Component* RoutineOwner(std::uint32_t slot) const;
 

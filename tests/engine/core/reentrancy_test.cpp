@@ -198,5 +198,35 @@ struct Stopper : engine::Component {
   }
 };
 
+TEST_F(ReentrancyTest, AStoppedRoutineEndsAtItsNextWaitEvenWhenThatWaitIsAlreadySatisfied) {
+  struct Case {
+    const char* what;
+    std::function<Routine(Stopper&)> make;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"child stops all in its first leg", [](Stopper& s) { return s.AwaitsChild(true); }, "parent child"},
+      {"child stops the parent and ends at once", [](Stopper& s) { return s.AwaitsChild(false); },
+       "parent child"},
+      {"condition holds already", [](Stopper& s) { return s.AwaitsHeldCondition(); }, "parent"},
+      {"awaited routine ended already", [](Stopper& s) { return s.AwaitsEndedHandle(); }, "parent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object& o = world.CreateObject("o");
+    Stopper& s = o.AddComponent<Stopper>();
+    s.journal = &journal;
+    s.StartRoutine("P", c.make(s));
+    Frame();
+    Frame();
+    EXPECT_EQ(journal.Joined(), c.expected);
+    EXPECT_EQ(s.RunningRoutines("P"), 0);
+    world.Destroy(o);
+    Frame();
+    EXPECT_EQ(world.routineCount(), 0);
+    journal.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
