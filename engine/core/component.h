@@ -73,7 +73,8 @@ class Component : public Handled {
   bool started_ = false;
   bool live_ = false;  // enable ran without a matching disable
   bool startQueued_ = false;
-  bool destroying_ = false;
+  bool destroying_ = false;  // Destroy() was called (or its object goes)
+  bool destroyed_ = false;   // the destruction callback ran
   std::int32_t updateIndex_ = -1;
   std::int32_t routineCount_ = 0;
 };

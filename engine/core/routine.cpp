@@ -56,8 +56,8 @@ void WaitTime(std::uint32_t slot, WaitKind kind, double seconds) {
 void WaitPhase(std::uint32_t slot, WaitKind kind) {
   World::Current().WaitPhase(slot, kind);
 }
-void WaitCondition(std::uint32_t slot, ConditionThunk test, const void* awaiter) {
-  World::Current().WaitCondition(slot, test, awaiter);
+bool WaitCondition(std::uint32_t slot, ConditionThunk test, const void* awaiter) {
+  return World::Current().WaitCondition(slot, test, awaiter);
 }
 bool WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial) {
   return World::Current().WaitRoutine(slot, childSlot, childSerial);

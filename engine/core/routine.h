@@ -35,8 +35,11 @@ using ConditionThunk = bool (*)(const void* awaiter);
 // The scheduler's side, called by the awaiters below (main thread only).
 void WaitTime(std::uint32_t slot, WaitKind kind, double seconds);
 void WaitPhase(std::uint32_t slot, WaitKind kind);
-void WaitCondition(std::uint32_t slot, ConditionThunk test, const void* awaiter);
-// Returns false when the awaited routine is already over (the caller then does not suspend).
+// Returns false when the condition holds already (the caller then does not suspend), unless the
+// routine was stopped: a stopped routine always suspends, and so ends at that wait.
+bool WaitCondition(std::uint32_t slot, ConditionThunk test, const void* awaiter);
+// Returns false when the awaited routine is already over (the caller then does not suspend),
+// unless the routine was stopped, as above.
 bool WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial);
 }  // namespace detail
 
@@ -92,8 +95,9 @@ struct RoutineHandle {
   bool Running() const;
   explicit operator bool() const { return serial != 0; }
 
-  // co_await handle: waits until that routine has ended.
-  bool await_ready() const noexcept { return !Running(); }
+  // co_await handle: waits until that routine has ended. The scheduler decides (a stopped routine
+  // must end here even when the awaited one is already over).
+  bool await_ready() const noexcept { return false; }
   bool await_suspend(Routine::Handle h) const noexcept {
     return detail::WaitRoutine(h.promise().slot, slot, serial);
   }
@@ -161,9 +165,10 @@ struct WaitUntil {
                 "WaitUntil predicates must be trivially destructible: capture pointers or plain values");
   mutable F test;  // a predicate may keep state between checks
   explicit WaitUntil(F f) : test(std::move(f)) {}
-  bool await_ready() { return test(); }
-  void await_suspend(Routine::Handle h) const noexcept {
-    detail::WaitCondition(h.promise().slot, &Check, this);
+  // The scheduler tests once here (no wait when it holds already, unless the routine was stopped).
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle h) const noexcept {
+    return detail::WaitCondition(h.promise().slot, &Check, this);
   }
   void await_resume() const noexcept {}
   static bool Check(const void* self) { return static_cast<const WaitUntil*>(self)->Test(); }

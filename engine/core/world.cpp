@@ -205,11 +205,18 @@ void World::EndBuild() {
 
 void World::Activate(Object& object) {
   ActivateComponents(object);
-  auto& children = object.transform_.children_;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Object& child = children[i]->object();
+  // Walk a copy of the children: a callback may move a child away (the rest then shift down) or
+  // bring one in (Reparent runs its callbacks itself). Kept in walk_ so steady state allocates nothing.
+  std::size_t first = walk_.size();
+  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
+  std::size_t end = walk_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    Transform* t = walk_[i];
+    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
+    Object& child = t->object();
     if (child.activeSelf_ && !child.destroying_ && child.activeInHierarchy()) Activate(child);
   }
+  walk_.resize(first);
 }
 
 void World::ActivateComponents(Object& object) {
@@ -225,17 +232,27 @@ void World::ActivateComponents(Object& object) {
   }
 }
 
-void World::Deactivate(Object& object) {
+void World::Deactivate(Object& object, const Object* root) {
+  if (!root) root = &object;
+  // A disable callback may switch the object that went off back on: then the rest stays live.
+  auto stillOff = [root] { return root->destroying_ || !root->activeInHierarchy(); };
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    if (!stillOff()) return;
     Component& c = *object.components_[i];
     StopRoutines(c, Name(), true);
     if (c.live_) DisableComponent(c);
   }
-  auto& children = object.transform_.children_;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Object& child = children[i]->object();
-    if (child.activeSelf_) Deactivate(child);
+  std::size_t first = walk_.size();  // a copy of the children, as in Activate
+  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
+  std::size_t end = walk_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    Transform* t = walk_[i];
+    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
+    if (!stillOff()) break;
+    Object& child = t->object();
+    if (child.activeSelf_) Deactivate(child, root);
   }
+  walk_.resize(first);
 }
 
 void World::EnableComponent(Component& c) {
@@ -329,11 +346,11 @@ void World::DestroyNow(Object& object) {
       Component& c = *o->components_[i];
       StopRoutines(c, Name(), true);
       if (c.live_) DisableComponent(c);
-      if (c.created_ && !c.destroying_) {
-        c.destroying_ = true;
+      c.destroying_ = true;
+      if (c.created_ && !c.destroyed_) {
+        c.destroyed_ = true;
         c.OnDestroy();
       }
-      c.destroying_ = true;
     }
   }
   if (!ref) return;
@@ -345,8 +362,19 @@ void World::DestroyNow(Object& object) {
 }
 
 void World::RemoveObjectRecord(Object& object) {
-  object.transform_.children_.clear();
-  object.transform_.parent_ = nullptr;
+  // The callbacks may have moved this object under another one, or put new objects under it.
+  Transform& t = object.transform_;
+  if (Transform* parent = t.parent_) {
+    auto& siblings = parent->children_;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), &t);  // children go last first
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
+  for (Transform* late : t.children_) {
+    late->parent_ = nullptr;
+    Destroy(late->object());  // goes with its parent, in the next round of ProcessDestroys
+  }
+  t.children_.clear();
+  t.parent_ = nullptr;
   std::size_t index = object.worldIndex_;
   std::unique_ptr<Object> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {
@@ -361,7 +389,10 @@ void World::DestroyComponentNow(Component& c) {
   Object& o = *c.object_;
   StopRoutines(c, Name(), true);
   if (c.live_) DisableComponent(c);
-  if (c.created_) c.OnDestroy();
+  if (c.created_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
   auto it = std::find_if(o.components_.begin(), o.components_.end(),
                          [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
@@ -667,18 +698,22 @@ void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
   s.queuedTick = phaseTick_;
 }
 
-void World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
-  RoutineSlot& s = routines_[slot];
+bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
+  // No wait when it holds already, unless the routine was stopped: then it ends here.
+  if (!routines_[slot].stopped && test(awaiter)) return false;
+  RoutineSlot& s = routines_[slot];  // the test may have started routines
   s.wait = detail::WaitKind::Condition;
   s.test = test;
   s.awaiter = awaiter;
   s.queuedFrame = Time::frameCount();
   s.queuedTick = phaseTick_;
+  return true;
 }
 
 bool World::WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial) {
+  // The awaited routine is over: go on at once, unless this one was stopped (it ends at this wait).
   if (childSlot >= routines_.size() || routines_[childSlot].serial != childSerial || childSerial == 0)
-    return false;
+    return routines_[slot].stopped;
   RoutineSlot& child = routines_[childSlot];
   child.parentSlot = slot;
   child.parentSerial = routines_[slot].serial;

@@ -131,14 +131,16 @@ class World {
   struct RoutineSlot;
   void WaitTime(std::uint32_t slot, detail::WaitKind kind, double seconds);
   void WaitPhase(std::uint32_t slot, detail::WaitKind kind);
-  void WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter);
+  // Both return whether the routine suspends.
+  bool WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter);
   bool WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64_t childSerial);
   Component* RoutineOwner(std::uint32_t slot) const;
 
  private:
   void Activate(Object& object);
   void ActivateComponents(Object& object);
-  void Deactivate(Object& object);
+  // `root` is the object that went off (or is being destroyed); the walk stops if it comes back on.
+  void Deactivate(Object& object, const Object* root = nullptr);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void LeaveUpdateList(Component& c);
@@ -195,6 +197,7 @@ class World {
   std::uint32_t buildDepth_ = 0;
   std::uint32_t buildSerial_ = 0;
   std::vector<Ref<Object>> builtObjects_;
+  std::vector<Transform*> walk_;  // children being walked by Activate / Deactivate, innermost last
   std::string activeScene_;
   std::string pendingScene_;
   bool inFrame_ = false;
