@@ -1,5 +1,7 @@
 #include "game/pools/parked_copies.h"
 
+#include <algorithm>
+
 namespace game {
 
 engine::Object* ParkedCopies::TakeOldest(std::string_view name) {
@@ -16,7 +18,10 @@ engine::Object* ParkedCopies::TakeOldest(std::string_view name) {
 
 void ParkedCopies::Append(engine::Object& copy) {
   auto it = lists_.find(copy.name());
-  if (it != lists_.end()) it->second.push_back(copy.ref());
+  if (it == lists_.end()) return;
+  // A parked copy sits in its list once: giving it back twice must not let two spawns share it.
+  List& list = it->second;
+  if (std::find(list.begin(), list.end(), copy.ref()) == list.end()) list.push_back(copy.ref());
 }
 
 int ParkedCopies::Count(std::string_view name) const {

@@ -1,5 +1,7 @@
 #include "game/pools/xm_pool_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "framework/timer.h"
 
@@ -79,7 +81,8 @@ void XM_PoolManager::DespawnInternal(engine::Object* obj) {
   }
   obj->SetActive(false);
   obj->transform().SetParent(m_Transform);
-  list->push_back(obj->ref());
+  // A parked copy sits in its list once: removing it twice must not let two spawns share it.
+  if (std::find(list->begin(), list->end(), obj->ref()) == list->end()) list->push_back(obj->ref());
 }
 
 void XM_PoolManager::Despawn(engine::Object* obj, float delay) {

@@ -73,6 +73,15 @@ TEST_F(SoundPoolsTest, AGivenBackCopyWithAPlaceAndParentStaysThereInactiveAndIsH
   EXPECT_EQ(MyPoolManager::Spawn(source), copy);
 }
 
+TEST_F(SoundPoolsTest, GivingTheSameCopyBackTwiceParksItOnce) {
+  Object* copy = MyPoolManager::Spawn(source);
+  MyPoolManager::Despawn(copy);
+  MyPoolManager::Despawn(copy);
+  EXPECT_EQ(manager.ParkedCount("AudioSourceT"), 1);
+  EXPECT_EQ(MyPoolManager::Spawn(source), copy);
+  EXPECT_NE(MyPoolManager::Spawn(source), copy);
+}
+
 TEST_F(SoundPoolsTest, AnObjectNeverRegisteredIsDestroyedNotParked) {
   Object& stray = world.CreateObject("Stray");
   engine::Ref<Object> ref = stray.ref();

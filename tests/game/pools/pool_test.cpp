@@ -70,6 +70,17 @@ TEST_F(PoolTest, RemovalParksUnderThePoolAndTheOldestParkedCopyIsReusedFirst) {
   EXPECT_EQ(world.objectCount(), 3) << "pool + two copies, nothing more was made";
 }
 
+TEST_F(PoolTest, RemovingTheSameCopyTwiceParksItOnceSoTwoSpawnsNeverShareIt) {
+  Object* copy = XM_PoolManager::Spawn(probe, {}, glm::quat(1, 0, 0, 0), nullptr);
+  XM_PoolManager::Despawn(copy);
+  XM_PoolManager::Despawn(copy);
+  EXPECT_EQ(pool->ParkedCount("Probe"), 1);
+  Object* first = XM_PoolManager::Spawn(probe, {}, glm::quat(1, 0, 0, 0), nullptr);
+  Object* second = XM_PoolManager::Spawn(probe, {}, glm::quat(1, 0, 0, 0), nullptr);
+  EXPECT_EQ(first, copy);
+  EXPECT_NE(second, first);
+}
+
 TEST_F(PoolTest, RemovingAnObjectWhoseNameMatchesNoListDestroysItAndAMatchingNameParksIt) {
   Object& stranger = world.CreateObject("Stranger");
   engine::Ref<Object> strangerRef = stranger.ref();
