@@ -436,6 +436,10 @@ void World::ProcessDestroys() {
     components.swap(componentDestroyQueue_);
     for (auto& ref : components)
       if (Component* c = ref.get()) DestroyComponentNow(*c);
+    if (componentDestroyQueue_.empty() && components.capacity() > componentDestroyQueue_.capacity()) {
+      components.clear();
+      componentDestroyQueue_.swap(components);  // keep the capacity for the next frame
+    }
     std::vector<Ref<Object>> objects;
     objects.swap(destroyQueue_);
     for (auto& ref : objects)

@@ -218,6 +218,12 @@ TEST(Transform, EulerOrderAxesAndReparentingKeepWorldPose) {
 
   child.transform().LookAt({5, 0, 10});
   EXPECT_NEAR(child.transform().forward().z, 1.f, 1e-5f);
+  for (glm::vec3 up : {glm::vec3(0.f), glm::vec3(0, 0, 1)}) {  // no up at all, or up along the view
+    child.transform().LookAt({5, 0, 20}, up);
+    glm::vec3 looking = child.transform().forward();
+    EXPECT_FALSE(std::isnan(looking.x) || std::isnan(looking.y) || std::isnan(looking.z));
+    EXPECT_NEAR(looking.z, 1.f, 1e-4f);
+  }
 
   engine::LogCapture log;
   parent.transform().SetParent(&child.transform());
