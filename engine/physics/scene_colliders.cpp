@@ -64,6 +64,10 @@ void Collider::OnEnable() {
     Sync(scene.physics());
     return;
   }
+  Build(scene);
+}
+
+void Collider::Build(PhysicsScene& scene) {
   ColliderDef def;
   def.shape = Shape();
   def.position = transform().TransformPoint(center);
@@ -71,7 +75,8 @@ void Collider::OnEnable() {
   def.layer = object().layer();
   def.isTrigger = isTrigger;
   def.isStatic = isStatic;
-  def.user = user_ = scene.Register(*this);
+  if (!user_) user_ = scene.Register(*this);
+  def.user = user_;
   builtKey_ = ShapeKey();
   builtCenter_ = center;
   builtTrigger_ = isTrigger;
@@ -105,8 +110,12 @@ void Collider::Release() {
 
 void Collider::Refresh() {
   if (!id_ || !isActiveAndEnabled()) return;
-  Release();
-  OnEnable();
+  // Rebuilt under the same user value, so that the overlaps of the old build end (and the new ones
+  // begin) on this collider.
+  PhysicsScene& scene = PhysicsScene::Of(world());
+  scene.physics().Remove(id_);
+  id_ = {};
+  Build(scene);
 }
 
 void Collider::SyncPose() {
@@ -171,7 +180,8 @@ std::uint64_t PhysicsScene::Register(Collider& c) {
 void PhysicsScene::Unregister(std::uint64_t user) {
   if (user == 0 || user > colliders_.size()) return;
   colliders_[user - 1].Reset();
-  freeUsers_.push_back(user);
+  // The next trigger update may still report an exit under this value; it is reused only after it.
+  releasedUsers_.push_back(user);
 }
 
 Collider* PhysicsScene::ColliderOf(std::uint64_t user) const {
@@ -183,11 +193,14 @@ void PhysicsScene::Step() {
     Collider* c = colliders_[i].get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (c->EditedSinceBuilt()) {
-      c->Refresh();  // may reuse this very slot
+      c->Refresh();  // keeps its slot
     } else if (!c->isStatic) {
       c->Sync(*physics_);
     }
   }
+  // Values released before this update are named by its exits at the latest; those released by
+  // its callbacks wait for the next one.
+  std::swap(releasedUsers_, retiringUsers_);
   physics_->UpdateTriggers([this](const TriggerEvent& e) {
     Collider* trigger = ColliderOf(e.triggerUser);
     Collider* other = ColliderOf(e.otherUser);
@@ -196,6 +209,8 @@ void PhysicsScene::Step() {
     NotifyListeners(trigger->object(), *other, e.phase);
     if (otherRef && triggerRef) NotifyListeners(other->object(), *trigger, e.phase);
   });
+  freeUsers_.insert(freeUsers_.end(), retiringUsers_.begin(), retiringUsers_.end());
+  retiringUsers_.clear();
 }
 
 bool PhysicsScene::Fill(const RaycastHit& hit, PhysicsHit& out) const {

@@ -20,6 +20,7 @@ namespace engine {
 class Object;
 class World;
 class Collider;
+class PhysicsScene;
 
 // A component that wants trigger callbacks implements this.
 class TriggerListener {
@@ -54,6 +55,7 @@ class Collider : public Component {
  private:
   friend class PhysicsScene;
   void Sync(PhysicsWorld& world);
+  void Build(PhysicsScene& scene);
   void Release();
   bool EditedSinceBuilt() const;
   ColliderId id_;
@@ -142,6 +144,8 @@ class PhysicsScene : public Component {
   std::unique_ptr<PhysicsWorld> physics_;
   std::vector<Ref<Collider>> colliders_;  // indexed by user value - 1
   std::vector<std::uint64_t> freeUsers_;
+  // Released user values not yet reusable: a trigger update may still name them in an exit.
+  std::vector<std::uint64_t> releasedUsers_, retiringUsers_;
   int hook_ = 0;
 };
 

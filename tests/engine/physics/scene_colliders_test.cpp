@@ -100,6 +100,45 @@ TEST_F(SceneColliderTest, TriggersReportEnterAndExitToBothObjects) {
   EXPECT_EQ(log, (std::vector<std::string>{"zone exit ball", "ball exit zone"}));
 }
 
+// A collider that goes while overlapping a trigger frees its slot; a collider made before the next
+// Physics phase may take that slot, and must not receive the exit meant for the one that went
+// (nor be reported to the trigger as leaving it).
+TEST_F(SceneColliderTest, ExitsOfAGoneColliderReachNoOneWhoTakesItsPlace) {
+  struct Case {
+    const char* name;
+    bool destroy;  // destroy the ball (else: disable it, then destroy it while disabled)
+  };
+  for (const Case& test : {Case{"destroyed", true}, Case{"destroyed while disabled", false}}) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> log;
+    Object& zone = world.CreateObject("zone");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 2, 2};
+    zone.AddComponent<TriggerLog>().log = &log;
+    Object& ball = world.CreateObject("ball");
+    ball.AddComponent<SphereCollider>();
+    ball.AddComponent<TriggerLog>().log = &log;
+    Frame();
+    ASSERT_EQ(log, (std::vector<std::string>{"zone enter ball", "ball enter zone"}));
+    log.clear();
+    if (!test.destroy) ball.GetComponent<SphereCollider>()->SetEnabled(false);
+    world.Destroy(ball);
+    Frame();
+    // Far from the zone: it never touched it.
+    Object& late = world.CreateObject("late");
+    late.transform().SetPosition({50, 0, 0});
+    late.AddComponent<SphereCollider>();
+    late.AddComponent<TriggerLog>().log = &log;
+    Frame();
+    Frame();
+    for (const std::string& line : log) EXPECT_EQ(line.find("late"), std::string::npos) << line;
+    world.Destroy(zone);
+    world.Destroy(late);
+    Frame();
+  }
+}
+
 TEST_F(SceneColliderTest, ADestroyedColliderLeavesTheWorld) {
   Object& wall = Wall("wall", {5, 0, 0});
   world.Destroy(wall);
