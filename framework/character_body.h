@@ -9,6 +9,8 @@
 
 namespace framework {
 
+class MovingPlatform;
+
 class CharacterBody : public engine::Component {
  public:
   float radius = 0.4f;
@@ -25,11 +27,20 @@ class CharacterBody : public engine::Component {
 
  protected:
   void OnUpdate() override;
+  // Carries the body by what its platform moved after this frame's update, so that it ends every
+  // frame standing on it whichever of the two updated first.
+  void OnLateUpdate() override;
 
  private:
-  glm::vec3 PlatformCarry() const;
+  glm::vec3 Sweep(const glm::vec3& centre, const glm::vec3& displacement) const;
+  // Moves the body with the platform it stands on by as far as the platform went since last time.
+  void RidePlatform();
+  // The moving platform under the feet, if the body stands on one.
+  MovingPlatform* PlatformBelow() const;
   glm::vec3 velocity_{0.f};
   bool grounded_ = false;
+  engine::Ref<MovingPlatform> platform_;  // what the body stands on
+  glm::vec3 platformAt_{0.f};             // where that platform was when the body last followed it
 };
 
 }  // namespace framework

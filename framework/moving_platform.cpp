@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/physics/scene_colliders.h"
 
 namespace framework {
 
@@ -40,6 +41,9 @@ void MovingPlatform::OnUpdate() {
   }
   transform().SetPosition(at);
   frameDelta_ = at - start;
+  // Bodies moving later in this frame collide with the platform where it now is.
+  for (int i = 0; i < object().componentCount(); ++i)
+    if (auto* collider = dynamic_cast<engine::Collider*>(&object().componentAt(i))) collider->SyncPose();
 }
 
 }  // namespace framework

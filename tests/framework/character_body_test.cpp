@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/physics/scene_colliders.h"
 #include "framework/character_body.h"
@@ -75,6 +77,62 @@ TEST_F(BodyTest, RidesAMovingPlatform) {
   platform.TriggerAutomaticStart();
   Frames(120);
   EXPECT_GT(player.transform().position().z, 3.f) << "carried along";
+}
+
+// A body standing on a lift stays on its top however the lift moves and whichever of the two
+// updates first: it never sinks into it, falls through it or loses the ground under it.
+TEST(BodyOnALift, StaysOnTopWhicheverMovesFirst) {
+  struct Case {
+    const char* name;
+    glm::vec3 to;  // where the lift goes from (10, 0.25, 0)
+    float speed;
+    bool liftFirst;  // the lift's object made (and updated) before the body's
+  };
+  const Case cases[] = {
+      {"up, body first", {10, 6.25f, 0}, 3.f, false},  {"up, lift first", {10, 6.25f, 0}, 3.f, true},
+      {"down, body first", {10, -5.75f, 0}, 3.f, false}, {"down, lift first", {10, -5.75f, 0}, 3.f, true},
+      {"along, lift first", {10, 0.25f, 6}, 3.f, true},   {"up fast, body first", {10, 12.25f, 0}, 8.f, false},
+      {"up fast, lift first", {10, 12.25f, 0}, 8.f, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Input::Reset();
+    engine::World world;
+    auto block = [&](std::string_view name, glm::vec3 centre, glm::vec3 size) -> Object& {
+      Object& o = world.CreateObject(name);
+      o.transform().SetPosition(centre);
+      o.AddComponent<engine::BoxCollider>().size = size;
+      return o;
+    };
+    auto makeLift = [&]() -> MovingPlatform& {
+      auto& platform = block("lift", {10, 0.25f, 0}, {3, 0.5f, 3}).AddComponent<MovingPlatform>();
+      platform.path = {{10, 0.25f, 0}, test.to};
+      platform.speed = test.speed;
+      return platform;
+    };
+    MovingPlatform* lift = test.liftFirst ? &makeLift() : nullptr;
+    Object& player = world.CreateObject("Player");
+    auto& body = player.AddComponent<CharacterBody>();
+    if (!lift) lift = &makeLift();
+    player.transform().SetPosition({10, 0.6f, 0});
+    for (int i = 0; i < 30; ++i) world.Step(1.f / 60.f);
+    ASSERT_TRUE(body.isGrounded());
+    lift->TriggerAutomaticStart();
+    int airborne = 0;
+    float worstSink = 0.f;
+    for (int i = 0; i < 180; ++i) {
+      world.Step(1.f / 60.f);
+      const float top = lift->transform().position().y + 0.25f;
+      worstSink = std::max(worstSink, top - player.transform().position().y);
+      airborne += body.isGrounded() ? 0 : 1;
+    }
+    EXPECT_TRUE(lift->HasArrived());
+    EXPECT_LT(worstSink, 0.02f) << "the feet went into the lift";
+    EXPECT_LE(airborne, 2) << "frames the body was not standing on the lift";
+    const glm::vec3 feet = player.transform().position();
+    EXPECT_NEAR(feet.y, test.to.y + 0.25f, 0.05f);
+    EXPECT_NEAR(feet.z, test.to.z, 0.1f);
+  }
 }
 
 TEST_F(BodyTest, ADisabledMoveAreaHoldsTheBody) {
