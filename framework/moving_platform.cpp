@@ -21,6 +21,7 @@ void MovingPlatform::OnUpdate() {
   float budget = speed * engine::Time::deltaTime();
   glm::vec3 start = transform().position();
   glm::vec3 at = start;
+  std::size_t standing = 0;  // points reached in a row without going anywhere
   while (budget > 0.f && moving_) {
     glm::vec3 to = path[target_] - at;
     float left = glm::length(to);
@@ -28,6 +29,9 @@ void MovingPlatform::OnUpdate() {
       at += to * (budget / left);
       break;
     }
+    // A loop whose points all coincide: going round it never uses up the budget.
+    standing = left > 0.f ? 0 : standing + 1;
+    if (standing > path.size()) break;
     at = path[target_];
     budget -= left;
     if (target_ + 1 < path.size()) {

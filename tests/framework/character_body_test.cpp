@@ -135,6 +135,23 @@ TEST(BodyOnALift, StaysOnTopWhicheverMovesFirst) {
   }
 }
 
+// A looping path whose points all coincide (a door that opens by nothing, a platform laid out at one
+// spot) leaves the platform where it is instead of going round it for ever within one frame.
+TEST(MovingPlatformPath, ALoopOfOnePlaceEndsTheFrame) {
+  for (std::size_t points : {std::size_t(2), std::size_t(3)}) {
+    SCOPED_TRACE(points);
+    engine::World world;
+    auto& platform = world.CreateObject("platform").AddComponent<MovingPlatform>();
+    platform.path.assign(points, glm::vec3(1, 2, 3));
+    platform.loop = true;
+    platform.transform().SetPosition({1, 2, 3});
+    platform.TriggerAutomaticStart();
+    world.Step(1.f / 60.f);
+    EXPECT_EQ(platform.transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(platform.FrameDelta(), glm::vec3(0.f));
+  }
+}
+
 TEST_F(BodyTest, ADisabledMoveAreaHoldsTheBody) {
   player.transform().SetPosition({0, 0.01f, 0});
   Frames(10);
