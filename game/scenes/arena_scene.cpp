@@ -198,7 +198,8 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
 Object& BuildPlayer(World& world) {
   Object& player = world.CreateObject("Player");
   player.SetTag("Player");
-  player.SetLayer(engine::Layers::NameToLayer("Player"));
+  const int playerLayer = engine::Layers::NameToLayer("Player");
+  player.SetLayer(playerLayer < 0 ? 0 : playerLayer);
   auto& capsule = player.AddComponent<engine::CapsuleCollider>();
   capsule.radius = 0.4f;
   capsule.height = 1.8f;
