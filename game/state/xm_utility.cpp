@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "framework/timer.h"
 #include "game/pools/xm_pool_manager.h"
 
 namespace game {
@@ -49,10 +48,8 @@ void XM_Utility::Destroy(engine::Object* obj) {
 void XM_Utility::Destroy(engine::Object* obj, float t) {
   if (!obj) return;
   if (PoolLiveAndEnabled()) {
-    engine::Ref<engine::Object> target(obj);
-    framework::Timer::Once(std::max(0.f, t), [target] {
-      if (XM_PoolManager::Instance()) XM_PoolManager::Despawn(target.get());
-    });
+    // The pool's own delayed removal: the framework timer, the live pool looked up when it fires.
+    XM_PoolManager::Despawn(obj, std::max(0.f, t));
     return;
   }
   engine::Destroy(*obj, t);
