@@ -30,6 +30,19 @@ class CrowdTest : public ::testing::Test {
     room.reset();
   }
 
+  // Sends the two agents to each other's start (7 m either side of the origin, z = -6) and
+  // returns how close they came on the way.
+  float WalkPast(AgentId west, AgentId east) {
+    EXPECT_TRUE(crowd.SetDestination(west, {7, 0, -6}));
+    EXPECT_TRUE(crowd.SetDestination(east, {-7, 0, -6}));
+    float closest = 100;
+    RunUntil([&] {
+      closest = std::min(closest, Flat(crowd.Position(west), crowd.Position(east)));
+      return crowd.HasArrived(west) && crowd.HasArrived(east);
+    });
+    return closest;
+  }
+
   // Runs frames until `done` or the time is up; returns the seconds taken (or the limit).
   template <typename Done>
   float RunUntil(Done done, float seconds = 15) {
@@ -230,13 +243,7 @@ TEST_F(CrowdTest, FacingTurnsTowardsTheMotionAtItsTurningSpeed) {
 TEST_F(CrowdTest, TwoAgentsWalkingHeadOnAvoidEachOther) {
   const AgentId west = crowd.AddAgent({-7, 0, -6});
   const AgentId east = crowd.AddAgent({7, 0, -6});
-  ASSERT_TRUE(crowd.SetDestination(west, {7, 0, -6}));
-  ASSERT_TRUE(crowd.SetDestination(east, {-7, 0, -6}));
-  float closest = 100;
-  RunUntil([&] {
-    closest = std::min(closest, Flat(crowd.Position(west), crowd.Position(east)));
-    return crowd.HasArrived(west) && crowd.HasArrived(east);
-  });
+  const float closest = WalkPast(west, east);
   EXPECT_TRUE(crowd.HasArrived(west));
   EXPECT_TRUE(crowd.HasArrived(east));
   // Two radii are 0.8 m; without avoidance they touch and are pushed apart (see below).
@@ -248,13 +255,7 @@ TEST_F(CrowdTest, WithoutAvoidanceAgentsStillDoNotOverlap) {
   EXPECT_FALSE(crowd.AvoidanceEnabled());
   const AgentId west = crowd.AddAgent({-7, 0, -6});
   const AgentId east = crowd.AddAgent({7, 0, -6.1f});
-  ASSERT_TRUE(crowd.SetDestination(west, {7, 0, -6}));
-  ASSERT_TRUE(crowd.SetDestination(east, {-7, 0, -6}));
-  float closest = 100;
-  RunUntil([&] {
-    closest = std::min(closest, Flat(crowd.Position(west), crowd.Position(east)));
-    return crowd.HasArrived(west) && crowd.HasArrived(east);
-  });
+  const float closest = WalkPast(west, east);
   EXPECT_GT(closest, 0.7f) << "pushed apart on contact";
   EXPECT_LT(closest, 1.0f) << "without avoidance they do meet";
   EXPECT_TRUE(crowd.HasArrived(west));

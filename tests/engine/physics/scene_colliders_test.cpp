@@ -30,6 +30,15 @@ class SceneColliderTest : public ::testing::Test {
     return o;
   }
   void Frame() { world.Step(1.f / 60.f); }
+  // A 2 m trigger cube "zone" at the origin that logs what enters and leaves it.
+  Object& TriggerZone(std::vector<std::string>& log) {
+    Object& zone = world.CreateObject("zone");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 2, 2};
+    zone.AddComponent<TriggerLog>().log = &log;
+    return zone;
+  }
 };
 
 TEST_F(SceneColliderTest, CastsHitTheNearestColliderOnTheMaskAndReportItsObject) {
@@ -80,11 +89,7 @@ TEST_F(SceneColliderTest, CollidersFollowTheirObjectsEachFrame) {
 
 TEST_F(SceneColliderTest, TriggersReportEnterAndExitToBothObjects) {
   std::vector<std::string> log;
-  Object& zone = world.CreateObject("zone");
-  auto& box = zone.AddComponent<BoxCollider>();
-  box.isTrigger = true;
-  box.size = {2, 2, 2};
-  zone.AddComponent<TriggerLog>().log = &log;
+  TriggerZone(log);
   Object& ball = world.CreateObject("ball");
   ball.transform().SetPosition({10, 0, 0});
   ball.AddComponent<SphereCollider>().radius = 0.5f;
@@ -111,11 +116,7 @@ TEST_F(SceneColliderTest, ExitsOfAGoneColliderReachNoOneWhoTakesItsPlace) {
   for (const Case& test : {Case{"destroyed", true}, Case{"destroyed while disabled", false}}) {
     SCOPED_TRACE(test.name);
     std::vector<std::string> log;
-    Object& zone = world.CreateObject("zone");
-    auto& box = zone.AddComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {2, 2, 2};
-    zone.AddComponent<TriggerLog>().log = &log;
+    Object& zone = TriggerZone(log);
     Object& ball = world.CreateObject("ball");
     ball.AddComponent<SphereCollider>();
     ball.AddComponent<TriggerLog>().log = &log;
