@@ -8,11 +8,11 @@
 #include <iostream>
 #include <set>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/audio/audio_system.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_driver.h"

@@ -10,8 +10,8 @@ class Camera : public engine::Component {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClip = 0.05f;    // world units
   float farClip = 500.f;
-  int depth = 0;             // higher draws later (on top)
-  bool weaponOnly = false;   // the weapon camera draws only the first-person weapon
+  int depth = 0;            // higher draws later (on top)
+  bool weaponOnly = false;  // the weapon camera draws only the first-person weapon
 
   static Camera* Main();  // the enabled non-weapon camera with the lowest depth, or nullptr
 };

@@ -7,10 +7,10 @@
 namespace framework {
 
 struct InputFrame {
-  glm::vec2 move{0.f};        // -1 … 1 on each axis: x strafes right, y walks forward
-  glm::vec2 lookDelta{0.f};   // look drag this frame, in screen pixels (x right, y up)
-  bool fireHeld = false;      // the trigger is held
-  bool jumpPressed = false;   // pressed this frame
+  glm::vec2 move{0.f};       // -1 … 1 on each axis: x strafes right, y walks forward
+  glm::vec2 lookDelta{0.f};  // look drag this frame, in screen pixels (x right, y up)
+  bool fireHeld = false;     // the trigger is held
+  bool jumpPressed = false;  // pressed this frame
   bool reloadPressed = false;
   bool nextWeaponPressed = false;
 };

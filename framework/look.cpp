@@ -7,7 +7,9 @@
 
 namespace framework {
 
-void TouchArea::OnCreate() { areas_.emplace_back(*this); }
+void TouchArea::OnCreate() {
+  areas_.emplace_back(*this);
+}
 
 bool TouchArea::Allows(Kind kind) {
   std::erase_if(areas_, [](const engine::Ref<TouchArea>& a) { return !a; });

@@ -42,8 +42,8 @@ class MobileInput : public engine::Component {
 class TouchLookControl : public engine::Component {
  public:
   glm::vec2 rotationSensitivity{0.13f, 0.13f};  // degrees per pixel, x (yaw) and y (pitch)
-  float minPitch = -80.f, maxPitch = 80.f;        // degrees
-  engine::Ref<engine::Object> cameraPivot;        // pitched; the own object is yawed
+  float minPitch = -80.f, maxPitch = 80.f;      // degrees
+  engine::Ref<engine::Object> cameraPivot;      // pitched; the own object is yawed
   engine::Ref<MobileInput> input;
 
   void SetRotationSensitivity(float x, float y) { rotationSensitivity = {x, y}; }

@@ -13,7 +13,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 constexpr int kBlockFrames = 512;

@@ -5,5 +5,7 @@
 
 namespace benchsupport {
 inline std::atomic<long> gAllocations{0};
-inline long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+inline long Allocations() {
+  return gAllocations.load(std::memory_order_relaxed);
+}
 }  // namespace benchsupport

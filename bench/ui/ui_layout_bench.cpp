@@ -20,7 +20,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-
 namespace {
 
 using namespace engine::ui;

@@ -117,7 +117,8 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
   dir = glm::normalize(dir);
   // A zero or parallel up hint has no sideways direction: fall back to world up, then to +Z.
   glm::vec3 hint = glm::dot(up, up) > 1e-12f ? glm::normalize(up) : glm::vec3(0, 1, 0);
-  if (std::abs(glm::dot(dir, hint)) > 0.9999f) hint = std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  if (std::abs(glm::dot(dir, hint)) > 0.9999f)
+    hint = std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   SetRotation(glm::quatLookAtLH(dir, hint));
 }
 

@@ -180,7 +180,9 @@ void Shutdown() {
   Pool().Shutdown();
 }
 
-int Outstanding() { return Pool().outstanding_.load(); }
+int Outstanding() {
+  return Pool().outstanding_.load();
+}
 
 }  // namespace Http
 }  // namespace engine

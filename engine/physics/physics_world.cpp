@@ -532,7 +532,8 @@ std::span<const TriggerEvent> PhysicsWorld::CollectTriggerEvents() {
     if (!touching) continue;
     const btCollisionObject* first = manifold.getBody0();
     const btCollisionObject* second = manifold.getBody1();
-    const CollisionRecord& firstCollider = *impl.slots[static_cast<std::size_t>(first->getUserIndex())].collider;
+    const CollisionRecord& firstCollider =
+        *impl.slots[static_cast<std::size_t>(first->getUserIndex())].collider;
     const bool firstIsTrigger = firstCollider.isTrigger;
     const btCollisionObject& trigger = firstIsTrigger ? *first : *second;
     const btCollisionObject& other = firstIsTrigger ? *second : *first;

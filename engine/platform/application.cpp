@@ -202,7 +202,9 @@ std::filesystem::path Application::ContentPath() {
   return found;
 }
 
-void Application::SetContentPath(const std::filesystem::path& path) { ContentOverride() = path; }
+void Application::SetContentPath(const std::filesystem::path& path) {
+  ContentOverride() = path;
+}
 
 std::string Application::Identifier() {
   auto& state = State();

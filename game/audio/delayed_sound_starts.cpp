@@ -27,7 +27,8 @@ DelayedSoundStarts::Start DelayedSoundStarts::Take(std::uint32_t slot) {
 
 namespace game {
 
-void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial, float volume) {
+void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial,
+                             float volume) {
   source.clip = clip;
   if (spatial) {
     source.spatialBlend = 1.0f;

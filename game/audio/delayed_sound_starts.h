@@ -16,7 +16,8 @@ namespace game {
 // and fade out between 5 and 15 world units, 2D sounds are not spatial.
 inline constexpr float k3DMinDistance = 5.0f;   // world units
 inline constexpr float k3DMaxDistance = 15.0f;  // world units
-void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial, float volume);
+void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial,
+                             float volume);
 
 class DelayedSoundStarts {
  public:

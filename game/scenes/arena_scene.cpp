@@ -6,31 +6,31 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_scene.h"
+#include "engine/physics/scene_colliders.h"
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
-#include "engine/nav/nav_scene.h"
-#include "engine/physics/scene_colliders.h"
 #include "framework/camera.h"
 #include "framework/character_body.h"
 #include "framework/look.h"
 #include "framework/moving_platform.h"
+#include "game/audio/audio_resources.h"
+#include "game/audio/xm_level_bg_sound.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/level_props.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
-#include "game/audio/audio_resources.h"
-#include "game/audio/xm_level_bg_sound.h"
 #include "game/pools/my_pool_manager.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
@@ -94,8 +94,8 @@ void PrismMesh(float radius, float height, engine::MeshCollider& mesh) {
     mesh.indices.insert(mesh.indices.end(), {k, n, kSides + k, n, kSides + n, kSides + k});
   }
   for (std::uint32_t k = 1; k + 1 < kSides; ++k) {
-    mesh.indices.insert(mesh.indices.end(), {0, k + 1, k});                              // bottom
-    mesh.indices.insert(mesh.indices.end(), {kSides, kSides + k, kSides + k + 1});      // top
+    mesh.indices.insert(mesh.indices.end(), {0, k + 1, k});                         // bottom
+    mesh.indices.insert(mesh.indices.end(), {kSides, kSides + k, kSides + k + 1});  // top
   }
 }
 
@@ -121,7 +121,8 @@ void BuildNavigation(World& world, const ArenaLayout& layout) {
   engine::NavGeometry geometry;
   geometry.vertices = std::move(walkable.vertices);
   geometry.indices = std::move(walkable.indices);
-  std::filesystem::path cache = engine::Application::PersistentDataPath() / "navmesh" / (layout.name + ".nav");
+  std::filesystem::path cache =
+      engine::Application::PersistentDataPath() / "navmesh" / (layout.name + ".nav");
   std::error_code ec;
   std::filesystem::create_directories(cache.parent_path(), ec);
   engine::NavMeshSource source = engine::NavScene::Of(world).LoadOrBuild(cache, layout.contentHash, geometry);
@@ -180,7 +181,8 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
       auto& platform = o.AddComponent<framework::MovingPlatform>();
       platform.path = {door.box.centre, door.box.centre + glm::vec3(0.f, door.openHeight, 0.f)};
       platform.speed = door.openSeconds > 0 ? door.openHeight / door.openSeconds : door.openHeight;
-      if (door.index >= 1 && door.index <= 5) *slots[door.index - 1] = engine::Ref<framework::MovingPlatform>(platform);
+      if (door.index >= 1 && door.index <= 5)
+        *slots[door.index - 1] = engine::Ref<framework::MovingPlatform>(platform);
     }
   }
   for (const ArenaPlatform& p : layout.platforms) {

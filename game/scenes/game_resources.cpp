@@ -59,8 +59,12 @@ namespace {
 const engine::SoundLibrary* gSounds = nullptr;
 }  // namespace
 
-void SetGameSoundLibrary(const engine::SoundLibrary* library) { gSounds = library; }
-const engine::SoundLibrary* GameSoundLibrary() { return gSounds; }
+void SetGameSoundLibrary(const engine::SoundLibrary* library) {
+  gSounds = library;
+}
+const engine::SoundLibrary* GameSoundLibrary() {
+  return gSounds;
+}
 
 void RegisterGameResources() {
   DefineLayers();

@@ -65,8 +65,9 @@ TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
   TempDir dir;
   for (const char* arena : {"MazeWall", "Bridge", "Center", "Cemetery"}) {
     fs::path report = dir.path / (std::string(arena) + ".json");
-    ASSERT_EQ(RunGame(std::string("--headless --no-audio --arena ") + arena + " --seconds 2 --data-dir " + dir.path.string() +
-                      " --log " + (dir.path / "log.txt").string() + " --report " + report.string()),
+    ASSERT_EQ(RunGame(std::string("--headless --no-audio --arena ") + arena + " --seconds 2 --data-dir " +
+                      dir.path.string() + " --log " + (dir.path / "log.txt").string() + " --report " +
+                      report.string()),
               0)
         << arena;
     nlohmann::json r = ReadJson(report);
@@ -84,8 +85,8 @@ TEST(Headless, TheSameSeedGivesTheSameReport) {
   TempDir dir;
   auto once = [&](const std::string& name) {
     fs::path report = dir.path / name;
-    EXPECT_EQ(RunGame("--headless --no-audio --arena Cemetery --seed 9 --seconds 2 --data-dir " + dir.path.string() +
-                      " --report " + report.string()),
+    EXPECT_EQ(RunGame("--headless --no-audio --arena Cemetery --seed 9 --seconds 2 --data-dir " +
+                      dir.path.string() + " --report " + report.string()),
               0);
     nlohmann::json r = ReadJson(report);
     r.erase("wallSeconds");

@@ -89,9 +89,12 @@ TEST(BodyOnALift, StaysOnTopWhicheverMovesFirst) {
     bool liftFirst;  // the lift's object made (and updated) before the body's
   };
   const Case cases[] = {
-      {"up, body first", {10, 6.25f, 0}, 3.f, false},  {"up, lift first", {10, 6.25f, 0}, 3.f, true},
-      {"down, body first", {10, -5.75f, 0}, 3.f, false}, {"down, lift first", {10, -5.75f, 0}, 3.f, true},
-      {"along, lift first", {10, 0.25f, 6}, 3.f, true},   {"up fast, body first", {10, 12.25f, 0}, 8.f, false},
+      {"up, body first", {10, 6.25f, 0}, 3.f, false},
+      {"up, lift first", {10, 6.25f, 0}, 3.f, true},
+      {"down, body first", {10, -5.75f, 0}, 3.f, false},
+      {"down, lift first", {10, -5.75f, 0}, 3.f, true},
+      {"along, lift first", {10, 0.25f, 6}, 3.f, true},
+      {"up fast, body first", {10, 12.25f, 0}, 8.f, false},
       {"up fast, lift first", {10, 12.25f, 0}, 8.f, true},
   };
   for (const Case& test : cases) {

@@ -87,11 +87,12 @@ TEST_F(ReentrancyTest, SwitchingAnObjectBackOnFromADisableCallbackLeavesTheRestL
 TEST_F(ReentrancyTest, ObjectsPutUnderADyingObjectByItsCallbacksGoWithItAndLeaveNoDanglingLinks) {
   struct Case {
     const char* what;
-    bool fromDisable;  // else from the destruction callback
+    bool fromDisable;   // else from the destruction callback
     bool moveChildOut;  // else make a new object under the dying one
   };
-  for (Case c : {Case{"child moves out in destroy", false, true}, Case{"child moves out in disable", true, true},
-                 Case{"new child in destroy", false, false}, Case{"new child in disable", true, false}}) {
+  for (Case c :
+       {Case{"child moves out in destroy", false, true}, Case{"child moves out in disable", true, true},
+        Case{"new child in destroy", false, false}, Case{"new child in disable", true, false}}) {
     SCOPED_TRACE(c.what);
     Object& keeper = world.CreateObject("keeper");
     Object& dying = world.CreateObject("dying");

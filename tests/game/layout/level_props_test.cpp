@@ -17,9 +17,9 @@ TEST(BridgeDoors, DoorKStartsFiveTimesKSecondsAfterTheSceneStartsAndNotWhilePaus
   std::array<framework::MovingPlatform*, 5> doors{};
   Object& set = world.CreateObject("Doors");
   auto& doorSet = set.AddComponent<BridgeLevelDoorSet>();
-  engine::Ref<framework::MovingPlatform>* slots[] = {&doorSet.Door1MovingPlatform, &doorSet.Door2MovingPlatform,
-                                                     &doorSet.Door3MovingPlatform, &doorSet.Door4MovingPlatform,
-                                                     &doorSet.Door5MovingPlatform};
+  engine::Ref<framework::MovingPlatform>* slots[] = {
+      &doorSet.Door1MovingPlatform, &doorSet.Door2MovingPlatform, &doorSet.Door3MovingPlatform,
+      &doorSet.Door4MovingPlatform, &doorSet.Door5MovingPlatform};
   for (int k = 0; k < 5; ++k) {
     auto& door = world.CreateObject("Door" + std::to_string(k + 1)).AddComponent<framework::MovingPlatform>();
     door.path = {{0, 0, float(k)}, {0, 3, float(k)}};

@@ -308,9 +308,11 @@ TEST(BridgeScene, EachDoorOfTheLayoutStartsFiveSecondsAfterThePreviousOne) {
   world.Step(1.f / 60.f);  // the scene starts
   for (int k = 1; k <= 5; ++k) {
     while (engine::Time::time() < 5.0 * k - 0.05) world.Step(1.f / 60.f);
-    EXPECT_EQ(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)]) << "door " << k;
+    EXPECT_EQ(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)])
+        << "door " << k;
     world.RunFor(0.3);
-    EXPECT_GT(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)]) << "door " << k;
+    EXPECT_GT(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)])
+        << "door " << k;
   }
 }
 

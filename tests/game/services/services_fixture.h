@@ -3,8 +3,8 @@
 // the test sets, a device clock that follows the frame loop's real time (plus a jump the test
 // sets), a recorder of analytics reports, and a hub built with the test's simulated networks.
 #include <gtest/gtest.h>
-#include "engine/net/http.h"
 #include <stdlib.h>
+#include "engine/net/http.h"
 
 #include <atomic>
 #include <chrono>
