@@ -19,20 +19,30 @@ struct Shooter : engine::Component {
   void TryFire_b() { ++calls; }
   void Step(float) { ++calls; }
   void Sound(std::string_view) { ++calls; }
-  ENGINE_MESSAGES(ENGINE_MESSAGE(Shooter, TryFire_b), ENGINE_MESSAGE(Shooter, Step), ENGINE_MESSAGE(Shooter, Sound))
+  ENGINE_MESSAGES(ENGINE_MESSAGE(Shooter, TryFire_b), ENGINE_MESSAGE(Shooter, Step),
+                  ENGINE_MESSAGE(Shooter, Sound))
 };
 
 std::shared_ptr<const AnimatorController> Skeleton() {
   ControllerDef def{
       .name = "Skeleton",
-      .parameters = {{"IsRun", ParamKind::Bool}, {"IsAttack", ParamKind::Bool}, {"IsGetHit", ParamKind::Trigger}},
-      .states = {{"Run",
-                  {.length = 0.6f, .loop = true, .events = {{0.1f, "Step", 1.f}, {0.4f, "Step", 0.5f}, {0.6f, "Sound", std::string("run")}}},
-                  {{.to = "Attack", .when = {When::Bool("IsAttack", true)}, .blendSeconds = 0.1f}}},
-                 {"Attack",
-                  {.length = 0.8f, .loop = true, .events = {{0.f, "Sound", std::string("swing")}, {0.4f, "TryFire_b"}, {0.7f, "Step", 1.f}}},
-                  {{.to = "Run", .when = {When::Bool("IsAttack", false)}, .exitTime = 0.9f, .blendSeconds = 0.1f}}},
-                 {"Hit", {.length = 0.3f, .events = {{0.f, "Sound", std::string("hit")}}}, {{.to = "Run", .exitTime = 1.f}}}},
+      .parameters = {{"IsRun", ParamKind::Bool},
+                     {"IsAttack", ParamKind::Bool},
+                     {"IsGetHit", ParamKind::Trigger}},
+      .states =
+          {{"Run",
+            {.length = 0.6f,
+             .loop = true,
+             .events = {{0.1f, "Step", 1.f}, {0.4f, "Step", 0.5f}, {0.6f, "Sound", std::string("run")}}},
+            {{.to = "Attack", .when = {When::Bool("IsAttack", true)}, .blendSeconds = 0.1f}}},
+           {"Attack",
+            {.length = 0.8f,
+             .loop = true,
+             .events = {{0.f, "Sound", std::string("swing")}, {0.4f, "TryFire_b"}, {0.7f, "Step", 1.f}}},
+            {{.to = "Run", .when = {When::Bool("IsAttack", false)}, .exitTime = 0.9f, .blendSeconds = 0.1f}}},
+           {"Hit",
+            {.length = 0.3f, .events = {{0.f, "Sound", std::string("hit")}}},
+            {{.to = "Run", .exitTime = 1.f}}}},
       .anyState = {{.to = "Hit", .when = {When::Trigger("IsGetHit")}, .blendSeconds = 0.05f}}};
   return BuildController(def).controller;
 }
