@@ -44,7 +44,11 @@
 // per name per controller. A trigger stays set until a transition that tests it is taken (which
 // consumes it, exactly once) or until ResetTrigger.
 //
-// Allocation: none per step once constructed (events point into the controller's strings).
+// An animator made without a controller (a content file that failed to load) warns once when it
+// is created and then does nothing: no state, every parameter undeclared, without further lines.
+//
+// Allocation: none per step once constructed (events point into the controller's strings), apart
+// from the once-only warning lines.
 #include <memory>
 #include <string_view>
 

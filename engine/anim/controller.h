@@ -3,6 +3,7 @@
 // shared by every animator of a template (each animator keeps its own parameter values and state).
 // Names are resolved to indices and hashes here, so animators never search by string per frame.
 // Not here: running the machine (animator.h) and reading content files (controller_json.h).
+// Threading: main thread only (the warn-once records below are not locked).
 #include <cstdint>
 #include <memory>
 #include <string>

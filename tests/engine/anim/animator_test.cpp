@@ -102,6 +102,21 @@ TEST_F(AnimatorTest, AnUndeclaredOrMiskindedParameterIsIgnoredWithOneWarningPerN
   EXPECT_EQ(log.Count(LogLevel::Warning, "SetInteger of parameter hash 0x"), 1);
 }
 
+TEST_F(AnimatorTest, WithoutAControllerItWarnsOnceAndDoesNothing) {
+  LogCapture log;
+  Animator& a = world.CreateObject("Broken").AddComponent<Animator>(nullptr);
+  for (int i = 0; i < 4; ++i) {
+    a.SetBool("IsRun", true);
+    a.SetTrigger(Animator::StringToHash("IsDead"));
+    world.Step(0.25f);
+  }
+  EXPECT_FALSE(a.GetBool("IsRun"));
+  EXPECT_EQ(State(a), "");
+  EXPECT_FALSE(a.IsInState(StringToHash("Idle")));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "animator on 'Broken': no controller"), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionThatTakesItExactlyOnce) {
   Animator& a = Animate(Rig());
   world.Step(0.25f);
