@@ -33,8 +33,8 @@
 // interrupted it (a hit, a death) must not be followed by its attack or its footstep.
 //
 // Blends. A transition with a blend keeps the previous state playing for `blendSeconds` of game
-// time while the new state's weight rises from 0 to 1. A transition taken during a blend starts a
-// new blend from the current state; the older one is dropped.
+// time while the new state's weight rises from 0 to 1. A transition taken during a blend blends (or
+// cuts) from the current state; the older blend is dropped.
 //
 // Disabling the animator (or its object) returns it to its default state with the parameters'
 // defaults, as a pooled copy must start afresh; it enters the default state again in its next step.

@@ -275,12 +275,14 @@ TEST_F(AnimatorTest, AnyStateTriggersLeaveWhateverStateIsCurrentFirstAndMayResta
 }
 
 TEST_F(AnimatorTest, ABlendKeepsThePreviousStatePlayingWhileTheNewOnesWeightRises) {
-  ControllerDef def{
-      .name = "Blend",
-      .parameters = {{"IsRun", ParamKind::Bool}},
-      .states = {
-          {"Idle", Loop(2), {{.to = "Run", .when = {When::Bool("IsRun", true)}, .blendSeconds = 0.5f}}},
-          {"Run", Loop()}}};
+  ControllerDef def{.name = "Blend",
+                    .parameters = {{"IsRun", ParamKind::Bool}, {"Hit", ParamKind::Trigger}},
+                    .states = {{"Idle",
+                                Loop(2),
+                                {{.to = "Run", .when = {When::Bool("IsRun", true)}, .blendSeconds = 0.5f}}},
+                               {"Run", Loop()},
+                               {"Hit", Loop()}},
+                    .anyState = {{.to = "Hit", .when = {When::Trigger("Hit")}, .blendSeconds = 0.5f}}};
   Animator& a = Animate(def);
   world.Step(0.5f);
   EXPECT_FALSE(a.pose().blending());
@@ -302,6 +304,19 @@ TEST_F(AnimatorTest, ABlendKeepsThePreviousStatePlayingWhileTheNewOnesWeightRise
   world.Step(0.25f);
   EXPECT_FALSE(a.pose().blending());
   EXPECT_TRUE(a.IsInState(StringToHash("Run")));
+
+  // A transition in the middle of a blend blends from the current state; the older one is dropped.
+  a.SetBool("IsRun", false);
+  a.SetTrigger("Hit");
+  world.Step(0.125f);
+  world.Step(0.125f);
+  a.SetTrigger("Hit");
+  world.Step(0.125f);
+  pose = a.pose();
+  EXPECT_EQ(pose.state, "Hit");
+  EXPECT_EQ(pose.previousState, "Hit");
+  EXPECT_FLOAT_EQ(pose.previousNormalizedTime, 0.25f);
+  EXPECT_FLOAT_EQ(pose.blendWeight, 0.f);
 }
 
 TEST_F(AnimatorTest, TimeScaleZeroFreezesTimeTransitionsAndTriggers) {

@@ -101,6 +101,8 @@ TEST(ControllerJson, ErrorsNameTheFieldAndTheProblem) {
   } cases[] = {
       {"{\"name\": ", "not valid JSON"},
       {"[1, 2]", "(document): is not an object"},
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "(document): is not an object"},  // deep, no overflow
       {R"({"states": []})", "name: is missing"},
       {R"({"name": "T", "states": []})", "states: is empty"},
       {R"({"name": "T", "states": {}})", "states: is not a list"},
@@ -175,7 +177,7 @@ TEST(ControllerJson, ErrorsNameTheFieldAndTheProblem) {
   };
   for (const Case& c : cases) {
     const ControllerResult result = ReadControllerJson(c.text);
-    EXPECT_FALSE(result) << c.text;
+    EXPECT_FALSE(result) << c.text.substr(0, 200);
     EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << "got: " << result.error << "\nwanted: " << c.error;
   }
 }
