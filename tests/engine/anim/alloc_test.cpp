@@ -1,0 +1,118 @@
+// Stepping animators allocates nothing once they are built: counted by replacing the global
+// operator new in this test program, the nothrow forms included (the standard library's sorts ask
+// for those, and the sanitizers insist every form pairs with its own delete).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+#include <vector>
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+
+#include "tests/engine/anim/anim_fixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+
+void* Counted(std::size_t size) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* CountedOrThrow(std::size_t size) {
+  if (void* p = Counted(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+// The replacements pair malloc with free on purpose; GCC cannot see that once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  return CountedOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+namespace animtest {
+namespace {
+
+using namespace engine::anim;
+
+// Counts the calls without recording them, so the count is the animator's allocations alone.
+class Counter : public engine::Component {
+ public:
+  int calls = 0;
+  void A() { ++calls; }
+  void B() { ++calls; }
+  void Volume(float) { ++calls; }
+  void Say(std::string_view) { ++calls; }
+  ENGINE_MESSAGES(ENGINE_MESSAGE(Counter, A), ENGINE_MESSAGE(Counter, B), ENGINE_MESSAGE(Counter, Volume),
+                  ENGINE_MESSAGE(Counter, Say))
+};
+
+TEST(AnimatorAllocation, SteppingWithEventsTransitionsAndBlendsAllocatesNothing) {
+  engine::World world;
+  const auto controller =
+      Build({.name = "Walker",
+             .parameters = {{"IsRun", ParamKind::Bool}, {"Hit", ParamKind::Trigger}},
+             .states = {{"Walk",
+                         {.length = 0.5f,
+                          .loop = true,
+                          .events = {{0.1f, "A"}, {0.3f, "Volume", 0.5f}, {0.5f, "B"}}},
+                         {{.to = "Run", .when = {When::Bool("IsRun", true)}, .blendSeconds = 0.1f}}},
+                        {"Run",
+                         {.length = 0.25f, .loop = true, .events = {{0.f, "Say", std::string("step")}}},
+                         {{.to = "Walk", .when = {When::Bool("IsRun", false)}, .exitTime = 0.5f}}}},
+             .anyState = {{.to = "Walk", .when = {When::Trigger("Hit")}}}});
+  std::vector<Animator*> animators;
+  std::vector<Counter*> counters;
+  for (int i = 0; i < 8; ++i) {
+    engine::Object& enemy = world.CreateObject("Enemy");
+    counters.push_back(&enemy.AddComponent<Counter>());
+    engine::Object& model = world.CreateObject("Model", &enemy.transform());
+    animators.push_back(&model.AddComponent<Animator>(controller));
+  }
+  const auto frame = [&](int n) {
+    for (Animator* a : animators) {
+      a->SetBool("IsRun", n % 40 < 20);
+      if (n % 55 == 0) a->SetTrigger(Animator::StringToHash("Hit"));
+    }
+    world.Step(1.f / 60.f);
+  };
+  for (int n = 0; n < 120; ++n) frame(n);  // warm: every state, transition and event seen once
+  const long before = gAllocations.load();
+  const int callsBefore = counters[0]->calls;
+  for (int n = 120; n < 600; ++n) frame(n);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_GT(counters[0]->calls - callsBefore, 20);  // the events did fire in the measured frames
+}
+
+}  // namespace
+}  // namespace animtest
