@@ -1,8 +1,8 @@
 #include "sdk/analytics/analytics_names.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 
 namespace sdk::analytics {
 namespace {

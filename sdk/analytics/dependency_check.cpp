@@ -61,10 +61,10 @@ FolderDependencyChecker::~FolderDependencyChecker() {
 
 void FolderDependencyChecker::CheckAndFix(DependencyCallback onResult) {
   if (worker_.joinable()) worker_.join();  // a check takes a few system calls; never two threads at once
-  worker_ = std::jthread([folder = folder_, alive = std::weak_ptr<bool>(alive_),
-                          onResult = std::move(onResult)]() mutable {
-    Deliver(std::move(alive), std::move(onResult), Check(folder));
-  });
+  worker_ = std::jthread(
+      [folder = folder_, alive = std::weak_ptr<bool>(alive_), onResult = std::move(onResult)]() mutable {
+        Deliver(std::move(alive), std::move(onResult), Check(folder));
+      });
 }
 
 DependencyStatus FolderDependencyChecker::Check(const std::filesystem::path& folder) {

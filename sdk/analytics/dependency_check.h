@@ -15,10 +15,10 @@ namespace sdk::analytics {
 
 enum class DependencyStatus {
   Available,
-  UnavailableDisabled,        // this build has no such services (the null checker)
-  UnavailableInvalid,         // the services were set up wrongly (no data folder named)
-  UnavailableMissingFolder,   // the data folder does not exist and cannot be created
-  UnavailablePermission,      // the data folder exists but cannot be written
+  UnavailableDisabled,       // this build has no such services (the null checker)
+  UnavailableInvalid,        // the services were set up wrongly (no data folder named)
+  UnavailableMissingFolder,  // the data folder does not exist and cannot be created
+  UnavailablePermission,     // the data folder exists but cannot be written
   UnavailableOther,
 };
 std::string_view DependencyStatusName(DependencyStatus status);

@@ -72,8 +72,9 @@ void FileAnalytics::LogEvent(std::string_view name, std::vector<Parameter> param
   for (auto& parameter : parameters) {
     if (params.size() == kMaxParameters) {
       if (warned_.insert(fmt::format("too many:{}", name)).second) {
-        engine::Log::Warningf("analytics: event \"{}\" has more than {} parameters; the ones past the limit are dropped",
-                              name, kMaxParameters);
+        engine::Log::Warningf(
+            "analytics: event \"{}\" has more than {} parameters; the ones past the limit are dropped", name,
+            kMaxParameters);
       }
       break;
     }
@@ -104,7 +105,8 @@ void FileAnalytics::SetUserProperty(std::string_view name, std::string_view valu
   }
   auto now = Now();
   Json line = {{"time", Timestamp(now)}, {"session", SessionAt(now)}, {"userProperty", name}};
-  line["value"] = value.empty() ? Json(nullptr) : Json(std::string(TruncateUtf8(value, kMaxUserPropertyValueBytes)));
+  line["value"] =
+      value.empty() ? Json(nullptr) : Json(std::string(TruncateUtf8(value, kMaxUserPropertyValueBytes)));
   file_->Append(Dump(line));
 }
 

@@ -23,9 +23,9 @@
 namespace sdk::analytics {
 
 struct FileAnalyticsDef {
-  std::filesystem::path folder;          // <data folder>/analytics; created when missing
-  std::size_t maxFileBytes = 1u << 20;   // the events file rotates before it grows past this
-  int keptFiles = 3;                     // rotated files kept beside it
+  std::filesystem::path folder;         // <data folder>/analytics; created when missing
+  std::size_t maxFileBytes = 1u << 20;  // the events file rotates before it grows past this
+  int keptFiles = 3;                    // rotated files kept beside it
   std::chrono::seconds sessionTimeout = std::chrono::minutes(30);
   // The wall clock the lines are stamped with; empty means the system clock. Tests set a fake one.
   std::function<std::chrono::system_clock::time_point()> clock;

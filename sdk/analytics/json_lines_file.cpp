@@ -50,8 +50,9 @@ void JsonLinesFile::Append(std::string line) {
     if (queuedBytes_ + line.size() > def_.maxQueuedBytes) {
       // The disk is far behind (or gone); keeping more would only grow memory.
       if (dropped_++ == 0) {
-        engine::Log::Warningf("{} {}: more than {} bytes wait for the disk; new lines are dropped until it catches up",
-                              def_.label, def_.file.string(), def_.maxQueuedBytes);
+        engine::Log::Warningf(
+            "{} {}: more than {} bytes wait for the disk; new lines are dropped until it catches up",
+            def_.label, def_.file.string(), def_.maxQueuedBytes);
       }
       return;
     }

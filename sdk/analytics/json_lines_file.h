@@ -17,11 +17,11 @@
 namespace sdk::analytics {
 
 struct JsonLinesFileDef {
-  std::filesystem::path file;                 // e.g. <data>/analytics/events.jsonl; its folder is created
-  std::string label = "analytics log";        // names the file in log lines
-  std::size_t maxFileBytes = 1u << 20;        // a line that would grow the file past this rotates it first
-  int keptFiles = 3;                          // rotated copies kept: events.1.jsonl (newest) … events.3.jsonl
-  std::size_t maxQueuedBytes = 4u << 20;      // lines beyond this, waiting for the disk, are dropped
+  std::filesystem::path file;             // e.g. <data>/analytics/events.jsonl; its folder is created
+  std::string label = "analytics log";    // names the file in log lines
+  std::size_t maxFileBytes = 1u << 20;    // a line that would grow the file past this rotates it first
+  int keptFiles = 3;                      // rotated copies kept: events.1.jsonl (newest) … events.3.jsonl
+  std::size_t maxQueuedBytes = 4u << 20;  // lines beyond this, waiting for the disk, are dropped
 };
 
 class JsonLinesFile {

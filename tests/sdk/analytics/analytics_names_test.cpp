@@ -50,8 +50,8 @@ TEST(AnalyticsNames, TruncationNeverSplitsACharacter) {
       {.value = "short", .maxBytes = 10, .expected = "short"},
       {.value = "exactly", .maxBytes = 7, .expected = "exactly"},
       {.value = "abcdef", .maxBytes = 3, .expected = "abc"},
-      {.value = "ab\xC3\xA9", .maxBytes = 3, .expected = "ab"},              // é is two bytes
-      {.value = "a\xE2\x82\xAC", .maxBytes = 3, .expected = "a"},            // € is three
+      {.value = "ab\xC3\xA9", .maxBytes = 3, .expected = "ab"},                         // é is two bytes
+      {.value = "a\xE2\x82\xAC", .maxBytes = 3, .expected = "a"},                       // € is three
       {.value = "a\xF0\x9F\x92\x80z", .maxBytes = 5, .expected = "a\xF0\x9F\x92\x80"},  // a skull fits
   };
   for (const auto& c : cases) EXPECT_EQ(TruncateUtf8(c.value, c.maxBytes), c.expected) << c.value;

@@ -31,7 +31,8 @@ TEST(DependencyCheck, CreatesAMissingFolderAndNamesWhatStopsIt) {
   for (const auto& c : cases) {
     engine::LogCapture log;
     EXPECT_EQ(FolderDependencyChecker::Check(c.folder), c.expected) << c.folder;
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.expected == DependencyStatus::Available ? 0 : 1) << c.folder;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.expected == DependencyStatus::Available ? 0 : 1)
+        << c.folder;
   }
   EXPECT_TRUE(std::filesystem::is_directory(temp / "data/analytics"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "data/analytics"), {}), 0)

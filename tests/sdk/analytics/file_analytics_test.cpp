@@ -20,8 +20,8 @@ using sdk::testing::TempFolder;
 class FileAnalyticsTest : public ::testing::Test {
  protected:
   FileAnalyticsTest() {
-    analytics = std::make_unique<FileAnalytics>(FileAnalyticsDef{.folder = temp / "analytics",
-                                                                 .clock = [this] { return now; }});
+    analytics = std::make_unique<FileAnalytics>(
+        FileAnalyticsDef{.folder = temp / "analytics", .clock = [this] { return now; }});
   }
 
   std::vector<Json> Lines() {
@@ -38,8 +38,9 @@ class FileAnalyticsTest : public ::testing::Test {
 
 TEST_F(FileAnalyticsTest, WritesEventsAndUserPropertiesAsJsonLines) {
   analytics->SetUserProperty(kUserPropertySignUpMethod, "Google");
-  analytics->LogEvent("my_ad_reward",
-                      {{"my_ad_source", std::string("admob")}, {"my_count", std::int64_t{3}}, {"my_rate", 0.25}});
+  analytics->LogEvent(
+      "my_ad_reward",
+      {{"my_ad_source", std::string("admob")}, {"my_count", std::int64_t{3}}, {"my_rate", 0.25}});
   analytics->LogEvent(kEventLevelStart);
   analytics->SetUserProperty(kUserPropertySignUpMethod, "");
 
@@ -104,7 +105,8 @@ TEST_F(FileAnalyticsTest, CollectionOffDropsEverything) {
 TEST_F(FileAnalyticsTest, AGapLongerThanTheTimeoutStartsANewSession) {
   analytics->SetSessionTimeout(30min);
   analytics->LogEvent("first");
-  const auto firstSession = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const auto firstSession =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   now += 30min;  // exactly the timeout: same session
   analytics->LogEvent("second");
   now += 30min + 1s;
