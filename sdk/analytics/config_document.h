@@ -10,9 +10,9 @@
 namespace sdk::analytics {
 
 struct ConfigDocument {
-  std::string problem;                                   // empty when the document is usable
+  std::string problem;                                     // empty when the document is usable
   std::map<std::string, std::string, std::less<>> values;  // each value as text (see DefaultText)
-  std::vector<std::string> skippedKeys;                  // members whose value is null, an array or an object
+  std::vector<std::string> skippedKeys;  // members whose value is null, an array or an object
 };
 
 // Parses `body`. Anything but a JSON object is a problem and yields no values.

@@ -27,8 +27,8 @@ std::string UtcText(std::chrono::system_clock::time_point time) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                     utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", utc.tm_year + 1900, utc.tm_mon + 1,
+                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 }  // namespace
@@ -87,18 +87,18 @@ void HttpRemoteConfig::StartRequest(const std::string& url) {
                                  .connectTimeoutSeconds = def_.connectTimeoutSeconds,
                                  .totalTimeoutSeconds = def_.totalTimeoutSeconds,
                                  .maxBodyBytes = def_.maxDocumentBytes};
-  request_ = engine::Http::Get(std::move(request),
-                               [this, alive = std::weak_ptr<bool>(alive_), url](const engine::HttpResponse& response) {
-                                 if (alive.expired()) return;
-                                 OnResponse(url, response);
-                               });
+  request_ = engine::Http::Get(std::move(request), [this, alive = std::weak_ptr<bool>(alive_),
+                                                    url](const engine::HttpResponse& response) {
+    if (alive.expired()) return;
+    OnResponse(url, response);
+  });
 }
 
 void HttpRemoteConfig::OnResponse(const std::string& url, const engine::HttpResponse& response) {
   if (response.status == 429) {
     info_.throttledEndTime = Now() + RetryAfter(response).value_or(def_.throttleWithoutRetryAfter);
-    Fail(FetchFailureReason::Throttled,
-         fmt::format("{} answered 429 (too many requests); no fetch until {}", url, UtcText(info_.throttledEndTime)));
+    Fail(FetchFailureReason::Throttled, fmt::format("{} answered 429 (too many requests); no fetch until {}",
+                                                    url, UtcText(info_.throttledEndTime)));
     return;
   }
   if (response.result != engine::HttpResult::Success) {
@@ -108,12 +108,13 @@ void HttpRemoteConfig::OnResponse(const std::string& url, const engine::HttpResp
   }
   auto document = ParseConfigDocument(response.body);
   if (!document.problem.empty()) {
-    Fail(FetchFailureReason::Error, fmt::format("the document from {} is ignored because {}", url, document.problem));
+    Fail(FetchFailureReason::Error,
+         fmt::format("the document from {} is ignored because {}", url, document.problem));
     return;
   }
   for (const auto& key : document.skippedKeys) {
-    engine::Log::Warningf("remote config: key \"{}\" from {} is not a string, number or boolean; it is skipped", key,
-                          url);
+    engine::Log::Warningf(
+        "remote config: key \"{}\" from {} is not a string, number or boolean; it is skipped", key, url);
   }
   fetched_ = std::move(document.values);
   fetchedNotActive_ = true;
@@ -157,7 +158,8 @@ void HttpRemoteConfig::Activate(std::function<void(bool)> onDone) {
 
 ConfigValue HttpRemoteConfig::GetValue(std::string_view key) const {
   if (auto found = active_.find(key); found != active_.end()) return {found->second, ValueSource::Remote};
-  if (auto found = defaults_.find(key); found != defaults_.end()) return {found->second, ValueSource::Default};
+  if (auto found = defaults_.find(key); found != defaults_.end())
+    return {found->second, ValueSource::Default};
   return {};
 }
 

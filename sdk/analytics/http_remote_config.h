@@ -65,7 +65,7 @@ class HttpRemoteConfig final : public RemoteConfig {
   FetchInfo info_;
   FetchInfo infoBeforeFetch_;  // what a cancelled fetch restores
   engine::HttpRequestHandle request_;
-  std::vector<std::function<void(FetchOutcome)>> waiting_;  // calls sharing the fetch in flight
+  std::vector<std::function<void(FetchOutcome)>> waiting_;      // calls sharing the fetch in flight
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks hold it weakly
 };
 

@@ -15,8 +15,8 @@ namespace sdk::analytics {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::ElementsAre;
 using sdk::testing::DrainUntil;
+using ::testing::ElementsAre;
 using testsupport::LoopbackHttpServer;
 
 const ConfigDefaults kDefaults = {
@@ -32,7 +32,9 @@ class RemoteConfigTest : public ::testing::Test {
   void SetUp() override {
     engine::MainThreadQueue::Drain();
     config = std::make_unique<HttpRemoteConfig>(HttpRemoteConfigDef{
-        .connectTimeoutSeconds = 2, .totalTimeoutSeconds = 10, .maxDocumentBytes = 1024, .clock = [this] { return now; }});
+        .connectTimeoutSeconds = 2, .totalTimeoutSeconds = 10, .maxDocumentBytes = 1024, .clock = [this] {
+          return now;
+        }});
     config->SetDefaults(kDefaults);
   }
   void TearDown() override { engine::Settings::DeleteKey(kRemoteConfigURLSetting); }
@@ -101,7 +103,8 @@ TEST_F(RemoteConfigTest, FetchedValuesServeOnlyOnceActivated) {
     EXPECT_EQ(config->GetValue(e.key).Source(), e.source) << e.key;
   }
   EXPECT_FALSE(config->GetValue("usePriceLayer").AsBool());
-  EXPECT_THAT(config->Keys(), ElementsAre("adsRate", "adsRateMax", "extra", "iconAdConfigURL", "usePriceLayer"));
+  EXPECT_THAT(config->Keys(),
+              ElementsAre("adsRate", "adsRateMax", "extra", "iconAdConfigURL", "usePriceLayer"));
   EXPECT_FALSE(ActivateNow()) << "nothing new to activate";
 }
 
@@ -132,7 +135,9 @@ TEST_F(RemoteConfigTest, BadAnswersLeaveTheActiveValuesAlone) {
       {.what = "not JSON", .body = "<html>oops</html>", .status = 200},
       {.what = "an array", .body = R"([{"adsRate": 1}])", .status = 200},
       {.what = "empty", .body = "", .status = 200},
-      {.what = "too large", .body = R"({"adsRate": 1, "pad": ")" + std::string(2000, 'x') + "\"}", .status = 200},
+      {.what = "too large",
+       .body = R"({"adsRate": 1, "pad": ")" + std::string(2000, 'x') + "\"}",
+       .status = 200},
       {.what = "server error", .body = R"({"adsRate": 1})", .status = 500},
   };
   for (const auto& c : cases) {
