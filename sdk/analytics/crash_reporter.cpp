@@ -182,7 +182,8 @@ void AdoptLeftoverReports(const std::filesystem::path& folder) {
 
 void InstallAltStack() {
   stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // a sanitizer's serves
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+    return;  // a sanitizer's serves
   g_state.altStack = std::make_unique<char[]>(kAltStackBytes);
   stack_t ours{};
   ours.ss_sp = g_state.altStack.get();
@@ -235,7 +236,8 @@ bool CrashReporter::Install(const CrashReporterDef& def) {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int signal : kFatalSignals) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &action, &g_state.previous[i]);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    sigaction(kFatalSignals[i], &action, &g_state.previous[i]);
   g_reporting = false;
   g_state.installed = true;
   engine::Log::Infof("crash reporter: installed; reports go to {}", folder);
@@ -244,7 +246,8 @@ bool CrashReporter::Install(const CrashReporterDef& def) {
 
 void CrashReporter::Uninstall() {
   if (!g_state.installed) return;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &g_state.previous[i], nullptr);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    sigaction(kFatalSignals[i], &g_state.previous[i], nullptr);
   RemoveAltStack();
   ::close(g_state.fd);
   g_state.fd = -1;

@@ -18,7 +18,7 @@
 namespace sdk::analytics {
 
 struct CrashReporterDef {
-  std::filesystem::path folder;  // <data folder>/crashes; created when missing
+  std::filesystem::path folder;         // <data folder>/crashes; created when missing
   std::string application = "ossuary";  // first line of every report
 };
 

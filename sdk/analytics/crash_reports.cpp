@@ -42,7 +42,8 @@ CrashReport Read(const std::filesystem::path& file, bool seen) {
 
   auto signal = Field(report.text, "signal");
   report.signal = static_cast<int>(Number(signal));
-  if (auto space = signal.find(' '); space != std::string_view::npos) report.signalName = signal.substr(space + 1);
+  if (auto space = signal.find(' '); space != std::string_view::npos)
+    report.signalName = signal.substr(space + 1);
   report.unixSeconds = Number(Field(report.text, "time"));
   if (report.unixSeconds == 0) {
     // A damaged report still has the time in its name: crash-<seconds>-<pid>.

@@ -11,11 +11,11 @@ namespace sdk::analytics {
 
 struct CrashReport {
   std::filesystem::path file;
-  int signal = 0;            // 0 when the report is too damaged to tell
-  std::string signalName;    // "SIGSEGV"
+  int signal = 0;          // 0 when the report is too damaged to tell
+  std::string signalName;  // "SIGSEGV"
   std::int64_t unixSeconds = 0;
   bool seen = false;
-  std::string text;          // the whole report
+  std::string text;  // the whole report
 };
 
 // The reports in `folder`, oldest first; seen ones only when asked. A missing folder has none.

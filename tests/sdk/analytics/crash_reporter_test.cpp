@@ -18,8 +18,8 @@
 namespace sdk::analytics {
 namespace {
 
-using ::testing::HasSubstr;
 using sdk::testing::TempFolder;
+using ::testing::HasSubstr;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -117,7 +117,8 @@ TEST(CrashReporterDeathTest, AFatalSignalLeavesAReportAndStillEndsTheProcess) {
     auto frames = report.text.find("backtrace:\n");
     ASSERT_NE(frames, std::string::npos) << c.what;
     EXPECT_GT(report.text.size(), frames + 12) << c.what << ": the backtrace has no frames";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << c.what << ": pending file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+        << c.what << ": pending file left";
   }
 }
 
@@ -136,7 +137,8 @@ TEST(CrashReporter, InstallsOnceAndUninstallPutsBackTheHandlers) {
     EXPECT_FALSE(CrashReporter::Install({.folder = temp / "other"}));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "already installed"), 1);
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "crashes"), {}), 1) << "the pending file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "crashes"), {}), 1)
+      << "the pending file";
 
   CrashReporter::Uninstall();
   EXPECT_FALSE(CrashReporter::Installed());
@@ -158,8 +160,8 @@ TEST(CrashReporter, AFolderThatCannotHoldReportsInstallsNothing) {
 }
 
 std::string Report(int signal, const char* name, std::int64_t seconds) {
-  return "ossuary crash report\nsignal: " + std::to_string(signal) + " " + name + "\ncode: 0\ntime: " +
-         std::to_string(seconds) + "\npid: 7\nbacktrace:\n./ossuary(+0x1234)[0x5555]\n";
+  return "ossuary crash report\nsignal: " + std::to_string(signal) + " " + name +
+         "\ncode: 0\ntime: " + std::to_string(seconds) + "\npid: 7\nbacktrace:\n./ossuary(+0x1234)[0x5555]\n";
 }
 
 TEST(CrashReports, ListsOldestFirstAndForgetsSeenOnes) {
