@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <system_error>
 
 namespace sdk::analytics {
@@ -35,10 +34,12 @@ struct ReporterState {
   std::array<char, kPathBytes> pendingFile{};
   std::array<char, 128> application{};
   std::array<struct sigaction, kFatalSignals.size()> previous{};
-  std::unique_ptr<char[]> altStack;  // ours, when the main thread had none
+  bool ownAltStack = false;  // the main thread had none, so it runs on g_altStack
 };
 
 ReporterState g_state;
+// Static storage, so it outlives everything that might still crash at exit.
+alignas(16) std::array<char, kAltStackBytes> g_altStack;
 std::atomic<bool> g_reporting{false};  // set by the first fatal signal: one report per crash
 
 // A fixed-size text built without allocating, for use inside the handler.
@@ -184,19 +185,18 @@ void InstallAltStack() {
   stack_t current{};
   if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
     return;  // a sanitizer's serves
-  g_state.altStack = std::make_unique<char[]>(kAltStackBytes);
   stack_t ours{};
-  ours.ss_sp = g_state.altStack.get();
-  ours.ss_size = kAltStackBytes;
-  if (sigaltstack(&ours, nullptr) != 0) g_state.altStack.reset();
+  ours.ss_sp = g_altStack.data();
+  ours.ss_size = g_altStack.size();
+  g_state.ownAltStack = sigaltstack(&ours, nullptr) == 0;
 }
 
 void RemoveAltStack() {
-  if (!g_state.altStack) return;
+  if (!g_state.ownAltStack) return;
   stack_t off{};
   off.ss_flags = SS_DISABLE;
   sigaltstack(&off, nullptr);
-  g_state.altStack.reset();
+  g_state.ownAltStack = false;
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ struct CrashReporterDef {
 };
 
 namespace CrashReporter {
-// Installs the handlers and opens the file the next report goes to. Also turns reports left by a
-// process that died while writing one into proper reports. False, with a log line, when already
-// installed or when the folder or the file cannot be used (then nothing is installed).
+// Installs the handlers and opens the file the next report goes to (<folder>/.pending-<pid>.txt).
+// What a process that no longer runs left in such a file becomes a report if it holds anything (it
+// died while writing one) and is removed if empty (it ended without Uninstall). False, with a log
+// line, when already installed or when the folder or the file cannot be used (nothing is installed).
 bool Install(const CrashReporterDef& def);
 // Puts back the handlers found at Install and removes the unused report file.
 void Uninstall();

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/platform/application.h"
 
 #include <fmt/format.h>
 
@@ -32,6 +33,10 @@ std::vector<Def> Accepted(std::vector<Def> defs, std::string_view kind) {
 }
 
 }  // namespace
+
+std::filesystem::path GamesStoreFile() {
+  return engine::Application::PersistentDataPath() / "games.db";
+}
 
 SimulatedGamesService::SimulatedGamesService(GamesSimDef def) : def_(std::move(def)), store_(def_.file) {
   def_.achievements = Accepted(std::move(def_.achievements), "achievement");

@@ -16,8 +16,11 @@
 
 namespace sdk::games {
 
+// <data folder>/games.db (engine::Application::PersistentDataPath), where a build keeps its progress.
+std::filesystem::path GamesStoreFile();
+
 struct GamesSimDef {
-  std::filesystem::path file;       // <data folder>/games.db; empty keeps the progress in memory
+  std::filesystem::path file;       // GamesStoreFile() in a build; empty keeps the progress in memory
   double signInDelaySeconds = 0.5;  // real seconds from Authenticate to its answer
   bool signInSucceeds = true;       // false: every sign-in fails, as with no account or no network
   LocalUser user{.id = "local-player", .name = "Player"};
