@@ -108,15 +108,39 @@ TEST_F(RemoteConfigTest, FetchedValuesServeOnlyOnceActivated) {
   EXPECT_FALSE(ActivateNow()) << "nothing new to activate";
 }
 
-TEST_F(RemoteConfigTest, WithoutAnAddressTheFetchFailsAtOnceAndTheDefaultsStay) {
-  engine::LogCapture log;
-  EXPECT_EQ(FetchNow(), FetchOutcome::Faulted);
-  EXPECT_EQ(config->Info().lastFetchStatus, FetchStatus::Failure);
-  EXPECT_EQ(config->Info().lastFailureReason, FetchFailureReason::Error);
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, kRemoteConfigURLSetting), 1);
-  EXPECT_FALSE(ActivateNow());
-  EXPECT_EQ(config->GetValue("adsRate").AsLong(), 120);
-  EXPECT_EQ(config->GetValue("adsRate").Source(), ValueSource::Default);
+TEST_F(RemoteConfigTest, WithoutAUsableAddressTheFetchFailsAndTheDefaultsStay) {
+  struct Case {
+    const char* address;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {.address = "", .logged = "Services.RemoteConfigURL holds no address"},
+      {.address = "file:///etc/passwd", .logged = "gave no usable answer"},
+      {.address = "not an address", .logged = "gave no usable answer"},
+  };
+  for (const auto& c : cases) {
+    PointAt(c.address);
+    engine::LogCapture log;
+    EXPECT_EQ(FetchNow(), FetchOutcome::Faulted) << c.address;
+    EXPECT_EQ(config->Info().lastFetchStatus, FetchStatus::Failure) << c.address;
+    EXPECT_EQ(config->Info().lastFailureReason, FetchFailureReason::Error) << c.address;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.logged), 1) << c.address;
+    EXPECT_FALSE(ActivateNow()) << c.address;
+    EXPECT_EQ(config->GetValue("adsRate").AsLong(), 120) << c.address;
+    EXPECT_EQ(config->GetValue("adsRate").Source(), ValueSource::Default) << c.address;
+  }
+}
+
+TEST_F(RemoteConfigTest, AServerThatSetsNoKeysLeavesEveryDefault) {
+  ASSERT_TRUE(server.Start());
+  PointAt(server.Url("/config.json"));
+  Serve("{}");
+  EXPECT_EQ(FetchNow(), FetchOutcome::Completed);
+  EXPECT_TRUE(ActivateNow());
+  for (const auto& [key, value] : kDefaults) {
+    EXPECT_EQ(config->GetValue(key).AsString(), DefaultText(value)) << key;
+    EXPECT_EQ(config->GetValue(key).Source(), ValueSource::Default) << key;
+  }
 }
 
 TEST_F(RemoteConfigTest, BadAnswersLeaveTheActiveValuesAlone) {
