@@ -47,9 +47,7 @@ std::string_view DependencyStatusName(DependencyStatus status) {
 }
 
 void NullDependencyChecker::CheckAndFix(DependencyCallback onResult) {
-  engine::MainThreadQueue::Post([onResult = std::move(onResult)] {
-    if (onResult) onResult(DependencyStatus::UnavailableDisabled);
-  });
+  Deliver(alive_, std::move(onResult), DependencyStatus::UnavailableDisabled);
 }
 
 FolderDependencyChecker::FolderDependencyChecker(std::filesystem::path folder) : folder_(std::move(folder)) {}

@@ -28,8 +28,7 @@ using DependencyCallback = std::function<void(DependencyStatus)>;
 class DependencyChecker {
  public:
   virtual ~DependencyChecker() = default;
-  // Starts a check; `onResult` runs once on the main thread. A second call while one runs starts
-  // another check with its own answer.
+  // Starts a check; `onResult` runs once on the main thread. Every call gets its own answer.
   virtual void CheckAndFix(DependencyCallback onResult) = 0;
 };
 
@@ -37,18 +36,22 @@ class DependencyChecker {
 class NullDependencyChecker final : public DependencyChecker {
  public:
   void CheckAndFix(DependencyCallback onResult) override;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers hold it weakly
 };
 
 // The check behind the file-backed services: the folder they write to must exist (it is created
 // when missing, which is the "fix") and accept a new file.
 class FolderDependencyChecker final : public DependencyChecker {
  public:
-  // `folder`: where analytics, remote configuration and crash reports keep their files.
+  // `folder`: where the services keep their files, normally the data folder.
   explicit FolderDependencyChecker(std::filesystem::path folder);
   ~FolderDependencyChecker() override;
   FolderDependencyChecker(const FolderDependencyChecker&) = delete;
   FolderDependencyChecker& operator=(const FolderDependencyChecker&) = delete;
 
+  // A call while a check still runs first waits for it (a check is a few file system calls).
   void CheckAndFix(DependencyCallback onResult) override;
 
   // The check itself, on the calling thread (the worker runs this).

@@ -31,7 +31,8 @@ class JsonLinesFile {
   JsonLinesFile(const JsonLinesFile&) = delete;
   JsonLinesFile& operator=(const JsonLinesFile&) = delete;
 
-  // Queues one line (without its newline, which is added). Returns at once.
+  // Queues one line, which must not hold a newline of its own (one is added; JSON text from a
+  // serializer escapes them). Returns at once.
   void Append(std::string line);
   // Waits until every line appended before the call is written or dropped. For tests and shutdown.
   void Flush();

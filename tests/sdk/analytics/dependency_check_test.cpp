@@ -54,15 +54,17 @@ TEST(DependencyCheck, AnswersOnTheMainThreadThroughTheQueue) {
   EXPECT_EQ(*nullAnswer, DependencyStatus::UnavailableDisabled);
 }
 
-TEST(DependencyCheck, DestroyedCheckerDropsItsAnswer) {
+TEST(DependencyCheck, DestroyedCheckersDropTheirAnswers) {
   engine::MainThreadQueue::Drain();
   TempFolder temp;
   bool answered = false;
   {
     FolderDependencyChecker checker(temp / "analytics");
+    NullDependencyChecker null;
     checker.CheckAndFix([&](DependencyStatus) { answered = true; });
-  }  // joins the worker, so its answer is already posted
-  EXPECT_EQ(engine::MainThreadQueue::Drain(), 1);
+    null.CheckAndFix([&](DependencyStatus) { answered = true; });
+  }  // the folder checker joins its worker, so its answer is already posted
+  EXPECT_EQ(engine::MainThreadQueue::Drain(), 2);
   EXPECT_FALSE(answered);
 }
 
