@@ -136,6 +136,7 @@ void WriteReport(int signal, const siginfo_t* info) {
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void*) {
+  int interruptedErrno = errno;  // a fault returns into the interrupted code (or to the next handler)
   if (!g_reporting.exchange(true) && g_state.fd >= 0) WriteReport(signal, info);
   // Hand the signal on to whoever handled it before us (a sanitizer, or the default: die).
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
@@ -146,6 +147,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
   }
   // A fault happens again when the handler returns; a sent signal (kill, raise, abort) must be resent.
   if (info == nullptr || info->si_code <= 0) raise(signal);
+  errno = interruptedErrno;
 }
 
 bool CopyInto(std::array<char, kPathBytes>& target, const std::string& text) {
