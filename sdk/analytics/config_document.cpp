@@ -1,0 +1,30 @@
+#include "sdk/analytics/config_document.h"
+
+#include <nlohmann/json.hpp>
+
+namespace sdk::analytics {
+
+ConfigDocument ParseConfigDocument(std::string_view body) {
+  ConfigDocument document;
+  auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) {
+    document.problem = "it is not valid JSON";
+    return document;
+  }
+  if (!json.is_object()) {
+    document.problem = "it is not a JSON object";
+    return document;
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_string()) {
+      document.values.emplace(key, value.get<std::string>());
+    } else if (value.is_boolean() || value.is_number()) {
+      document.values.emplace(key, value.dump());
+    } else {
+      document.skippedKeys.push_back(key);
+    }
+  }
+  return document;
+}
+
+}  // namespace sdk::analytics
