@@ -87,10 +87,10 @@ struct ArenaLayout {
   std::uint64_t contentHash = 0;  // FNV-1a of the file's bytes; keys the navigation mesh cache
 };
 
-inline constexpr float kCoverPointHeight = 0.5f;   // metres above the ground
-inline constexpr float kPointClearance = 0.6f;     // metres from any obstacle to a point
-inline constexpr float kPointSpacing = 1.0f;       // metres between any two points, on the ground
-inline constexpr float kMaxArenaExtent = 200.0f;   // metres: the widest walkable ground, and the largest solid
+inline constexpr float kCoverPointHeight = 0.5f;  // metres above the ground
+inline constexpr float kPointClearance = 0.6f;    // metres from any obstacle to a point
+inline constexpr float kPointSpacing = 1.0f;      // metres between any two points, on the ground
+inline constexpr float kMaxArenaExtent = 200.0f;  // metres: the widest walkable ground, and the largest solid
 inline constexpr int kMinCoverPoints = 23;
 inline constexpr int kMinCratePoints = 20;
 inline constexpr int kMinPlayerSpawns = 2;

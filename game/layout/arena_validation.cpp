@@ -49,12 +49,13 @@ Fault CheckDoors(const ArenaLayout& layout) {
     if (index < 1 || index > kBridgeDoorCount) {
       return LayoutFault{field, fmt::format("expected an integer 1..{}", kBridgeDoorCount)};
     }
-    if (seen[static_cast<std::size_t>(index)]) return LayoutFault{field, fmt::format("door {} appears twice", index)};
+    if (seen[static_cast<std::size_t>(index)])
+      return LayoutFault{field, fmt::format("door {} appears twice", index)};
     seen[static_cast<std::size_t>(index)] = true;
   }
   if (layout.name == "Bridge" && layout.doors.size() != kBridgeDoorCount) {
-    return LayoutFault{"doors", fmt::format("expected exactly {} doors indexed 1..{}, found {}", kBridgeDoorCount,
-                                            kBridgeDoorCount, layout.doors.size())};
+    return LayoutFault{"doors", fmt::format("expected exactly {} doors indexed 1..{}, found {}",
+                                            kBridgeDoorCount, kBridgeDoorCount, layout.doors.size())};
   }
   return std::nullopt;
 }
@@ -95,8 +96,8 @@ Fault CheckClearance(const std::vector<Solid>& solids, glm::vec3 point, float gr
   for (std::size_t i = 0; i < solids.size(); ++i) {
     const float distance = FootprintDistance(solids[i], point.x, point.z);
     if (BlocksWalker(solids[i], ground, walker) && distance < kPointClearance) {
-      return LayoutFault{field, fmt::format("{} is {:.2f} m from {}, at least {:.1f} m needed", where, distance,
-                                            label(i), kPointClearance)};
+      return LayoutFault{field, fmt::format("{} is {:.2f} m from {}, at least {:.1f} m needed", where,
+                                            distance, label(i), kPointClearance)};
     }
   }
   return std::nullopt;
@@ -114,7 +115,9 @@ Fault CheckPoint(const ArenaLayout& layout, const WalkGrid& grid, const std::str
   // Doors at rest and platforms at their first stop would hold a crate or an enemy inside them.
   auto doorLabel = [](std::size_t i) { return ItemPath("doors", i); };
   auto platformLabel = [](std::size_t i) { return ItemPath("platforms", i); };
-  auto itself = [](const auto& solid) -> const auto& { return solid; };
+  auto itself = [](const auto& solid) -> const auto& {
+    return solid;
+  };
   auto boxOf = [](const auto& mover) -> const ArenaBox& { return mover.box; };
   if (Fault f = CheckOutside(layout.boxes, itself, body, field, where, boxLabel)) return f;
   if (Fault f = CheckOutside(layout.cylinders, itself, body, field, where, cylinderLabel)) return f;
@@ -122,7 +125,8 @@ Fault CheckPoint(const ArenaLayout& layout, const WalkGrid& grid, const std::str
   if (Fault f = CheckOutside(layout.platforms, boxOf, body, field, where, platformLabel)) return f;
   const WalkerDef& walker = grid.walker();
   if (Fault f = CheckClearance(layout.boxes, point, ground, walker, field, where, boxLabel)) return f;
-  if (Fault f = CheckClearance(layout.cylinders, point, ground, walker, field, where, cylinderLabel)) return f;
+  if (Fault f = CheckClearance(layout.cylinders, point, ground, walker, field, where, cylinderLabel))
+    return f;
   if (!grid.ReachedAt({point.x, ground, point.z})) {
     return LayoutFault{field, fmt::format("{} cannot be walked to from playerSpawns[0]", where)};
   }
@@ -147,7 +151,8 @@ Fault CheckPoints(const ArenaLayout& layout) {
   }
   for (std::size_t i = 0; i < layout.coverPoints.size(); ++i) {
     const glm::vec3 p = layout.coverPoints[i];
-    if (Fault f = CheckPoint(layout, grid, ItemPath("coverPoints", i), p, p.y - kCoverPointHeight, p)) return f;
+    if (Fault f = CheckPoint(layout, grid, ItemPath("coverPoints", i), p, p.y - kCoverPointHeight, p))
+      return f;
   }
   return std::nullopt;
 }
@@ -186,7 +191,8 @@ Fault CheckSpacing(const ArenaLayout& layout) {
 
 std::optional<LayoutFault> ValidateArenaLayout(const ArenaLayout& layout, std::string_view fileStem) {
   if (!fileStem.empty() && layout.name != fileStem) {
-    return LayoutFault{"name", fmt::format("\"{}\" does not match the file name \"{}\"", layout.name, fileStem)};
+    return LayoutFault{"name",
+                       fmt::format("\"{}\" does not match the file name \"{}\"", layout.name, fileStem)};
   }
   for (auto check : {CheckCounts, CheckDoors, CheckExtent, CheckPoints, CheckSpacing}) {
     if (Fault fault = check(layout)) return fault;

@@ -21,7 +21,8 @@ ArenaLayout GapAndStep(float gap, float step) {
   layout.boxes = {SolidBox({0, -0.25f, 0}, {30, 0.5f, 30}, true),
                   SolidBox({(-15 - half) / 2, 1.5f, 0}, {15 - half, 3, 0.4f}),
                   SolidBox({(15 + half) / 2, 1.5f, 0}, {15 - half, 3, 0.4f})};
-  if (step > 0.0f) layout.boxes.push_back(SolidBox({0, (step - 0.5f) / 2, 8.5f}, {30, step + 0.5f, 11}, true));
+  if (step > 0.0f)
+    layout.boxes.push_back(SolidBox({0, (step - 0.5f) / 2, 8.5f}, {30, step + 0.5f, 11}, true));
   return layout;
 }
 

@@ -63,7 +63,8 @@ std::string AsciiMap(const ArenaLayout& layout, float cell, const WalkerDef& wal
   if (bounds.Empty()) return {};
   const int width = static_cast<int>(std::ceil((bounds.maxX - bounds.minX) / cell));
   const int depth = static_cast<int>(std::ceil((bounds.maxZ - bounds.minZ) / cell));
-  std::vector<std::string> rows(static_cast<std::size_t>(depth), std::string(static_cast<std::size_t>(width), ' '));
+  std::vector<std::string> rows(static_cast<std::size_t>(depth),
+                                std::string(static_cast<std::size_t>(width), ' '));
   // Obstacles thinner than a cell still show: any that reaches into the cell marks it.
   const float reach = cell * 0.5f;
   auto at = [&](float x, float z) -> char* {

@@ -107,7 +107,8 @@ std::vector<CoverSightResult> CheckCoverSight(const ArenaLayout& layout, const W
   WalkGrid grid(layout, walker);
   if (!grid.FloodFrom(layout.playerSpawns.front().position)) return results;
   for (std::size_t p = 0; p < layout.coverPoints.size(); ++p) {
-    if (const auto target = FindCoverTarget(layout, grid, layout.coverPoints[p])) results[p] = {true, *target};
+    if (const auto target = FindCoverTarget(layout, grid, layout.coverPoints[p]))
+      results[p] = {true, *target};
   }
   return results;
 }

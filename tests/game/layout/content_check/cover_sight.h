@@ -23,6 +23,7 @@ struct CoverSightResult {
 // A point passes when, in some direction, a standing target's chest on ground the walker reaches from
 // the first player spawn, within kCoverSearchRange, is hidden from the point by an obstacle within
 // kCoverNearRange in front of it but seen from the point raised by kCoverSightRaise.
-std::vector<CoverSightResult> CheckCoverSight(const ArenaLayout& layout, const WalkerDef& walker = ArenaWalker());
+std::vector<CoverSightResult> CheckCoverSight(const ArenaLayout& layout,
+                                              const WalkerDef& walker = ArenaWalker());
 
 }  // namespace game
