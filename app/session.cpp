@@ -62,7 +62,6 @@ Session::Session(const RunOptions& options) : options_(options) {
       game::OrvaDef{game::Channel::GooglePlay,
                     sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
   if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
-  game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
 }
 
 Session::~Session() {
@@ -71,6 +70,8 @@ Session::~Session() {
 }
 
 bool Session::LoadArena() {
+  // As the home screen's arena buttons do: the choice is recorded before the scene loads.
+  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
   return world_->LoadSceneNow(options_.arena);
 }
 

@@ -42,7 +42,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   engine::World& world() { return *world_; }
-  // Builds the options' arena at once; false when it cannot be built (the error is logged).
+  // Records the options' arena as the selected map (XM_Data.CurrentSelectedMap) and builds it at once;
+  // false when it cannot be built (the error is logged).
   bool LoadArena();
 
  private:
