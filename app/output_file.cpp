@@ -28,6 +28,20 @@ OutputFile OutputFile::StandardError(std::string_view what) {
   return OutputFile(stderr, fmt::format("the {} on standard error", what));
 }
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : owned_(std::move(other.owned_)),
+      stream_(std::exchange(other.stream_, nullptr)),
+      label_(std::move(other.label_)),
+      error_(std::move(other.error_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  owned_ = std::move(other.owned_);
+  stream_ = std::exchange(other.stream_, nullptr);
+  label_ = std::move(other.label_);
+  error_ = std::move(other.error_);
+  return *this;
+}
+
 bool OutputFile::Write(std::string_view text) {
   if (!ok()) return false;
   if (!stream_) {

@@ -17,8 +17,9 @@ class OutputFile {
   static OutputFile StandardOutput(std::string_view what);
   static OutputFile StandardError(std::string_view what);
 
-  OutputFile(OutputFile&&) noexcept = default;
-  OutputFile& operator=(OutputFile&&) noexcept = default;
+  // A moved-from file is closed: its writes fail.
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
   ~OutputFile() = default;  // a file still open is closed unchecked: call Close to know
 
   // Appends `text`; false when this or an earlier write, flush or open failed. After a failure

@@ -47,12 +47,13 @@ class BridgeVisit : public ::testing::Test {
 
 TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
   const nlohmann::json report = ArenaReport(world_, {.frames = 30, .simSeconds = 0.5, .wallSeconds = 0.25});
-  EXPECT_EQ(Keys(report), (std::set<std::string>{"arena", "level", "skeletonsLeft", "spidersLeft", "spawned",
-                                                  "enemiesOnDistinctCoverPoints", "coverPoints", "cratePoints",
-                                                  "playerSpawnPoints", "navPolygons", "allCoverReachable",
-                                                  "unreachableCoverPairs", "ui", "soundsPlaying", "frames",
-                                                  "simSeconds", "wallSeconds"}));
-  EXPECT_EQ(Keys(report["spawned"]), (std::set<std::string>{"skeletons", "spiders", "emptyCrates", "ammoCrates"}));
+  EXPECT_EQ(Keys(report),
+            (std::set<std::string>{
+                "arena", "level", "skeletonsLeft", "spidersLeft", "spawned", "enemiesOnDistinctCoverPoints",
+                "coverPoints", "cratePoints", "playerSpawnPoints", "navPolygons", "allCoverReachable",
+                "unreachableCoverPairs", "ui", "soundsPlaying", "frames", "simSeconds", "wallSeconds"}));
+  EXPECT_EQ(Keys(report["spawned"]),
+            (std::set<std::string>{"skeletons", "spiders", "emptyCrates", "ammoCrates"}));
 
   const ArenaLayout* layout = PreparedArenaLayout("Bridge");
   ASSERT_NE(layout, nullptr);
@@ -60,7 +61,8 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
   EXPECT_EQ(report["level"], 1);
   EXPECT_EQ(report["skeletonsLeft"], 3);
   EXPECT_EQ(report["spidersLeft"], 3);
-  EXPECT_EQ(report["spawned"], nlohmann::json({{"skeletons", 3}, {"spiders", 3}, {"emptyCrates", 12}, {"ammoCrates", 8}}));
+  EXPECT_EQ(report["spawned"],
+            nlohmann::json({{"skeletons", 3}, {"spiders", 3}, {"emptyCrates", 12}, {"ammoCrates", 8}}));
   EXPECT_EQ(report["enemiesOnDistinctCoverPoints"], true);
   EXPECT_EQ(report["coverPoints"], layout->coverPoints.size());
   EXPECT_EQ(report["cratePoints"], layout->cratePoints.size());
@@ -69,7 +71,8 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
   EXPECT_EQ(report["unreachableCoverPairs"], 0);
   EXPECT_EQ(report["allCoverReachable"], true);
   ASSERT_TRUE(report["ui"].is_array());
-  EXPECT_NE(report["ui"].dump().find("Canvas/GameUI/CurrentLevelCountText [Text] \\\"1\\\""), std::string::npos)
+  EXPECT_NE(report["ui"].dump().find("Canvas/GameUI/CurrentLevelCountText [Text] \\\"1\\\""),
+            std::string::npos)
       << report["ui"].dump(2);
   EXPECT_EQ(report["soundsPlaying"], 0) << "the test registers no sound library";
   EXPECT_EQ(report["frames"], 30);
