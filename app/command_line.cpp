@@ -11,11 +11,14 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
-bool ParsePositive(const std::string& text, double& out) {
+// A number in (0, most]; `out` is left alone otherwise.
+bool ParsePositive(const std::string& text, double most, double& out) {
   try {
     std::size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size() && std::isfinite(out) && out > 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(value) || value <= 0 || value > most) return false;
+    out = value;
+    return true;
   } catch (...) {
     return false;
   }
@@ -32,18 +35,26 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   height = int(h);
   return true;
 }
+std::string MaxSecondsText() {
+  return std::to_string(static_cast<long>(kMaxHeadlessSeconds));
+}
 }  // namespace
 
 std::string UsageText() {
-  return "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log FILE]\n"
-         "               [--report FILE] [--no-audio] [--windowed WxH] [--screenshot FILE.png] [--frames N]\n"
-         "               [--list-sounds] [--render-sound NAME FILE.wav]\n"
-         "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
-         "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
-         "  --seed N         seed of the game's random generator (default 1)\n"
-         "  --seconds S      game seconds to run headless (default 30)\n"
+  return std::string(
+             "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
+             "FILE]\n"
+             "               [--report FILE] [--no-audio] [--windowed WxH] [--screenshot FILE.png] [--frames "
+             "N]\n"
+             "               [--list-sounds] [--render-sound NAME FILE.wav]\n"
+             "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
+             "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
+             "  --seed N         seed of the game's random generator (default 1)\n"
+             "  --seconds S      game seconds to run headless, at most ") +
+         MaxSecondsText() +
+         " (default 30)\n"
          "  --data-dir DIR   where settings and stores live (default: the per-user data folder)\n"
-         "  --log FILE       write every engine log line to FILE (default: standard output)\n"
+         "  --log FILE       write every engine log line to FILE (default: standard error)\n"
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
          "  --no-audio       skip the sound synthesis and the sound players (a quicker session)\n"
          "  --windowed WxH   the client's window size (default 1280x720)\n"
@@ -75,8 +86,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--seed") {
       if (!value(v) || !ParseUnsigned(v, o.seed)) return {{}, "--seed needs a whole number, e.g. --seed 7"};
     } else if (flag == "--seconds") {
-      if (!value(v) || !ParsePositive(v, o.seconds))
-        return {{}, "--seconds needs a positive number, e.g. --seconds 3"};
+      if (!value(v) || !ParsePositive(v, kMaxHeadlessSeconds, o.seconds))
+        return {{},
+                "--seconds needs a positive number of at most " + MaxSecondsText() +
+                    " (a day of game time), e.g. --seconds 3"};
     } else if (flag == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return {{}, "--data-dir needs a folder"};
     } else if (flag == "--log") {

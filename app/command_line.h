@@ -8,14 +8,16 @@
 
 namespace app {
 
+inline constexpr double kMaxHeadlessSeconds = 86400.0;  // a day of game time: 5 184 000 frames
+
 struct RunOptions {
   bool headless = false;
   std::string arena = "MazeWall";
   std::uint64_t seed = 1;
-  double seconds = 30.0;   // game seconds to simulate headless
+  double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]
   std::string dataDir;     // empty: the per-user data folder
-  std::string logFile;     // empty: standard output
-  std::string reportFile;  // empty: a summary on standard output
+  std::string logFile;     // empty: standard error
+  std::string reportFile;  // empty: the report on standard output
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;

@@ -18,25 +18,29 @@
 
 namespace app {
 
-LogRedirect::LogRedirect(const std::string& file) {
-  engine::Log::SetStderr(false);
-  if (!file.empty()) {
-    out_ = std::make_unique<std::ofstream>(file, std::ios::trunc);
-    if (!*out_) {
-      std::fprintf(stderr, "ossuary: cannot write the log file '%s'\n", file.c_str());
-      ok_ = false;
-      return;
-    }
+LogRedirect::LogRedirect(const std::string& file)
+    : out_(file.empty() ? OutputFile::StandardError("log") : OutputFile::Open(file, "log file")) {
+  if (!out_.ok()) {
+    closed_ = true;  // nothing to close; the caller reports error()
+    return;
   }
-  std::ostream* target = out_ ? out_.get() : &std::cout;
-  sink_ = engine::Log::AddSink([target](engine::LogLevel level, std::string_view text) {
-    *target << '[' << engine::LogLevelName(level) << "] " << text << '\n';
+  engine::Log::SetStderr(false);
+  sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+    out_.Write(fmt::format("[{}] {}\n", engine::LogLevelName(level), text));
   });
 }
 
 LogRedirect::~LogRedirect() {
+  if (closed_) return;
+  if (!Close()) std::fprintf(stderr, "ossuary: %s; the log is incomplete\n", error().c_str());
+}
+
+bool LogRedirect::Close() {
+  if (closed_) return out_.ok();
+  closed_ = true;
   if (sink_) engine::Log::RemoveSink(sink_);
   engine::Log::SetStderr(true);
+  return out_.Close();
 }
 
 Session::SettingsGuard::~SettingsGuard() {
@@ -62,7 +66,6 @@ Session::Session(const RunOptions& options) : options_(options) {
       game::OrvaDef{game::Channel::GooglePlay,
                     sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
   if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
-  game::XM_Data.CurrentSelectedMap = game::MyMap::MazeWall;
 }
 
 Session::~Session() {
@@ -71,6 +74,8 @@ Session::~Session() {
 }
 
 bool Session::LoadArena() {
+  // As the home screen's arena buttons do: the choice is recorded before the scene loads.
+  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
   return world_->LoadSceneNow(options_.arena);
 }
 

@@ -2,11 +2,11 @@
 // A game session's setup, shared by the headless runner and the desktop client: the log's
 // destination, the data folder and its settings store, the game's resources, the world with its
 // seeded random generator, the service hub with its advert services, and the arena scene.
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/output_file.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -15,20 +15,25 @@ class SoundLibrary;
 
 namespace app {
 
-// Sends every engine log line to a file, or to standard output when the name is empty, while alive.
+// Sends every engine log line to a file, or to standard error when the name is empty, while alive.
+// Every line's write is checked (see OutputFile).
 class LogRedirect {
  public:
   explicit LogRedirect(const std::string& file);
+  // Stops the redirect; a write failure that Close did not report is told on standard error.
   ~LogRedirect();
   LogRedirect(const LogRedirect&) = delete;
   LogRedirect& operator=(const LogRedirect&) = delete;
-  // False when the file could not be opened (a message went to standard error).
-  bool ok() const { return ok_; }
+  // False when the file could not be opened; error() says why.
+  bool ok() const { return out_.ok(); }
+  // Stops the redirect and closes the file. False when a line could not be written; error() says why.
+  bool Close();
+  const std::string& error() const { return out_.error(); }
 
  private:
-  std::unique_ptr<std::ofstream> out_;
+  OutputFile out_;
   int sink_ = 0;
-  bool ok_ = true;
+  bool closed_ = false;
 };
 
 // Everything a run needs before its arena loads. The settings store closes after the world is gone.
@@ -42,7 +47,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   engine::World& world() { return *world_; }
-  // Builds the options' arena at once; false when it cannot be built (the error is logged).
+  // Records the options' arena as the selected map (XM_Data.CurrentSelectedMap) and builds it at once;
+  // false when it cannot be built (the error is logged).
   bool LoadArena();
 
  private:

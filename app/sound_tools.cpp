@@ -1,12 +1,18 @@
 #include "app/sound_tools.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
+#include "app/output_file.h"
 #include "engine/audio/sound_library.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
@@ -24,8 +30,13 @@ std::optional<int> RunSoundTool(const RunOptions& options) {
 int ListSounds(const std::filesystem::path& contentDir) {
   engine::SoundLibrary library;
   if (!library.Load(contentDir)) return 1;  // the library said why
+  OutputFile out = OutputFile::StandardOutput("sound list");
   for (const engine::SoundInfo& sound : library.List())
-    std::printf("%-22s %7.3f s\n", sound.name.c_str(), double{sound.lengthSeconds});
+    out.Write(fmt::format("{:<22} {:7.3f} s\n", sound.name, double{sound.lengthSeconds}));
+  if (!out.Close()) {
+    std::fprintf(stderr, "ossuary: %s\n", out.error().c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -54,9 +65,19 @@ int RenderSound(const std::filesystem::path& contentDir, std::string_view name,
                  error.c_str());
     return 1;
   }
-  if (!engine::WriteWav(*clip, file)) return 1;  // WriteWav said why
-  std::printf("wrote '%s' (%.3f s, %d Hz) to %s\n", sound.c_str(), double{clip->LengthSeconds()},
-              clip->sampleRateHz, file.string().c_str());
+  const std::vector<std::uint8_t> wav = engine::EncodeWav(*clip);
+  OutputFile out = OutputFile::Open(file.string(), "sound file");
+  if (!out.Write(std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size())) || !out.Close()) {
+    std::fprintf(stderr, "ossuary: %s; no complete sound written\n", out.error().c_str());
+    return 1;
+  }
+  OutputFile said = OutputFile::StandardOutput("confirmation");
+  said.Write(fmt::format("wrote '{}' ({:.3f} s, {} Hz) to {}\n", sound, double{clip->LengthSeconds()},
+                         clip->sampleRateHz, file.string()));
+  if (!said.Close()) {
+    std::fprintf(stderr, "ossuary: %s\n", said.error().c_str());
+    return 1;
+  }
   return 0;
 }
 

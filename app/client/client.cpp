@@ -399,7 +399,10 @@ bool OpenDisplay(std::string& reason) {
 int RunClient(const RunOptions& options) {
   SdlScope sdl;
   LogRedirect log(options.logFile);
-  if (!log.ok()) return 2;
+  if (!log.ok()) {
+    std::fprintf(stderr, "ossuary: %s; nothing was run\n", log.error().c_str());
+    return 1;
+  }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only",
                           SDL_GetError());

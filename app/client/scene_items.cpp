@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "game/layout/arena_file.h"
+#include "game/layout/arena_layout.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/game_resources.h"
 

@@ -4,8 +4,10 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/output_file.h"
 #include "engine/core/log.h"
 
 namespace app::client {
@@ -23,8 +25,18 @@ bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
   std::vector<unsigned char> flipped(pixels.size());
   for (int y = 0; y < size.y; ++y)
     std::memcpy(&flipped[std::size_t(y) * row], &pixels[std::size_t(size.y - 1 - y) * row], row);
-  if (!stbi_write_png(file.c_str(), size.x, size.y, 3, flipped.data(), int(row))) {
-    engine::Log::Errorf("screenshot {}: the file cannot be written; nothing saved", file);
+  // Encoded in memory and written through OutputFile, which checks the write and the close.
+  std::string png;
+  auto append = [](void* context, void* data, int bytes) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(bytes));
+  };
+  if (!stbi_write_png_to_func(append, &png, size.x, size.y, 3, flipped.data(), int(row))) {
+    engine::Log::Errorf("screenshot {}: the image cannot be encoded; nothing saved", file);
+    return false;
+  }
+  OutputFile out = OutputFile::Open(file, "screenshot");
+  if (!out.Write(png) || !out.Close()) {
+    engine::Log::Errorf("screenshot {}: {}; no complete screenshot saved", file, out.error());
     return false;
   }
   engine::Log::Infof("screenshot {}: {}x{} pixels saved", file, size.x, size.y);

@@ -26,7 +26,9 @@
 #include "game/audio/audio_resources.h"
 #include "game/audio/xm_level_bg_sound.h"
 #include "game/layout/arena_file.h"
+#include "game/layout/arena_walker.h"
 #include "game/layout/level_props.h"
+#include "game/layout/walkable_geometry.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
@@ -114,8 +116,8 @@ Object& MakeBlock(World& world, Object& root, const ArenaBox& box, bool moves = 
   return o;
 }
 
-// The navigation mesh from the layout's walkable geometry, cached in the data folder by the file's
-// content hash (a changed layout rebuilds it).
+// The navigation mesh from the layout's walkable geometry, built for the arena walker and cached in
+// the data folder by the file's content hash (a changed layout rebuilds it).
 void BuildNavigation(World& world, const ArenaLayout& layout) {
   WalkableGeometry walkable = WalkableTriangles(layout);
   engine::NavGeometry geometry;
@@ -125,7 +127,8 @@ void BuildNavigation(World& world, const ArenaLayout& layout) {
       engine::Application::PersistentDataPath() / "navmesh" / (layout.name + ".nav");
   std::error_code ec;
   std::filesystem::create_directories(cache.parent_path(), ec);
-  engine::NavMeshSource source = engine::NavScene::Of(world).LoadOrBuild(cache, layout.contentHash, geometry);
+  engine::NavMeshSource source =
+      engine::NavScene::Of(world).LoadOrBuild(cache, layout.contentHash, geometry, ArenaNavMeshDef());
   if (source == engine::NavMeshSource::None)
     engine::Log::Errorf("arena {}: no navigation mesh could be built; enemies will not walk", layout.name);
 }

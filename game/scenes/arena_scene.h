@@ -5,7 +5,7 @@
 // when the scene is requested; a file that does not load keeps the current scene.
 #include <string_view>
 
-#include "game/layout/arena_file.h"
+#include "game/layout/arena_layout.h"
 
 namespace game {
 

@@ -25,6 +25,13 @@ const char* MyMapName(MyMap map) {
   return "None";
 }
 
+MyMap MyMapOfScene(std::string_view sceneName) {
+  for (MyMap map : {MyMap::MazeWall, MyMap::Bridge, MyMap::Center, MyMap::Cemetery}) {
+    if (sceneName == MyMapName(map)) return map;
+  }
+  return MyMap::None;
+}
+
 const char* AdPlacementName(AdPlacement placement) {
   static const char* const kNames[] = {"Null",
                                        "RwdGetWeaponA",

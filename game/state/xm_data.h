@@ -2,6 +2,7 @@
 // The process-wide game state: XM_Data and GameData, plain values with fixed defaults that every
 // part of the game reads and writes directly (main thread only). `XM_Data = {}` restores defaults.
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -143,5 +144,7 @@ using AdPlacement = GameDataState::AdPlacement;
 // Names as the game shows and reports them ("MazeWall", "RwdGetWeaponA", ...).
 const char* MyMapName(MyMap map);
 const char* AdPlacementName(AdPlacement placement);
+// The arena of that scene name ("Bridge" → Bridge); None for any other name.
+MyMap MyMapOfScene(std::string_view sceneName);
 
 }  // namespace game

@@ -21,7 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/layout/arena_file.h"
+#include "game/layout/arena_layout.h"
 #include "game/scenes/arena_block.h"
 #include "sdk/ads/ad_simulation.h"
 

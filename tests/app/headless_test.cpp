@@ -29,9 +29,30 @@ int RunGame(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 nlohmann::json ReadJson(const fs::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in);
+}
+
+// A run of the binary with what it wrote on each standard stream. `redirects` may add or replace
+// the shell's redirections of the two streams (a later one wins).
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCapturing(const TempDir& dir, const std::string& args, const std::string& redirects = "") {
+  const fs::path out = dir.path / "stdout.txt", err = dir.path / "stderr.txt";
+  const std::string command =
+      std::string(OSSUARY_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string() + " " + redirects;
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
 }
 
 TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
@@ -56,8 +77,7 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_GE(r["soundsPlaying"].get<int>(), 1) << "the arena's background music plays from 2 s on";
   EXPECT_NEAR(r["simSeconds"].get<double>(), 3.0, 1e-3);
   EXPECT_TRUE(r.contains("wallSeconds"));
-  std::ifstream logIn(log);
-  std::string logText((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+  const std::string logText = ReadText(log);
   EXPECT_NE(logText.find("[info] headless session: arena MazeWall, seed 3"), std::string::npos) << logText;
 }
 
@@ -95,17 +115,67 @@ TEST(Headless, TheSameSeedGivesTheSameReport) {
   EXPECT_EQ(once("a.json"), once("b.json"));
 }
 
+TEST(Headless, ByDefaultTheReportAloneGoesToStandardOutputAndTheLogToStandardError) {
+  TempDir dir;
+  const Outcome run =
+      RunCapturing(dir, "--headless --no-audio --arena Bridge --seconds 0.5 --data-dir " + dir.path.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::json report;
+  ASSERT_NO_THROW(report = nlohmann::json::parse(run.out)) << "standard output holds more than the report:\n"
+                                                           << run.out;
+  EXPECT_EQ(report["arena"], "Bridge");
+  EXPECT_EQ(report["frames"], 30);
+  EXPECT_NE(run.err.find("[info] headless session: arena Bridge"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[info] headless session done: 30 frames"), std::string::npos) << run.err;
+}
+
+TEST(Headless, AnOutputThatCannotBeWrittenIsAnErrorWithStatusOne) {
+  TempDir dir;
+  const std::string run = "--headless --no-audio --seconds 0.2 --data-dir " + dir.path.string();
+  struct Case {
+    const char* label;
+    std::string args;
+    std::string redirects;
+    std::string message;  // on standard error
+  };
+  const Case cases[] = {
+      {"report to a full disk", run + " --report /dev/full", "",
+       "ossuary: cannot write the report file '/dev/full' (No space left on device)"},
+      {"log to a full disk", run + " --log /dev/full", "",
+       "ossuary: cannot write the log file '/dev/full' (No space left on device)"},
+      {"report on a full standard output", run + " --log " + (dir.path / "log.txt").string(), ">/dev/full",
+       "ossuary: cannot write the report on standard output (No space left on device)"},
+      {"report into a folder", run + " --report " + dir.path.string(), "",
+       "ossuary: cannot open the report file '" + dir.path.string() + "' (Is a directory); nothing was run"},
+      {"log into a missing folder", run + " --log " + (dir.path / "none" / "log.txt").string(), "",
+       "ossuary: cannot open the log file '" + (dir.path / "none" / "log.txt").string() +
+           "' (No such file or directory); nothing was run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Outcome outcome = RunCapturing(dir, c.args, c.redirects);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+}
+
 TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
+  const std::string tooLong = "--seconds needs a positive number of at most 86400 (a day of game time)";
   const Case cases[] = {
       {{"--arena", "Swamp"}, "unknown arena 'Swamp'"},
       {{"--arena"}, "--arena needs a name"},
       {{"--seed", "-4"}, "--seed needs a whole number"},
       {{"--seconds", "0"}, "--seconds needs a positive number"},
+      {{"--seconds", "-3"}, "--seconds needs a positive number"},
       {{"--seconds", "nan"}, "--seconds needs a positive number"},
+      {{"--seconds", "inf"}, tooLong},
+      {{"--seconds", "1e18"}, tooLong},
+      {{"--seconds", "86400.5"}, tooLong},
+      {{"--seconds", "3s"}, "--seconds needs a positive number"},
       {{"--fly"}, "unknown flag '--fly'"},
   };
   for (const Case& c : cases) {
@@ -115,12 +185,16 @@ TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
   }
   EXPECT_EQ(RunGame("--headless --arena Swamp"), 2);
   EXPECT_EQ(RunGame("--headless --fly"), 2);
+  EXPECT_EQ(RunGame("--headless --seconds 1e18"), 2);
 
   ParseResult ok = ParseCommandLine({"--headless", "--arena", "Bridge", "--seed", "12", "--seconds", "2.5"});
   ASSERT_TRUE(ok.options.has_value());
   EXPECT_EQ(ok.options->arena, "Bridge");
   EXPECT_EQ(ok.options->seed, 12u);
   EXPECT_DOUBLE_EQ(ok.options->seconds, 2.5);
+  ParseResult longest = ParseCommandLine({"--seconds", "86400"});
+  ASSERT_TRUE(longest.options.has_value()) << longest.error;
+  EXPECT_DOUBLE_EQ(longest.options->seconds, 86400.0);
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ TEST(SoundTools, BadRequestsSayWhatIsWrongAndWriteNothing) {
       {"--render-sound nonsense " + file.string(), 1, "no sound named 'nonsense' (--list-sounds lists them)"},
       {"--render-sound _click " + file.string(), 1, "no sound named '_click'"},
       {"--render-sound coin", 2, "--render-sound needs a sound name and a file"},
+      {"--render-sound button /dev/full", 1,
+       "cannot write the sound file '/dev/full' (No space left on device); no complete sound written"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunGame(c.args);
@@ -96,6 +98,7 @@ TEST(SoundTools, ListSoundsNamesEverySoundWithItsLength) {
   for (const char* expected : {"button", "home_music", "arena_bg_4", "m95_bulletdrop", "shot_ak47"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '_'; }), 0);
+  EXPECT_EQ(RunGame("--list-sounds >/dev/full", false).status, 1) << "a list nobody received is a failure";
 }
 
 TEST(SoundTools, FlagsParse) {

@@ -1,81 +1,18 @@
 #include "game/layout/arena_file.h"
 
 #include <gtest/gtest.h>
-#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
-#include <set>
-#include <sstream>
+#include <string>
 
 #include "engine/core/log.h"
+#include "tests/game/layout/yard_fixture.h"
 
 namespace game {
 namespace {
-
-using nlohmann::json;
-
-// ---------------------------------------------------------------------------------------------
-// A small valid arena: a 40 x 40 m yard with a wall round it, points laid out in rows well clear
-// of everything. Cases change one thing in it.
-
-json Box(glm::vec3 centre, glm::vec3 size, bool walkable = false) {
-  json box = {{"centre", {centre.x, centre.y, centre.z}},
-              {"size", {size.x, size.y, size.z}},
-              {"colour", {0.5, 0.5, 0.5}}};
-  if (walkable) box["walkable"] = true;
-  return box;
-}
-
-json Point(float x, float y, float z) {
-  return json::array({x, y, z});
-}
-
-json Yard(const std::string& name = "Yard") {
-  json boxes = json::array();
-  boxes.push_back(Box({0, -0.25f, 0}, {40, 0.5f, 40}, true));
-  boxes.push_back(Box({0, 1.5f, 20.5f}, {42, 3, 1}));
-  boxes.push_back(Box({0, 1.5f, -20.5f}, {42, 3, 1}));
-  boxes.push_back(Box({20.5f, 1.5f, 0}, {1, 3, 40}));
-  boxes.push_back(Box({-20.5f, 1.5f, 0}, {1, 3, 40}));
-  json cover = json::array();
-  for (int i = 0; i < kMinCoverPoints + 1; ++i)
-    cover.push_back(Point(-16.0f + 4.0f * (i % 8), 0.5f, -12.0f + 4.0f * (i / 8)));
-  json crates = json::array();
-  for (int i = 0; i < kMinCratePoints; ++i)
-    crates.push_back(Point(-16.0f + 4.0f * (i % 8), 0.0f, 4.0f + 4.0f * (i / 8)));
-  json doc = {
-      {"name", name},
-      {"colours", {{"sky", {0.4, 0.5, 0.9}}, {"fog", {0.6, 0.6, 0.6}}, {"ambient", {0.2, 0.2, 0.2}}}},
-      {"boxes", boxes},
-      {"cylinders",
-       json::array({{{"centre", {-10, 1.5, 0}}, {"radius", 0.5}, {"height", 3}, {"colour", {1, 1, 1}}}})},
-      {"coverPoints", cover},
-      {"cratePoints", crates},
-      {"playerSpawns",
-       json::array({{{"position", {-16, 0, 16}}, {"yaw", 180}}, {{"position", {16, 0, 16}}}})},
-  };
-  return doc;
-}
-
-json Door(int index, float x) {
-  json door = Box({x, 1.5f, 17.0f}, {2, 3, 0.3f});
-  door["index"] = index;
-  door["opens"] = {{"slideUp", 3.0}, {"seconds", 2.0}};
-  return door;
-}
-
-json BridgeYard() {
-  json doc = Yard("Bridge");
-  doc["doors"] = json::array();
-  for (int i = 1; i <= kBridgeDoorCount; ++i)
-    doc["doors"].push_back(Door(i, -12.0f + 5.0f * static_cast<float>(i)));
-  return doc;
-}
 
 class ArenaFiles : public ::testing::Test {
  protected:
@@ -95,129 +32,6 @@ class ArenaFiles : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
-
-// ---------------------------------------------------------------------------------------------
-// The shipped arenas.
-
-struct ShippedArena {
-  const char* name;
-};
-constexpr ShippedArena kShipped[] = {{"MazeWall"}, {"Bridge"}, {"Center"}, {"Cemetery"}};
-
-TEST(ShippedArenas, LoadPassValidationAndMeetTheCounts) {
-  for (const ShippedArena& arena : kShipped) {
-    SCOPED_TRACE(arena.name);
-    engine::LogCapture capture;
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value());
-    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0);
-    EXPECT_EQ(layout->name, arena.name);
-    EXPECT_GE(layout->coverPoints.size(), static_cast<std::size_t>(kMinCoverPoints));
-    EXPECT_GE(layout->cratePoints.size(), static_cast<std::size_t>(kMinCratePoints));
-    EXPECT_GE(layout->playerSpawns.size(), static_cast<std::size_t>(kMinPlayerSpawns));
-    EXPECT_NE(layout->contentHash, 0u);
-
-    // 60..90 m across, measured over the walkable ground.
-    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-    for (const ArenaBox& box : layout->boxes) {
-      if (!box.walkable) continue;
-      minX = std::min(minX, box.centre.x - box.size.x / 2);
-      maxX = std::max(maxX, box.centre.x + box.size.x / 2);
-      minZ = std::min(minZ, box.centre.z - box.size.z / 2);
-      maxZ = std::max(maxZ, box.centre.z + box.size.z / 2);
-    }
-    for (float span : {maxX - minX, maxZ - minZ}) {
-      EXPECT_GE(span, 60.0f);
-      EXPECT_LE(span, 90.0f);
-    }
-    if (std::getenv("OSSUARY_PRINT_ARENA_MAPS") != nullptr) {
-      std::cout << arena.name << ":\n" << AsciiMap(*layout, 1.0f);
-    }
-  }
-}
-
-TEST(ShippedArenas, BridgeHasFiveDoorsInOrderAndTheOthersNone) {
-  for (const ShippedArena& arena : kShipped) {
-    SCOPED_TRACE(arena.name);
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value());
-    if (std::string_view(arena.name) != "Bridge") {
-      EXPECT_TRUE(layout->doors.empty());
-      continue;
-    }
-    std::set<int> indices;
-    for (const ArenaDoor& door : layout->doors) {
-      indices.insert(door.index);
-      EXPECT_GT(door.openHeight, 0.0f);
-      EXPECT_GT(door.openSeconds, 0.0f);
-    }
-    EXPECT_EQ(indices, (std::set<int>{1, 2, 3, 4, 5}));
-  }
-}
-
-TEST(ShippedArenas, EveryCoverPointHidesACrouchingEnemyButNotItsAim) {
-  for (const ShippedArena& arena : kShipped) {
-    SCOPED_TRACE(arena.name);
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value());
-    const auto results = CheckCoverSight(*layout);
-    ASSERT_EQ(results.size(), layout->coverPoints.size());
-    std::size_t passing = 0;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      if (results[i].passes) {
-        ++passing;
-      } else {
-        ADD_FAILURE() << "coverPoints[" << i << "] has no open ground it can hide from and still aim at";
-      }
-    }
-    std::cout << arena.name << ": " << passing << " of " << results.size()
-              << " cover points give real cover\n";
-  }
-}
-
-TEST(ShippedArenas, MainSpacesAreJoinedByCorridorsAtLeast1_6MetresWide) {
-  for (const ShippedArena& arena : kShipped) {
-    SCOPED_TRACE(arena.name);
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value());
-    const auto reachable = SpawnsReachable(*layout, 0.8f);
-    for (std::size_t i = 0; i < reachable.size(); ++i)
-      EXPECT_TRUE(reachable[i]) << "playerSpawns[" << i << "]";
-  }
-}
-
-TEST(ShippedArenas, PlayersStartAtLeast8MetresFromEveryCoverPoint) {
-  for (const ShippedArena& arena : kShipped) {
-    SCOPED_TRACE(arena.name);
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value());
-    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
-      for (std::size_t c = 0; c < layout->coverPoints.size(); ++c) {
-        const glm::vec3 spawn = layout->playerSpawns[s].position;
-        const glm::vec3 cover = layout->coverPoints[c];
-        EXPECT_GE(std::hypot(spawn.x - cover.x, spawn.z - cover.z), 8.0f)
-            << "playerSpawns[" << s << "] and coverPoints[" << c << "]";
-      }
-    }
-  }
-}
-
-TEST(ShippedArenas, LookDistinct) {
-  std::set<std::vector<float>> skies;
-  std::set<std::uint64_t> hashes;
-  for (const ShippedArena& arena : kShipped) {
-    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
-    ASSERT_TRUE(layout.has_value()) << arena.name;
-    const glm::vec3 sky = layout->colours.sky;
-    skies.insert({sky.x, sky.y, sky.z});
-    hashes.insert(layout->contentHash);
-  }
-  EXPECT_EQ(skies.size(), std::size(kShipped));
-  EXPECT_EQ(hashes.size(), std::size(kShipped));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading and rejecting files.
 
 TEST_F(ArenaFiles, ReadsOptionalSectionsAndFillsDefaults) {
   json doc = BridgeYard();
@@ -354,6 +168,16 @@ TEST_F(ArenaFiles, MalformedFilesGiveOneErrorLineNamingFileAndField) {
          d["boxes"].push_back(Box({-10, 1.5f, 8}, {0.4f, 3, 4}));
        }),
        nullptr, "cratePoints[9]: (-12.00, 0.00, 8.00) cannot be walked to from playerSpawns[0]"},
+      {"crate behind a gap narrower than the walker", "Yard.json", yardWith([](json& d) {
+         // the same ring with a 0.9 m gap in its east wall: a 0.3 m walker would pass, the
+         // navigation mesh's 0.4 m walker does not
+         d["boxes"].push_back(Box({-12, 1.5f, 10}, {4, 3, 0.4f}));
+         d["boxes"].push_back(Box({-12, 1.5f, 6}, {4, 3, 0.4f}));
+         d["boxes"].push_back(Box({-14, 1.5f, 8}, {0.4f, 3, 4}));
+         d["boxes"].push_back(Box({-10, 1.5f, 6.775f}, {0.4f, 3, 1.55f}));
+         d["boxes"].push_back(Box({-10, 1.5f, 9.225f}, {0.4f, 3, 1.55f}));
+       }),
+       nullptr, "cratePoints[9]: (-12.00, 0.00, 8.00) cannot be walked to from playerSpawns[0]"},
       {"crate on a cover point", "Yard.json",
        yardWith([](json& d) { d["cratePoints"][5] = Point(-12.5f, 0, -8); }), nullptr,
        "coverPoints[9]: (-12.00, 0.00, -8.00) is 0.50 m from cratePoints[5]"},
@@ -437,151 +261,6 @@ TEST_F(ArenaFiles, ContentHashIsFnv1aOfTheBytesAndFollowsEveryChange) {
 TEST(ArenaFilePath, IsUnderTheArenasFolder) {
   EXPECT_EQ(ArenaFilePath("/data/content", "Bridge"),
             std::filesystem::path("/data/content/arenas/Bridge.json"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Geometry built from a layout.
-
-ArenaLayout ParsedYard(const json& doc) {
-  auto layout = ParseArenaLayout(doc.dump(), "Yard.json");
-  EXPECT_TRUE(layout.has_value());
-  return layout.value_or(ArenaLayout{});
-}
-
-TEST(CoverSight, OnlyLowCoverCloseInFrontCounts) {
-  // A 6 m wall along x at z = 0; the point crouches behind it on the south side, open ground north.
-  struct Case {
-    const char* label;
-    float wallHeight;  // 0: no wall
-    float pointZ;
-    bool passes;
-  };
-  const Case cases[] = {
-      {"knee-high wall hides nothing", 0.4f, -0.95f, false},
-      {"low wall in front", 1.0f, -0.95f, true},
-      {"chest-high wall in front", 1.2f, -0.95f, true},
-      {"high wall blocks the aim too", 3.0f, -0.95f, false},
-      {"low wall too far in front", 1.0f, -4.2f, false},
-      {"open ground", 0.0f, -0.95f, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    json doc = Yard();
-    if (c.wallHeight > 0.0f) doc["boxes"].push_back(Box({14, c.wallHeight / 2, 0}, {6, c.wallHeight, 0.4f}));
-    doc["coverPoints"].insert(doc["coverPoints"].begin(), Point(14, 0.5f, c.pointZ));
-    const ArenaLayout layout = ParsedYard(doc);
-    const auto results = CheckCoverSight(layout);
-    ASSERT_EQ(results.size(), layout.coverPoints.size());
-    EXPECT_EQ(results[0].passes, c.passes);
-    if (c.passes) {
-      EXPECT_GT(results[0].target.z, 0.0f);  // the target stands beyond the wall
-      EXPECT_NEAR(results[0].target.y, kTargetChestHeight, 1e-4f);
-    }
-  }
-}
-
-ArenaBox SolidBox(glm::vec3 centre, glm::vec3 size, bool walkable = false) {
-  ArenaBox box;
-  box.centre = centre;
-  box.size = size;
-  box.walkable = walkable;
-  return box;
-}
-
-TEST(SpawnsReachable, NarrowGapsStopWideWalkers) {
-  // A wall across a 40 m floor at z = 0 with one gap in the middle; the spawns stand on either side.
-  struct Case {
-    float gap;     // metres
-    float radius;  // metres
-    bool joined;
-  };
-  for (const Case c :
-       {Case{1.0f, 0.3f, true}, Case{1.0f, 0.8f, false}, Case{2.0f, 0.8f, true}, Case{0.4f, 0.3f, false}}) {
-    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " radius " << c.radius);
-    const float half = c.gap / 2;
-    ArenaLayout layout;
-    layout.boxes = {SolidBox({0, -0.25f, 0}, {40, 0.5f, 40}, true),
-                    SolidBox({(-20 - half) / 2, 1.5f, 0}, {20 - half, 3, 0.4f}),
-                    SolidBox({(20 + half) / 2, 1.5f, 0}, {20 - half, 3, 0.4f})};
-    layout.playerSpawns = {{{-16, 0, 16}, 0}, {{16, 0, -16}, 0}};
-    EXPECT_EQ(SpawnsReachable(layout, c.radius), (std::vector<bool>{true, c.joined}));
-  }
-}
-
-TEST(WalkableTriangles, ClosedSolidsFacingOutwardWithWalkableFlags) {
-  ArenaLayout layout;
-  ArenaBox floor;
-  floor.centre = {0, -0.25f, 0};
-  floor.size = {10, 0.5f, 10};
-  floor.walkable = true;
-  ArenaBox wall;
-  wall.centre = {2, 1, 1};
-  wall.size = {0.5f, 2, 4};
-  wall.yawDegrees = 30;
-  ArenaCylinder pillar;
-  pillar.centre = {-3, 1.5f, -3};
-  pillar.radius = 0.5f;
-  pillar.height = 3;
-  layout.boxes = {floor, wall};
-  layout.cylinders = {pillar};
-
-  const WalkableGeometry geometry = WalkableTriangles(layout);
-  const std::size_t boxTriangles = 12;
-  const std::size_t cylinderTriangles = 8 * 2 + 6 * 2;
-  ASSERT_EQ(geometry.walkableTriangle.size(), 2 * boxTriangles + cylinderTriangles);
-  ASSERT_EQ(geometry.indices.size(), 3 * geometry.walkableTriangle.size());
-  for (std::uint32_t index : geometry.indices) ASSERT_LT(index, geometry.vertices.size());
-
-  const glm::vec3 centres[] = {floor.centre, wall.centre, pillar.centre};
-  int upFacingFloorTriangles = 0;
-  for (std::size_t t = 0; t < geometry.walkableTriangle.size(); ++t) {
-    const std::size_t solid = t < boxTriangles ? 0 : (t < 2 * boxTriangles ? 1 : 2);
-    EXPECT_EQ(geometry.walkableTriangle[t], solid == 0 ? 1 : 0) << "triangle " << t;
-    const glm::vec3 a = geometry.vertices[geometry.indices[3 * t]];
-    const glm::vec3 b = geometry.vertices[geometry.indices[3 * t + 1]];
-    const glm::vec3 c = geometry.vertices[geometry.indices[3 * t + 2]];
-    const glm::vec3 normal = glm::cross(b - a, c - a);
-    const glm::vec3 outward = (a + b + c) / 3.0f - centres[solid];
-    EXPECT_GT(glm::dot(normal, outward), 0.0f) << "triangle " << t << " faces into its solid";
-    if (solid == 0 && glm::normalize(normal).y > 0.99f) {
-      ++upFacingFloorTriangles;
-      EXPECT_FLOAT_EQ(a.y, 0.0f);
-    }
-  }
-  EXPECT_EQ(upFacingFloorTriangles, 2);
-}
-
-TEST(AsciiMap, DrawsNorthUpAndEastRight) {
-  ArenaLayout layout;
-  ArenaBox floor;
-  floor.centre = {5, -0.25f, 2};
-  floor.size = {10, 0.5f, 4};
-  floor.walkable = true;
-  ArenaBox high;  // across the east end
-  high.centre = {9.5f, 1.5f, 2};
-  high.size = {1, 3, 4};
-  ArenaBox low;  // one cell in the north-west
-  low.centre = {1.5f, 0.5f, 3.5f};
-  low.size = {1, 1, 1};
-  ArenaBox water;  // sunk: drawn as no ground
-  water.centre = {5.5f, -2, -1};
-  water.size = {1, 1, 2};
-  layout.boxes = {floor, high, low, water};
-  ArenaCylinder post;
-  post.centre = {6.5f, 1, 1.5f};
-  post.radius = 0.3f;
-  post.height = 2;
-  layout.cylinders = {post};
-  layout.playerSpawns = {{{0.5f, 0, 0.5f}, 0}};
-  layout.coverPoints = {{4.5f, 0.5f, 2.5f}};
-  layout.cratePoints = {{2.5f, 0, 1.5f}};
-  EXPECT_EQ(AsciiMap(layout, 1.0f),
-            ".=.......#\n"
-            "....C....#\n"
-            "..x...o..#\n"
-            "S........#\n"
-            "          \n"
-            "          \n");
 }
 
 }  // namespace

@@ -244,6 +244,8 @@ TEST(GameState, DefaultsAndTheRandomLookNeverNone) {
   EXPECT_EQ(seen.size(), 8u);
   EXPECT_STREQ(AdPlacementName(AdPlacement::home_remove_ads), "home_remove_ads");
   EXPECT_STREQ(MyMapName(MyMap::Cemetery), "Cemetery");
+  EXPECT_EQ(MyMapOfScene("Center"), MyMap::Center);
+  EXPECT_EQ(MyMapOfScene("Home"), MyMap::None);
 }
 
 TEST(LevelController, CreationClearsTheWeaponStateAndDeathFlags) {

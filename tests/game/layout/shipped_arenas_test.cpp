@@ -1,0 +1,154 @@
+// The shipped arenas (content/arenas) against the loader and the content checks.
+#include <gtest/gtest.h>
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/layout/arena_file.h"
+#include "game/layout/arena_walker.h"
+#include "tests/game/layout/content_check/ascii_map.h"
+#include "tests/game/layout/content_check/cover_sight.h"
+#include "tests/game/layout/content_check/reachability.h"
+
+namespace game {
+namespace {
+
+struct ShippedArena {
+  const char* name;
+};
+constexpr ShippedArena kShipped[] = {{"MazeWall"}, {"Bridge"}, {"Center"}, {"Cemetery"}};
+
+TEST(ShippedArenas, LoadPassValidationAndMeetTheCounts) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    engine::LogCapture capture;
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(layout->name, arena.name);
+    EXPECT_GE(layout->coverPoints.size(), static_cast<std::size_t>(kMinCoverPoints));
+    EXPECT_GE(layout->cratePoints.size(), static_cast<std::size_t>(kMinCratePoints));
+    EXPECT_GE(layout->playerSpawns.size(), static_cast<std::size_t>(kMinPlayerSpawns));
+    EXPECT_NE(layout->contentHash, 0u);
+
+    // 60..90 m across, measured over the walkable ground.
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const ArenaBox& box : layout->boxes) {
+      if (!box.walkable) continue;
+      minX = std::min(minX, box.centre.x - box.size.x / 2);
+      maxX = std::max(maxX, box.centre.x + box.size.x / 2);
+      minZ = std::min(minZ, box.centre.z - box.size.z / 2);
+      maxZ = std::max(maxZ, box.centre.z + box.size.z / 2);
+    }
+    for (float span : {maxX - minX, maxZ - minZ}) {
+      EXPECT_GE(span, 60.0f);
+      EXPECT_LE(span, 90.0f);
+    }
+    if (std::getenv("OSSUARY_PRINT_ARENA_MAPS") != nullptr) {
+      std::cout << arena.name << ":\n" << AsciiMap(*layout, 1.0f);
+    }
+  }
+}
+
+TEST(ShippedArenas, BridgeHasFiveDoorsInOrderAndTheOthersNone) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    if (std::string_view(arena.name) != "Bridge") {
+      EXPECT_TRUE(layout->doors.empty());
+      continue;
+    }
+    std::set<int> indices;
+    for (const ArenaDoor& door : layout->doors) {
+      indices.insert(door.index);
+      EXPECT_GT(door.openHeight, 0.0f);
+      EXPECT_GT(door.openSeconds, 0.0f);
+    }
+    EXPECT_EQ(indices, (std::set<int>{1, 2, 3, 4, 5}));
+  }
+}
+
+TEST(ShippedArenas, EveryCoverPointHidesACrouchingEnemyButNotItsAim) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    const auto results = CheckCoverSight(*layout);
+    ASSERT_EQ(results.size(), layout->coverPoints.size());
+    std::size_t passing = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (results[i].passes) {
+        ++passing;
+      } else {
+        ADD_FAILURE() << "coverPoints[" << i << "] has no open ground it can hide from and still aim at";
+      }
+    }
+    std::cout << arena.name << ": " << passing << " of " << results.size()
+              << " cover points give real cover\n";
+  }
+}
+
+TEST(ShippedArenas, MainSpacesAreJoinedByCorridorsAtLeast1_6MetresWide) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    WalkerDef wide = ArenaWalker();
+    wide.radius = 0.8f;
+    const auto reachable = SpawnsReachable(*layout, wide);
+    for (std::size_t i = 0; i < reachable.size(); ++i)
+      EXPECT_TRUE(reachable[i]) << "playerSpawns[" << i << "]";
+  }
+}
+
+// The walk grid's side of the headless report's allCoverReachable, which asks the navigation mesh
+// built for the same walker.
+TEST(ShippedArenas, TheArenaWalkerGetsFromEverySpawnToEveryCoverPoint) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(UnreachableCoverPairs(*layout), 0);
+  }
+}
+
+TEST(ShippedArenas, PlayersStartAtLeast8MetresFromEveryCoverPoint) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      for (std::size_t c = 0; c < layout->coverPoints.size(); ++c) {
+        const glm::vec3 spawn = layout->playerSpawns[s].position;
+        const glm::vec3 cover = layout->coverPoints[c];
+        EXPECT_GE(std::hypot(spawn.x - cover.x, spawn.z - cover.z), 8.0f)
+            << "playerSpawns[" << s << "] and coverPoints[" << c << "]";
+      }
+    }
+  }
+}
+
+TEST(ShippedArenas, LookDistinct) {
+  std::set<std::vector<float>> skies;
+  std::set<std::uint64_t> hashes;
+  for (const ShippedArena& arena : kShipped) {
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value()) << arena.name;
+    const glm::vec3 sky = layout->colours.sky;
+    skies.insert({sky.x, sky.y, sky.z});
+    hashes.insert(layout->contentHash);
+  }
+  EXPECT_EQ(skies.size(), std::size(kShipped));
+  EXPECT_EQ(hashes.size(), std::size(kShipped));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,104 @@
+#include "game/report/arena_report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "game/layout/xm_cover_control.h"
+#include "game/level/xm_game_ui.h"
+#include "game/scenes/arena_scene.h"
+#include "game/scenes/game_resources.h"
+#include "game/state/xm_data.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Keys(const nlohmann::json& object) {
+  std::set<std::string> keys;
+  for (const auto& [key, value] : object.items()) keys.insert(key);
+  return keys;
+}
+
+class BridgeVisit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Application::SetPersistentDataPath(dataDir_);
+    XM_Data = {};
+    RegisterGameResources();
+    engine::Random::InitState(4);
+    ASSERT_TRUE(world_.LoadSceneNow("Bridge"));
+    for (int i = 0; i < 30; ++i) world_.Step(1.f / 60.f);  // both spawning routines have run
+  }
+  void TearDown() override { fs::remove_all(dataDir_); }
+
+  fs::path dataDir_ = fs::temp_directory_path() / ("ossuary-report-" + std::to_string(::getpid()));
+  engine::World world_;
+};
+
+TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
+  const nlohmann::json report = ArenaReport(world_, {.frames = 30, .simSeconds = 0.5, .wallSeconds = 0.25});
+  EXPECT_EQ(Keys(report),
+            (std::set<std::string>{
+                "arena", "level", "skeletonsLeft", "spidersLeft", "spawned", "enemiesOnDistinctCoverPoints",
+                "coverPoints", "cratePoints", "playerSpawnPoints", "navPolygons", "allCoverReachable",
+                "unreachableCoverPairs", "ui", "soundsPlaying", "frames", "simSeconds", "wallSeconds"}));
+  EXPECT_EQ(Keys(report["spawned"]),
+            (std::set<std::string>{"skeletons", "spiders", "emptyCrates", "ammoCrates"}));
+
+  const ArenaLayout* layout = PreparedArenaLayout("Bridge");
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(report["arena"], "Bridge");
+  EXPECT_EQ(report["level"], 1);
+  EXPECT_EQ(report["skeletonsLeft"], 3);
+  EXPECT_EQ(report["spidersLeft"], 3);
+  EXPECT_EQ(report["spawned"],
+            nlohmann::json({{"skeletons", 3}, {"spiders", 3}, {"emptyCrates", 12}, {"ammoCrates", 8}}));
+  EXPECT_EQ(report["enemiesOnDistinctCoverPoints"], true);
+  EXPECT_EQ(report["coverPoints"], layout->coverPoints.size());
+  EXPECT_EQ(report["cratePoints"], layout->cratePoints.size());
+  EXPECT_EQ(report["playerSpawnPoints"], layout->playerSpawns.size());
+  EXPECT_GT(report["navPolygons"].get<int>(), 0);
+  EXPECT_EQ(report["unreachableCoverPairs"], 0);
+  EXPECT_EQ(report["allCoverReachable"], true);
+  ASSERT_TRUE(report["ui"].is_array());
+  EXPECT_NE(report["ui"].dump().find("Canvas/GameUI/CurrentLevelCountText [Text] \\\"1\\\""),
+            std::string::npos)
+      << report["ui"].dump(2);
+  EXPECT_EQ(report["soundsPlaying"], 0) << "the test registers no sound library";
+  EXPECT_EQ(report["frames"], 30);
+  EXPECT_DOUBLE_EQ(report["simSeconds"].get<double>(), 0.5);
+  EXPECT_DOUBLE_EQ(report["wallSeconds"].get<double>(), 0.25);
+}
+
+TEST_F(BridgeVisit, ACoverPointOffTheMeshIsUnreachableFromEverySpawn) {
+  XM_CoverNode& node = *XM_GameUI::Instance->CoverControl->myCoverNodes.front();
+  node.transform().SetPosition({140, 0.5f, 140});
+  const nlohmann::json report = ArenaReport(world_, {});
+  EXPECT_EQ(report["unreachableCoverPairs"], report["playerSpawnPoints"]);
+  EXPECT_EQ(report["allCoverReachable"], false);
+}
+
+TEST(ArenaReport, AWorldWithoutAnArenaReportsNothingFound) {
+  engine::World world;
+  const nlohmann::json report = ArenaReport(world, {.frames = 2});
+  EXPECT_EQ(report["arena"], "");
+  EXPECT_EQ(report["level"], 0);
+  EXPECT_EQ(report["spawned"]["skeletons"], 0);
+  EXPECT_EQ(report["coverPoints"], 0);
+  EXPECT_EQ(report["navPolygons"], 0);
+  EXPECT_EQ(report["allCoverReachable"], false);
+  EXPECT_EQ(report["frames"], 2);
+}
+
+}  // namespace
+}  // namespace game
