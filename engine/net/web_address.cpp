@@ -65,7 +65,8 @@ std::string RefuseHost(std::string_view authority, std::size_t offset) {
   // [userinfo@]host[:port]
   const auto at = authority.rfind('@');
   if (at != std::string_view::npos) {
-    if (auto refused = RefuseCharacters(authority.substr(0, at), offset, std::string(kSubDelimiters) + ":", "user information");
+    if (auto refused = RefuseCharacters(authority.substr(0, at), offset, std::string(kSubDelimiters) + ":",
+                                        "user information");
         !refused.empty())
       return refused;
     offset += at + 1;
@@ -90,7 +91,8 @@ std::string RefuseHost(std::string_view authority, std::size_t offset) {
       host = authority.substr(0, colon);
       port = authority.substr(colon + 1);
     }
-    if (auto refused = RefuseCharacters(host, offset, kSubDelimiters, "host"); !refused.empty()) return refused;
+    if (auto refused = RefuseCharacters(host, offset, kSubDelimiters, "host"); !refused.empty())
+      return refused;
   }
   if (host.empty()) return "malformed address: it names no host";
   if (port.size() > 5 || !std::all_of(port.begin(), port.end(), IsDigit) ||
@@ -131,8 +133,7 @@ std::string WebAddressRefusal(std::string_view address) {
       !refused.empty())
     return refused;
   if (hash < address.size()) {
-    if (auto refused =
-            RefuseCharacters(address.substr(hash + 1), hash + 1, kPathCharacters, "fragment");
+    if (auto refused = RefuseCharacters(address.substr(hash + 1), hash + 1, kPathCharacters, "fragment");
         !refused.empty())
       return refused;
   }

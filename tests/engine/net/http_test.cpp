@@ -328,6 +328,7 @@ TEST(HttpGetBlocking, EveryBrokenAnswerFailsWithTheNameOfItsCause) {
     const char* what;
     std::function<void(Connection&)> answer;
     const char* error;
+    bool endsByDeadline = false;  // a short deadline then; a long one for the rest, on a loaded machine
   };
   const Case cases[] = {
       {"an HTTP/0.9 answer", [](Connection& c) { c.Send("hello, this is the whole answer\n"); },
@@ -353,32 +354,32 @@ TEST(HttpGetBlocking, EveryBrokenAnswerFailsWithTheNameOfItsCause) {
       {"a body that is not the gzip it claims",
        [&](Connection& c) { c.Send(head + "Content-Encoding: gzip\r\nContent-Length: 8\r\n\r\nnot gzip"); },
        "content encoding could not be decoded"},
-      {"a stall before the answer", [](Connection& c) { c.Pause(20s); }, "timed out before any answer"},
+      {"a stall before the answer", [](Connection& c) { c.Pause(20s); }, "timed out before any answer", true},
       {"a stall within the headers",
        [&](Connection& c) {
          c.Send(head);
          c.Pause(20s);
        },
-       "timed out while the headers arrived"},
+       "timed out while the headers arrived", true},
       {"a stall after the headers",
        [&](Connection& c) {
          c.Send(head + "Content-Length: 100\r\n\r\n");
          c.Pause(20s);
        },
-       "timed out while the body arrived, after 0 bytes"},
+       "timed out while the body arrived, after 0 bytes", true},
       {"a trickle",
        [&](Connection& c) {
          c.Send(head + "Content-Length: 1000\r\n\r\n");
          while (c.Send("x") && c.Pause(20ms)) {
          }
        },
-       "timed out while the body arrived"},
+       "timed out while the body arrived", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::RawTcpServer server(c.answer);
     HttpRequestDef def = Request(server.Url("/broken"));
-    def.totalTimeoutSeconds = 0.3;
+    def.totalTimeoutSeconds = c.endsByDeadline ? 0.3 : 10;
     def.maxHeaderBytes = 4096;
     LogCapture log;
     const auto start = Clock::now();

@@ -47,12 +47,13 @@ class HostileServers {
     if (request.path == "/oversize") response.set_content(*oversize, "text/plain");
     if (request.path == "/oversize-unannounced") {
       // Chunked: no Content-Length, so only the bytes as they arrive can tell.
-      response.set_chunked_content_provider("text/plain", [oversize](std::size_t offset, httplib::DataSink& sink) {
-        const std::size_t step = std::min<std::size_t>(300, oversize->size() - offset);
-        if (step > 0) sink.write(oversize->data() + offset, step);
-        if (offset + step == oversize->size()) sink.done();
-        return true;
-      });
+      response.set_chunked_content_provider(
+          "text/plain", [oversize](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t step = std::min<std::size_t>(300, oversize->size() - offset);
+            if (step > 0) sink.write(oversize->data() + offset, step);
+            if (offset + step == oversize->size()) sink.done();
+            return true;
+          });
     }
   }
 
@@ -83,10 +84,16 @@ class HostileServers {
   bool started_ = false;
 };
 
+// Cases that only a deadline can end get a short one; the others end by themselves and keep a long
+// one, so a loaded machine (a slow TLS handshake) does not turn their failure into a time-out.
+constexpr double kShortDeadlineSeconds = 0.5;
+constexpr double kLongDeadlineSeconds = 10;
+
 struct HostileCase {
   const char* what;
   std::function<std::string(const HostileServers&)> url;
   const char* error;  // the named error the failure carries
+  double deadlineSeconds = kLongDeadlineSeconds;
 };
 
 const std::vector<HostileCase>& HostileCases() {
@@ -99,36 +106,35 @@ const std::vector<HostileCase>& HostileCases() {
        "body larger than the cap of 1000 bytes"},
       {"an oversize body without a Content-Length", [](auto& s) { return s.Http("/oversize-unannounced"); },
        "body larger than the cap of 1000 bytes"},
-      {"a trickle", [](auto& s) { return s.Raw("/trickle"); }, "timed out while the body arrived"},
+      {"a trickle", [](auto& s) { return s.Raw("/trickle"); }, "timed out while the body arrived",
+       kShortDeadlineSeconds},
       {"a stall after the headers", [](auto& s) { return s.Raw("/stall"); },
-       "timed out while the body arrived, after 0 bytes"},
-      {"a truncated body", [](auto& s) { return s.Raw("/truncated"); }, "the body was cut short after 10 bytes"},
+       "timed out while the body arrived, after 0 bytes", kShortDeadlineSeconds},
+      {"a truncated body", [](auto& s) { return s.Raw("/truncated"); },
+       "the body was cut short after 10 bytes"},
       {"garbage", [](auto& s) { return s.Raw("/garbage"); }, "the answer is not HTTP"},
       {"a self-signed certificate", [](auto& s) { return s.Tls(); }, "TLS failed"},
   };
   return cases;
 }
 
-// Short deadlines and a small body cap for both downloads, restored afterwards.
+// Short deadlines and a small body cap for the download under attack, restored afterwards. The
+// other download keeps its own limits: it talks to the fixture's well-behaved server.
 class NetworkCampaignTest : public ServicesTest {
  protected:
-  void SetUp() override {
-    ServicesTest::SetUp();
-    for (engine::HttpRequestDef* limits : {&Orva::reachabilityLimits, &MyRemoveAds::timeRequestLimits}) {
-      limits->connectTimeoutSeconds = kDeadlineSeconds;
-      limits->totalTimeoutSeconds = kDeadlineSeconds;
-      limits->maxBodyBytes = kTestBodyCap;
-    }
-  }
   void TearDown() override {
     Orva::reachabilityLimits = savedReachability;
     MyRemoveAds::timeRequestLimits = savedTimeRequest;
     ServicesTest::TearDown();
   }
+  static void Limit(engine::HttpRequestDef& limits, const HostileCase& c) {
+    limits.connectTimeoutSeconds = c.deadlineSeconds;
+    limits.totalTimeoutSeconds = c.deadlineSeconds;
+    limits.maxBodyBytes = kTestBodyCap;
+  }
 
-  static constexpr double kDeadlineSeconds = 0.25;
-  // Far beyond the deadline and far below the servers' stalls (30 s): a deadline that does not hold
-  // shows, a slow machine does not.
+  // Far beyond the short deadline and far below the servers' stalls (30 s): a deadline that does not
+  // hold shows, a slow machine does not.
   static constexpr auto kWellWithinTheStall = 5s;
   const engine::HttpRequestDef savedReachability = Orva::reachabilityLimits;
   const engine::HttpRequestDef savedTimeRequest = MyRemoveAds::timeRequestLimits;
@@ -139,6 +145,7 @@ TEST_F(NetworkCampaignTest, TheReachabilityCheckAnswersOfflineForEveryBrokenAnsw
   ASSERT_TRUE(servers.Started());
   for (const HostileCase& c : HostileCases()) {
     SCOPED_TRACE(c.what);
+    Limit(Orva::reachabilityLimits, c);
     engine::Settings::SetString(ServiceSettings::kReachabilityURL, c.url(servers));
     log.Clear();
     const auto start = Clock::now();
@@ -160,15 +167,22 @@ TEST_F(NetworkCampaignTest, TheNetworkTimeFallsBackToTheDeviceClockForEveryBroke
   ASSERT_TRUE(servers.Started());
   for (const HostileCase& c : HostileCases()) {
     SCOPED_TRACE(c.what);
+    Limit(MyRemoveAds::timeRequestLimits, c);
     engine::Settings::SetString(ServiceSettings::kTimeServerURL, c.url(servers));
     log.Clear();
     const auto start = Clock::now();
-    StartHub();  // the reachability check passes: the fixture's server answers it
-    // Four requests, each ended by its deadline at the latest.
-    EXPECT_LT(Clock::now() - start, 4 * kWellWithinTheStall);
-    EXPECT_EQ(removeAds().connectrionRetries, removeAds().maxRetries);
+    // The hub as StartHub builds it, with one retry instead of three to keep the stalls short (the
+    // first request goes out only once the reachability check has answered).
+    NewWorld();
+    hub = BuildServiceHub(*world, OrvaDef{Channel::GooglePlay, FillingDef()});
+    removeAds().maxRetries = 1;
+    Frame();
+    WaitForClock();
+    // Two requests, each ended by its deadline at the latest.
+    EXPECT_LT(Clock::now() - start, 2 * kWellWithinTheStall);
+    EXPECT_EQ(removeAds().connectrionRetries, 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "no retries are left"), 1);
-    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("time server request failed (") + c.error), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("time server request failed (") + c.error), 2);
     EXPECT_LT(std::chrono::abs(removeAds().curNetDateTime - MyTools::Now()), 1s) << "the device clock";
     EXPECT_LT(std::chrono::abs(removeAds().TrustedNow() - MyTools::Now()), 1s);
     EXPECT_FALSE(engine::SaveFileStore::HasKey(MyRemoveAds::C_FirstLogin));
