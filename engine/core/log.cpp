@@ -120,9 +120,6 @@ void AppendEscapedAscii(std::string& out, char c) {
     case '\\':
       out += "\\\\";
       return;
-    case '"':
-      out += "\\\"";
-      return;
     default:
       break;
   }

@@ -60,9 +60,9 @@ void SetStderr(bool on);
 
 // A value from outside the program (an address, a header, a file name or its contents, a settings
 // or JSON value) as it may appear inside a log line: control characters, line and paragraph
-// separators, bidirectional overrides, invalid UTF-8, quotes and backslashes are escaped ("\r",
-// "\x1b", "\u{202e}", "\\"), so a value cannot end the line, forge another or hide text; and it is
-// cut after kLogValueMaxBytes bytes (at a character boundary) with a note of how much was left out.
+// separators, bidirectional overrides, invalid UTF-8 and backslashes are escaped ("\r", "\x1b",
+// "\u{202e}", "\\"), so a value cannot end the line, forge another or hide text; and it is cut
+// after kLogValueMaxBytes bytes (at a character boundary) with a note of how much was left out.
 inline constexpr std::size_t kLogValueMaxBytes = 200;
 std::string LogValue(std::string_view value, std::size_t maxBytes = kLogValueMaxBytes);
 // A path as its native text (exactly a path: strings take the overload above).

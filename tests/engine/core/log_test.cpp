@@ -34,7 +34,7 @@ TEST(LogValue, EscapesWhatCouldForgeOrHideALineAndKeepsTheRest) {
       {"\x1b[31mred", "\\x1b[31mred"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"del\x7f", "del\\x7f"},
-      {"say \"hi\" \\ bye", "say \\\"hi\\\" \\\\ bye"},
+      {"say \"hi\" \\ bye", "say \"hi\" \\\\ bye"},
       {"next\xc2\x85line", "next\\u{0085}line"},  // C1 control NEL
       {"a\xe2\x80\xa8"
        "b",
