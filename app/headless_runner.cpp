@@ -127,7 +127,7 @@ int RunHeadless(const RunOptions& options) {
   engine::World& world = session.world();
   engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
                      options.arena, options.seed, options.seconds,
-                     engine::Application::PersistentDataPath().string());
+                     engine::LogValue(engine::Application::PersistentDataPath().string()));
   if (!session.LoadArena()) return 2;
 
   const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));

@@ -12,7 +12,8 @@ namespace app::client {
 
 bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
   if (size.x <= 0 || size.y <= 0) {
-    engine::Log::Errorf("screenshot {}: the window is {}x{} pixels; nothing saved", file, size.x, size.y);
+    engine::Log::Errorf("screenshot {}: the window is {}x{} pixels; nothing saved", engine::LogValue(file),
+                        size.x, size.y);
     return false;
   }
   const std::size_t row = std::size_t(size.x) * 3;
@@ -24,10 +25,10 @@ bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
   for (int y = 0; y < size.y; ++y)
     std::memcpy(&flipped[std::size_t(y) * row], &pixels[std::size_t(size.y - 1 - y) * row], row);
   if (!stbi_write_png(file.c_str(), size.x, size.y, 3, flipped.data(), int(row))) {
-    engine::Log::Errorf("screenshot {}: the file cannot be written; nothing saved", file);
+    engine::Log::Errorf("screenshot {}: the file cannot be written; nothing saved", engine::LogValue(file));
     return false;
   }
-  engine::Log::Infof("screenshot {}: {}x{} pixels saved", file, size.x, size.y);
+  engine::Log::Infof("screenshot {}: {}x{} pixels saved", engine::LogValue(file), size.x, size.y);
   return true;
 }
 
