@@ -487,6 +487,7 @@ TEST(HttpGetBlocking, InvalidLimitsFallBackToTheDefaultsWithAWarning) {
   def.connectTimeoutSeconds = std::numeric_limits<double>::quiet_NaN();
   def.totalTimeoutSeconds = -1;
   def.maxBodyBytes = 0;
+  def.maxHeaderBytes = 1u << 20;  // above libcurl's own limit, so it could never hold
   def.maxRedirects = -1;
   LogCapture log;
   const HttpResponse response = Http::GetBlocking(def);
@@ -494,6 +495,7 @@ TEST(HttpGetBlocking, InvalidLimitsFallBackToTheDefaultsWithAWarning) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "connect timeout of nan s"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "total timeout of -1 s"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "body cap of 0 bytes"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "header cap of 1048576 bytes"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "redirects will not be followed"), 1);
 }
 
