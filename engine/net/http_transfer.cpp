@@ -139,15 +139,15 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* us
     headers.clear();  // a new answer: a redirect target or the final one after "100 Continue"
     collected.statusLineSeen = true;
     collected.headersComplete = false;
-    collected.headerBytes = bytes;
+    collected.headerBytes = 0;
     collected.lastStatus = StatusOf(raw);
-    return bytes;
   }
-  if (bytes > collected.maxHeaderBytes - std::min(collected.headerBytes, collected.maxHeaderBytes)) {
+  if (bytes > collected.maxHeaderBytes - collected.headerBytes) {
     collected.headersOverCap = true;
     return 0;  // anything other than `bytes` makes libcurl stop with a write error
   }
   collected.headerBytes += bytes;
+  if (raw.starts_with("HTTP/")) return bytes;
   const std::string_view line = TrimSpaces(raw);
   if (line.empty()) {
     collected.headersComplete = true;
