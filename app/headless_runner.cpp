@@ -27,7 +27,7 @@ int RunSession(const RunOptions& options, OutputFile& report) {
   engine::World& world = session.world();
   engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
                      options.arena, options.seed, options.seconds,
-                     engine::Application::PersistentDataPath().string());
+                     engine::LogValue(engine::Application::PersistentDataPath().string()));
   if (!session.LoadArena()) return 2;
 
   const auto frames = static_cast<std::int64_t>(std::llround(options.seconds / double(kHeadlessStep)));

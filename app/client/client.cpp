@@ -414,7 +414,7 @@ int RunClient(const RunOptions& options) {
   engine::World& world = session.world();
   engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,
                      options.seed, options.windowWidth, options.windowHeight,
-                     engine::Application::PersistentDataPath().string());
+                     engine::LogValue(engine::Application::PersistentDataPath().string()));
   OpenClientAudio(world, options.frames > 0);
   if (!session.LoadArena()) return 2;
 

@@ -110,7 +110,7 @@ void InterfacePainter::LoadFonts() {
   io.Fonts->AddFontFromFileTTF(file.c_str(), kUiFontPixels);
   interfaceFont_ = io.Fonts->AddFontFromFileTTF(file.c_str(), kInterfaceFontPixels);
   interfaceFontPixels_ = kInterfaceFontPixels;
-  engine::Log::Infof("interface: texts drawn with {}", file);
+  engine::Log::Infof("interface: texts drawn with {}", engine::LogValue(file));
 }
 
 void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScale, float windowHeight,

@@ -132,7 +132,7 @@ void AppendPropItems(const game::ArenaLayout& layout, std::vector<DrawItem>& out
     if (!look) {
       if (warned.insert(prop.kind).second)
         engine::Log::Warningf("arena {}: decoration kind '{}' has no look; drawn as a small grey block",
-                              layout.name, prop.kind);
+                              engine::LogValue(layout.name), engine::LogValue(prop.kind));
       look = &unknown;
     }
     const float scale = prop.scale > 0.f ? prop.scale : 1.f;

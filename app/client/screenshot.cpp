@@ -14,7 +14,8 @@ namespace app::client {
 
 bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
   if (size.x <= 0 || size.y <= 0) {
-    engine::Log::Errorf("screenshot {}: the window is {}x{} pixels; nothing saved", file, size.x, size.y);
+    engine::Log::Errorf("screenshot {}: the window is {}x{} pixels; nothing saved", engine::LogValue(file),
+                        size.x, size.y);
     return false;
   }
   const std::size_t row = std::size_t(size.x) * 3;
@@ -31,15 +32,16 @@ bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(bytes));
   };
   if (!stbi_write_png_to_func(append, &png, size.x, size.y, 3, flipped.data(), int(row))) {
-    engine::Log::Errorf("screenshot {}: the image cannot be encoded; nothing saved", file);
+    engine::Log::Errorf("screenshot {}: the image cannot be encoded; nothing saved", engine::LogValue(file));
     return false;
   }
   OutputFile out = OutputFile::Open(file, "screenshot");
   if (!out.Write(png) || !out.Close()) {
-    engine::Log::Errorf("screenshot {}: {}; no complete screenshot saved", file, out.error());
+    engine::Log::Errorf("screenshot {}: {}; no complete screenshot saved", engine::LogValue(file),
+                        out.error());
     return false;
   }
-  engine::Log::Infof("screenshot {}: {}x{} pixels saved", file, size.x, size.y);
+  engine::Log::Infof("screenshot {}: {}x{} pixels saved", engine::LogValue(file), size.x, size.y);
   return true;
 }
 

@@ -43,7 +43,7 @@ bool SdlAudioBackend::Open(Mixer& mixer) {
   device_ = SDL_OpenAudioDevice(device, 0, &want, &have, 0);
   if (device_ == 0) {
     Log::Warningf("audio output: SDL could not open device '{}' ({}); sound stays silent",
-                  def_.deviceName.empty() ? "default" : def_.deviceName, SDL_GetError());
+                  LogValue(def_.deviceName.empty() ? "default" : def_.deviceName), SDL_GetError());
     Close();
     return false;
   }

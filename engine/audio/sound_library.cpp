@@ -21,7 +21,7 @@ bool SoundLibrary::Load(const std::filesystem::path& contentDir) {
   const std::filesystem::path file = contentDir / "sounds" / "recipes.json";
   std::ifstream in(file);
   if (!in) {
-    Log::Errorf("sound library: cannot read {}; the game runs without sounds", file.string());
+    Log::Errorf("sound library: cannot read {}; the game runs without sounds", LogValue(file.string()));
     return false;
   }
   std::stringstream text;
@@ -35,7 +35,7 @@ bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
     Log::Errorf("sound library: {} is not JSON with a \"sounds\" object; the game runs without sounds",
-                source);
+                LogValue(source));
     return false;
   }
   std::vector<std::string> names;
@@ -75,11 +75,12 @@ bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
     if (rendered[i]) {
       clips_.emplace(names[i], rendered[i]);
     } else {
-      Log::Warningf("sound recipe '{}' in {}: {}; clip skipped", names[i], source, errors[i]);
+      Log::Warningf("sound recipe '{}' in {}: {}; clip skipped", LogValue(names[i]), LogValue(source),
+                    LogValue(errors[i]));
     }
   }
   renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  Log::Infof("sound library: {} clips rendered from {} in {:.0f} ms", clips_.size(), source,
+  Log::Infof("sound library: {} clips rendered from {} in {:.0f} ms", clips_.size(), LogValue(source),
              renderSeconds_ * 1000);
   return true;
 }

@@ -57,8 +57,8 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& path) {
   if (file)
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
-    Log::Warningf("wav: could not write clip '{}' to {} ({}); no file written", clip.name, path.string(),
-                  std::strerror(errno));
+    Log::Warningf("wav: could not write clip '{}' to {} ({}); no file written", clip.name,
+                  LogValue(path.string()), std::strerror(errno));
     return false;
   }
   return true;

@@ -23,7 +23,7 @@ std::array<std::string, kCount>& Names() {
 
 void Define(int layer, std::string_view name) {
   if (layer < 0 || layer >= kCount) {
-    Log::Errorf("layer {} ('{}') is outside 0..31; not defined", layer, name);
+    Log::Errorf("layer {} ('{}') is outside 0..31; not defined", layer, LogValue(name));
     return;
   }
   Names()[std::size_t(layer)] = std::string(name);
@@ -46,7 +46,7 @@ LayerMaskBits GetMask(std::initializer_list<std::string_view> names) {
   for (auto name : names) {
     int layer = NameToLayer(name);
     if (layer < 0) {
-      Log::Warningf("layer mask: no layer named '{}'; left out of the mask", name);
+      Log::Warningf("layer mask: no layer named '{}'; left out of the mask", LogValue(name));
       continue;
     }
     mask |= Bit(layer);

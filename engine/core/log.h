@@ -1,8 +1,12 @@
 #pragma once
 // The engine log: information, warning and error lines, written to the installed sinks (stderr by
-// default, a file in headless runs) and capturable in tests. Thread-safe; formatting is the caller's.
+// default, a file in headless runs) and capturable in tests. Thread-safe; formatting is the caller's,
+// and LogValue makes a value that came from outside safe to put in a line.
 #include <fmt/format.h>
 
+#include <concepts>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -53,6 +57,20 @@ int AddSink(Sink sink);
 void RemoveSink(int id);
 void SetStderr(bool on);
 }  // namespace Log
+
+// A value from outside the program (an address, a header, a file name or its contents, a settings
+// or JSON value) as it may appear inside a log line: control characters, line and paragraph
+// separators, bidirectional overrides, invalid UTF-8 and backslashes are escaped ("\r", "\x1b",
+// "\u{202e}", "\\"), so a value cannot end the line, forge another or hide text; and it is cut
+// after kLogValueMaxBytes bytes (at a character boundary) with a note of how much was left out.
+inline constexpr std::size_t kLogValueMaxBytes = 200;
+std::string LogValue(std::string_view value, std::size_t maxBytes = kLogValueMaxBytes);
+// A path as its native text (exactly a path: strings take the overload above).
+template <typename Path>
+requires std::same_as<Path, std::filesystem::path> std::string LogValue(
+    const Path& path, std::size_t maxBytes = kLogValueMaxBytes) {
+  return LogValue(std::string_view(path.native()), maxBytes);
+}
 
 // Records every line written while it lives (tests assert on it). Lines still reach other sinks.
 class LogCapture {

@@ -455,11 +455,11 @@ void World::ProcessDestroys() {
 
 bool World::LoadScene(std::string_view name) {
   if (!Scenes::Exists(name)) {
-    Log::Errorf("scene '{}' is not registered; staying in '{}'", name, activeScene_);
+    Log::Errorf("scene '{}' is not registered; staying in '{}'", LogValue(name), activeScene_);
     return false;
   }
   if (!Scenes::Prepare(name)) {
-    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", name, activeScene_);
+    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", LogValue(name), activeScene_);
     return false;
   }
   pendingScene_ = std::string(name);
@@ -470,11 +470,11 @@ bool World::LoadScene(std::string_view name) {
 bool World::LoadSceneNow(std::string_view name) {
   const Scenes::Builder* build = Scenes::Find(name);
   if (!build) {
-    Log::Errorf("scene '{}' is not registered; staying in '{}'", name, activeScene_);
+    Log::Errorf("scene '{}' is not registered; staying in '{}'", LogValue(name), activeScene_);
     return false;
   }
   if (!Scenes::Prepare(name)) {
-    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", name, activeScene_);
+    Log::Errorf("scene '{}' could not be prepared; staying in '{}'", LogValue(name), activeScene_);
     return false;
   }
   BuildScene(name);

@@ -394,7 +394,7 @@ int NavMesh::TileCount() const {
 
 bool NavMesh::Save(const std::filesystem::path& path, std::uint64_t layoutHash) const {
   if (!mesh_) {
-    Log::Warningf("navigation cache {}: there is no mesh to save; nothing written", path.string());
+    Log::Warningf("navigation cache {}: there is no mesh to save; nothing written", LogValue(path.string()));
     return false;
   }
   const dtNavMesh& mesh = *mesh_;
@@ -422,14 +422,15 @@ bool NavMesh::Save(const std::filesystem::path& path, std::uint64_t layoutHash) 
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) {
-      Log::Warningf("navigation cache {}: could not write the file; the mesh is not cached", path.string());
+      Log::Warningf("navigation cache {}: could not write the file; the mesh is not cached",
+                    LogValue(path.string()));
       return false;
     }
   }
   std::filesystem::rename(temporary, path, error);
   if (error) {
     Log::Warningf("navigation cache {}: could not replace the file ({}); the mesh is not cached",
-                  path.string(), error.message());
+                  LogValue(path.string()), error.message());
     return false;
   }
   return true;
@@ -439,13 +440,13 @@ bool NavMesh::Load(const std::filesystem::path& path, std::uint64_t layoutHash, 
   mesh_.reset();
   def_ = def;
   const auto reject = [&](const std::string& why) {
-    Log::Warningf("navigation cache {}: {}; the file is not used", path.string(), why);
+    Log::Warningf("navigation cache {}: {}; the file is not used", LogValue(path.string()), why);
     mesh_.reset();
     return false;
   };
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    Log::Infof("navigation cache {}: no such file", path.string());
+    Log::Infof("navigation cache {}: no such file", LogValue(path.string()));
     return false;
   }
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -502,7 +503,7 @@ NavMeshSource NavMesh::LoadOrBuild(const std::filesystem::path& path, std::uint6
   if (Load(path, layoutHash, def)) return NavMeshSource::Loaded;
   if (!Build(geometry, def)) return NavMeshSource::None;
   if (Save(path, layoutHash))
-    Log::Infof("navigation cache {}: built {} polygons and saved", path.string(), PolygonCount());
+    Log::Infof("navigation cache {}: built {} polygons and saved", LogValue(path.string()), PolygonCount());
   return NavMeshSource::Built;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Web requests: HTTP(S) GET through libcurl on a small worker pool, completed on the main thread
 // through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the bodies mean.
-// Only http and https are allowed (also for redirects), TLS is always verified, every request has
-// connect and total time limits and a body cap.
+// Only http and https are allowed (also for redirects; the gate of web_address.h), TLS is always
+// verified, every request has connect and total time limits and header and body caps, and every
+// failure is named by its cause.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -21,11 +22,13 @@ struct HttpRequestDef {
   double connectTimeoutSeconds = 5;      // real seconds to establish the connection (and TLS)
   double totalTimeoutSeconds = 20;       // real seconds for the whole request, redirects included
   std::size_t maxBodyBytes = 16u << 20;  // bytes of (decoded) body; a larger body fails the request
-  int maxRedirects = 5;                  // 0: a redirect answer is returned as it is, not followed
+  // Bytes of one answer's status line and headers; more fails the request. At most 100 KiB.
+  std::size_t maxHeaderBytes = 64u << 10;
+  int maxRedirects = 5;  // 0: a redirect answer is returned as it is, not followed
 };
 
 enum class HttpResult {
-  ConnectionError,  // no usable answer: connect, DNS, TLS, timeout, body cap, refused scheme
+  ConnectionError,  // no usable answer: connect, DNS, TLS, timeout, caps, refused scheme, not HTTP
   ProtocolError,    // the server answered with an HTTP status >= 400
   Success,          // any other answer
 };

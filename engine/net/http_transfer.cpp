@@ -1,18 +1,25 @@
 #include "engine/net/http_transfer.h"
 
 #include "engine/core/log.h"
+#include "engine/net/web_address.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace engine::detail {
 namespace {
 
 constexpr const char* kAllowedSchemes = "http,https";
 constexpr double kMaxTimeoutSeconds = 3600;
+// libcurl refuses a single header line over CURL_MAX_HTTP_HEADER by itself; a cap above it would
+// never be the one that holds.
+constexpr std::size_t kMaxHeaderBytesLimit = CURL_MAX_HTTP_HEADER;
 
 void EnsureCurlGlobalInit() {
   static std::once_flag once;
@@ -44,6 +51,7 @@ struct Limits {
   long connectTimeoutMs;
   long totalTimeoutMs;
   std::size_t maxBodyBytes;
+  std::size_t maxHeaderBytes;
   long maxRedirects;
 };
 
@@ -69,6 +77,12 @@ Limits ResolveLimits(const HttpRequestDef& def, std::string_view logUrl) {
                   defaults.maxBodyBytes);
     limits.maxBodyBytes = defaults.maxBodyBytes;
   }
+  limits.maxHeaderBytes = def.maxHeaderBytes;
+  if (limits.maxHeaderBytes == 0 || limits.maxHeaderBytes > kMaxHeaderBytesLimit) {
+    Log::Warningf("http GET {}: header cap of {} bytes is outside (0, {}]; using {} bytes", logUrl,
+                  def.maxHeaderBytes, kMaxHeaderBytesLimit, defaults.maxHeaderBytes);
+    limits.maxHeaderBytes = defaults.maxHeaderBytes;
+  }
   limits.maxRedirects = def.maxRedirects;
   if (limits.maxRedirects < 0) {
     Log::Warningf("http GET {}: {} redirects allowed is invalid; redirects will not be followed", logUrl,
@@ -78,28 +92,19 @@ Limits ResolveLimits(const HttpRequestDef& def, std::string_view logUrl) {
   return limits;
 }
 
-// Empty when the URL may be requested; otherwise why not. Parsed by libcurl itself so that what is
-// checked is what would be fetched.
-std::string RefuseUrl(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed) return "out of memory parsing the URL";
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return "malformed URL";
-  char* scheme = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr)
-    return "URL has no scheme";
-  const std::string lower = LowerAscii(scheme);
-  curl_free(scheme);
-  if (lower == "http" || lower == "https") return {};
-  return "scheme '" + lower + "' refused; only http and https are allowed";
-}
-
 // What the transfer collects. Headers restart at each status line, so only the final answer's stay.
+// The rest tells a failure's cause: how far the last answer got and which cap it broke.
 struct Collected {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::size_t maxBodyBytes = 0;
   bool overCap = false;
+  std::size_t maxHeaderBytes = 0;
+  std::size_t headerBytes = 0;  // of the answer in progress, status line included
+  bool headersOverCap = false;
+  bool statusLineSeen = false;   // some answer started with an HTTP status line
+  bool headersComplete = false;  // the answer in progress has ended its headers
+  long lastStatus = 0;
   const std::function<bool()>* shouldAbort = nullptr;
   bool aborted = false;
 };
@@ -115,16 +120,39 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
   return bytes;
 }
 
+// The code of a status line ("HTTP/1.1 302 Found"), 0 when it has none.
+long StatusOf(std::string_view statusLine) {
+  const auto space = statusLine.find(' ');
+  if (space == std::string_view::npos) return 0;
+  const std::string_view digits = statusLine.substr(space + 1, 3);
+  long status = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
+  return error == std::errc() ? status : 0;
+}
+
 std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& headers = static_cast<Collected*>(user)->headers;
+  auto& collected = *static_cast<Collected*>(user);
+  auto& headers = collected.headers;
   const std::size_t bytes = size * count;
   const std::string_view raw(data, bytes);
   if (raw.starts_with("HTTP/")) {
     headers.clear();  // a new answer: a redirect target or the final one after "100 Continue"
+    collected.statusLineSeen = true;
+    collected.headersComplete = false;
+    collected.headerBytes = 0;
+    collected.lastStatus = StatusOf(raw);
+  }
+  if (bytes > collected.maxHeaderBytes - collected.headerBytes) {
+    collected.headersOverCap = true;
+    return 0;  // anything other than `bytes` makes libcurl stop with a write error
+  }
+  collected.headerBytes += bytes;
+  if (raw.starts_with("HTTP/")) return bytes;
+  const std::string_view line = TrimSpaces(raw);
+  if (line.empty()) {
+    collected.headersComplete = true;
     return bytes;
   }
-  const std::string_view line = TrimSpaces(raw);
-  if (line.empty()) return bytes;
   if ((raw.front() == ' ' || raw.front() == '\t') && !headers.empty()) {
     headers.back().second += ' ';  // an obsolete folded continuation of the previous header
     headers.back().second += line;
@@ -160,7 +188,7 @@ HeaderList BuildHeaderList(const HttpRequestDef& def, std::string_view logUrl) {
   for (const auto& header : def.headers) {
     if (!HeaderIsSafe(header)) {
       Log::Warningf("http GET {}: request header '{}' has an empty name or a line break; not sent", logUrl,
-                    header.first);
+                    LogValue(header.first));
       continue;
     }
     // "Name;" is libcurl's way to send a header with an empty value ("Name:" would remove it).
@@ -190,45 +218,102 @@ class OptionSetter {
   const char* failed_ = nullptr;
 };
 
-std::string DescribeFailure(CURLcode code, const Collected& collected, const Limits& limits,
-                            const char* detail) {
-  std::string summary;
+// The scheme of the last answer's Location header, when it names one other than http(s): the
+// redirect libcurl refused.
+std::optional<std::string> RefusedRedirectScheme(const Collected& collected) {
+  if (collected.lastStatus < 300 || collected.lastStatus > 399) return std::nullopt;
+  std::optional<std::string> location;
+  for (const auto& [name, value] : collected.headers)
+    if (LowerAscii(name) == "location") location = value;
+  if (!location) return std::nullopt;
+  const auto colon = location->find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  const std::string scheme = LowerAscii(location->substr(0, colon));
+  if (scheme == "http" || scheme == "https" || scheme.find('/') != std::string::npos) return std::nullopt;
+  return scheme;
+}
+
+std::string DescribeTimeout(const Collected& collected, const Limits& limits) {
+  const std::string limitText =
+      fmt::format("limits: connect {} ms, total {} ms", limits.connectTimeoutMs, limits.totalTimeoutMs);
+  if (collected.headersComplete)
+    return fmt::format("timed out while the body arrived, after {} bytes ({})", collected.body.size(),
+                       limitText);
+  if (collected.statusLineSeen) return fmt::format("timed out while the headers arrived ({})", limitText);
+  return fmt::format("timed out before any answer ({})", limitText);
+}
+
+// Names the failure by its cause. The caps this transfer enforces come first: libcurl reports
+// them only as a write error.
+std::string Summarise(CURLcode code, const Collected& collected, const Limits& limits) {
+  if (collected.overCap) return fmt::format("body larger than the cap of {} bytes", limits.maxBodyBytes);
+  if (collected.headersOverCap)
+    return fmt::format("response headers larger than the cap of {} bytes", limits.maxHeaderBytes);
   switch (code) {
     case CURLE_COULDNT_CONNECT:
-      summary = "could not connect";
-      break;
+      return "could not connect";
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      summary = "could not resolve the host";
-      break;
+      return "could not resolve the host";
     case CURLE_OPERATION_TIMEDOUT:
-      summary = fmt::format("timed out (limits: connect {} ms, total {} ms)", limits.connectTimeoutMs,
-                            limits.totalTimeoutMs);
-      break;
+      return DescribeTimeout(collected, limits);
     case CURLE_FILESIZE_EXCEEDED:
-      summary = fmt::format("body larger than the cap of {} bytes", limits.maxBodyBytes);
-      break;
+      return fmt::format("body larger than the cap of {} bytes", limits.maxBodyBytes);
     case CURLE_WRITE_ERROR:
-      summary = collected.overCap ? fmt::format("body larger than the cap of {} bytes", limits.maxBodyBytes)
-                                  : std::string("could not store the body");
-      break;
+      return "could not store the answer";
     case CURLE_UNSUPPORTED_PROTOCOL:
-      summary = "redirected to a scheme other than http or https; refused";
-      break;
+      if (auto scheme = RefusedRedirectScheme(collected))
+        return fmt::format("redirected to the scheme '{}'; only http and https are followed",
+                           LogValue(*scheme));
+      if (!collected.statusLineSeen) return "the answer is not HTTP (no valid status line)";
+      return "the answer uses a protocol other than HTTP";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return "the answer is not well-formed HTTP";
+    case CURLE_GOT_NOTHING:
+      return "the server closed the connection without an answer";
+    case CURLE_PARTIAL_FILE:
+      return fmt::format("the body was cut short after {} bytes", collected.body.size());
+    case CURLE_BAD_CONTENT_ENCODING:
+      return "the body's content encoding could not be decoded";
+    case CURLE_OUT_OF_MEMORY:
+      // libcurl reports a single header line over its own limit as out of memory.
+      if (!collected.headersComplete)
+        return fmt::format("a response header line longer than libcurl's limit of {} bytes",
+                           CURL_MAX_HTTP_HEADER);
+      return "out of memory";
     case CURLE_TOO_MANY_REDIRECTS:
-      summary = fmt::format("more than {} redirects", limits.maxRedirects);
-      break;
+      return fmt::format("more than {} redirects", limits.maxRedirects);
+    case CURLE_SEND_ERROR:
+      return "sending the request failed";
+    case CURLE_RECV_ERROR:
+      return "receiving the answer failed";
     case CURLE_PEER_FAILED_VERIFICATION:
+      return "TLS failed: the server's certificate is not trusted";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-      summary = "TLS failed";
-      break;
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CLIENTCERT:
+      return "TLS failed";
+    case CURLE_URL_MALFORMAT:
+      return "malformed address";
     default:
-      summary = curl_easy_strerror(code);
-      break;
+      return fmt::format("libcurl error {} ({})", int(code), curl_easy_strerror(code));
   }
-  if (detail != nullptr && detail[0] != '\0') summary += fmt::format(" ({})", TrimSpaces(detail));
+}
+
+std::string DescribeFailure(CURLcode code, const Collected& collected, const Limits& limits,
+                            const char* detail) {
+  std::string summary = Summarise(code, collected, limits);
+  // libcurl's own text can quote the server (a refused scheme, a status line).
+  if (detail != nullptr && detail[0] != '\0') summary += fmt::format(" ({})", LogValue(TrimSpaces(detail)));
   return summary;
 }
 
@@ -261,15 +346,16 @@ HttpTransfer::HttpTransfer() {
 HttpTransfer::~HttpTransfer() = default;
 
 HttpTransfer::Outcome HttpTransfer::Get(const HttpRequestDef& def, const std::function<bool()>& shouldAbort) {
-  const std::string logUrl = UrlForLog(def.url);
+  const std::string logUrl = LogValue(UrlForLog(def.url));
   if (!curl_) return {ConnectionFailure(logUrl, "libcurl could not create a transfer"), false};
-  if (std::string refused = RefuseUrl(def.url); !refused.empty())
+  if (std::string refused = WebAddressRefusal(def.url); !refused.empty())
     return {ConnectionFailure(logUrl, std::move(refused)), false};
 
   const Limits limits = ResolveLimits(def, logUrl);
   const HeaderList headerList = BuildHeaderList(def, logUrl);
   Collected collected;
   collected.maxBodyBytes = limits.maxBodyBytes;
+  collected.maxHeaderBytes = limits.maxHeaderBytes;
   collected.shouldAbort = &shouldAbort;
   std::array<char, CURL_ERROR_SIZE> errorText{};
 
@@ -279,6 +365,7 @@ HttpTransfer::Outcome HttpTransfer::Get(const HttpRequestDef& def, const std::fu
   options.Set(CURLOPT_URL, "URL", def.url.c_str());
   options.Set(CURLOPT_PROTOCOLS_STR, "allowed schemes", kAllowedSchemes);
   options.Set(CURLOPT_REDIR_PROTOCOLS_STR, "allowed redirect schemes", kAllowedSchemes);
+  options.Set(CURLOPT_HTTP09_ALLOWED, "no HTTP/0.9", 0L);
   options.Set(CURLOPT_SSL_VERIFYPEER, "TLS peer verification", 1L);
   options.Set(CURLOPT_SSL_VERIFYHOST, "TLS host verification", 2L);
   options.Set(CURLOPT_NOSIGNAL, "no signals", 1L);

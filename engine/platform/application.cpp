@@ -1,6 +1,7 @@
 #include "engine/platform/application.h"
 
 #include "engine/core/log.h"
+#include "engine/net/web_address.h"
 
 #include <pwd.h>
 #include <spawn.h>
@@ -64,7 +65,7 @@ std::filesystem::path DefaultDataPath() {
   if (home.empty()) {
     auto fallback = std::filesystem::temp_directory_path() / kDataFolderName;
     Log::Warningf("data folder: neither HOME nor the user database names a home folder; using {}",
-                  fallback.string());
+                  LogValue(fallback));
     return fallback;
   }
   return home / ".local" / "share" / kDataFolderName;
@@ -75,7 +76,7 @@ void EnsureFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   if (error) {
     Log::Errorf("data folder {}: cannot be created ({}); stores will keep their values in memory only",
-                folder.string(), error.message());
+                LogValue(folder), error.message());
   }
 }
 
@@ -119,26 +120,6 @@ std::string_view ChineseName(std::string_view rest) {
   return "ChineseSimplified";
 }
 
-bool IsAllowedScheme(std::string_view scheme) {
-  auto lowered = Lowercase(scheme);
-  return lowered == "http" || lowered == "https";
-}
-
-// Why the address is refused, or empty when it may be opened.
-std::string_view UrlRefusal(std::string_view url) {
-  auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return "it has no scheme";
-  if (!IsAllowedScheme(url.substr(0, colon))) return "only http and https addresses are opened";
-  auto rest = url.substr(colon + 1);
-  if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/') return "it names no host";
-  bool hasControl = std::any_of(url.begin(), url.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7f;
-  });
-  if (hasControl) return "it contains spaces or control characters";
-  return {};
-}
-
 bool SpawnXdgOpen(std::string_view url) {
   std::string program = "xdg-open";
   std::string argument(url);
@@ -146,7 +127,8 @@ bool SpawnXdgOpen(std::string_view url) {
   pid_t pid = 0;
   int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (error != 0) {
-    Log::Errorf("OpenURL {}: could not start xdg-open ({}); nothing was opened", url, std::strerror(error));
+    Log::Errorf("OpenURL {}: could not start xdg-open ({}); nothing was opened", LogValue(url),
+                std::strerror(error));
     return false;
   }
   // xdg-open returns quickly; reap it so no zombie is left behind.
@@ -216,7 +198,8 @@ void Application::SetIdentifier(std::string identifier) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   if (identifier.empty()) {
-    Log::Warningf("application identifier: an empty identifier was given; keeping \"{}\"", state.identifier);
+    Log::Warningf("application identifier: an empty identifier was given; keeping \"{}\"",
+                  LogValue(state.identifier));
     return;
   }
   state.identifier = std::move(identifier);
@@ -241,8 +224,8 @@ std::string Application::SystemLanguage() {
 }
 
 bool Application::OpenURL(std::string_view url) {
-  if (auto refusal = UrlRefusal(url); !refusal.empty()) {
-    Log::Warningf("OpenURL \"{}\": refused, {}; nothing was opened", url, refusal);
+  if (auto refusal = WebAddressRefusal(url); !refusal.empty()) {
+    Log::Warningf("OpenURL \"{}\": refused, {}; nothing was opened", LogValue(url), refusal);
     return false;
   }
   UrlOpener opener;

@@ -34,8 +34,10 @@ class Application {
   // The same mapping for one locale string ("pt_BR.UTF-8", "zh_TW", "C").
   static std::string LanguageFromLocale(std::string_view locale);
 
-  // Opens an http or https address with the system's handler (xdg-open, started without a shell).
-  // Anything else is refused with a log line. Returns whether the handler was started.
+  // Opens an address with the system's handler: xdg-open, started without a shell, with the address,
+  // unchanged, as its one argument. Only addresses that pass the web-address gate
+  // (engine/net/web_address.h: well-formed http or https) get there; anything else is refused with
+  // a log line that shows it escaped. Returns whether the handler was started.
   static bool OpenURL(std::string_view url);
   // Replaces the program that opens addresses (tests record instead of opening a browser).
   // An empty function restores xdg-open. The opener receives only addresses that passed the check.

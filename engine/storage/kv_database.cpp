@@ -200,7 +200,7 @@ void KvDatabase::Open() {
     OpenInMemory();
     Log::Errorf(
         "{} {}: {} (another copy of the game may be running); keeping values in memory only for this run",
-        def_.label, def_.file.string(), problem);
+        def_.label, LogValue(def_.file.string()), problem);
     return;
   }
   ReplaceFile(problem);
@@ -225,7 +225,7 @@ std::string KvDatabase::TryOpenFile(int& code) {
   if (mode != "wal") {
     Log::Warningf(
         "{} {}: the write-ahead log is not available (journal mode \"{}\"); writes stay durable but slower",
-        def_.label, def_.file.string(), mode);
+        def_.label, LogValue(def_.file.string()), mode);
   }
   // NORMAL with a write-ahead log: a commit survives a crash of the process; only a power loss can
   // drop the last commits. Checkpoints are the background thread's job, never the writer's.
@@ -301,17 +301,17 @@ void KvDatabase::ReplaceFile(std::string_view reason) {
     ++resets_;
     StartCheckpointer();
     if (existed) {
-      Log::Warningf("{} {}: {}; moved aside to {}; starting with an empty store", def_.label, file, reason,
-                    aside.string());
+      Log::Warningf("{} {}: {}; moved aside to {}; starting with an empty store", def_.label, LogValue(file),
+                    reason, LogValue(aside.string()));
     } else {
-      Log::Warningf("{} {}: {}; starting with an empty store", def_.label, file, reason);
+      Log::Warningf("{} {}: {}; starting with an empty store", def_.label, LogValue(file), reason);
     }
     return;
   }
   OpenInMemory();
   Log::Errorf(
       "{} {}: {}; no fresh file can be made there either ({}); keeping values in memory only for this run",
-      def_.label, file, reason, problem);
+      def_.label, LogValue(file), reason, problem);
 }
 
 void KvDatabase::StartCheckpointer() {
@@ -341,7 +341,7 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
   if (code != SQLITE_OK) {
     Log::Warningf(
         "{} {}: the checkpoint connection cannot be opened ({}); the write-ahead log will grow until exit",
-        def_.label, file.string(), ErrorText(raw, code));
+        def_.label, LogValue(file.string()), ErrorText(raw, code));
     return;
   }
   // A checkpoint needs the connection to have opened the log; a first read does that.
@@ -366,7 +366,7 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
     if (!behind) ++completeCheckpoints_;
     if (code != SQLITE_OK && !IsBusy(code) && !warned) {
       warned = true;
-      Log::Warningf("{} {}: checkpoint failed ({}); will keep trying", def_.label, file.string(),
+      Log::Warningf("{} {}: checkpoint failed ({}); will keep trying", def_.label, LogValue(file.string()),
                     ErrorText(db.get(), code));
     }
     lock.lock();
@@ -391,7 +391,7 @@ bool KvDatabase::Finish(std::string_view what, std::string_view key, int code) {
   if (!failing_) {
     failing_ = true;
     Log::Errorf("{} {}: {} of key \"{}\" failed ({}); the value is not kept on disk", def_.label,
-                inMemory_ ? std::string("(memory)") : def_.file.string(), what, key,
+                inMemory_ ? std::string("(memory)") : LogValue(def_.file.string()), what, key,
                 db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
   }
   return false;

@@ -198,7 +198,7 @@ bool TypedStore::Verify(std::string_view key, const KvRecord& record) const {
     Log::Warningf(
         "{} {}: the value of key \"{}\" fails its authentication check (changed outside the game?); "
         "it reads as absent",
-        label_, store_.Database().File().string(), key);
+        label_, LogValue(store_.Database().File().string()), key);
   }
   return genuine;
 }

@@ -268,7 +268,8 @@ std::optional<json> ParseDocument(std::string_view text, std::string_view fileNa
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& error) {
-    engine::Log::Errorf("arena {}: {}; arena not loaded", fileName, ParseErrorText(error, text));
+    engine::Log::Errorf("arena {}: {}; arena not loaded", engine::LogValue(fileName),
+                        engine::LogValue(ParseErrorText(error, text)));
     return std::nullopt;
   }
 }
@@ -295,22 +296,25 @@ std::optional<ArenaLayout> ParseArenaLayout(std::string_view text, std::string_v
   try {
     layout = ReadLayout(*root);
   } catch (const LayoutFault& fault) {
-    engine::Log::Errorf("arena {}: {}: {}; arena not loaded", fileName, fault.field, fault.problem);
+    engine::Log::Errorf("arena {}: {}: {}; arena not loaded", engine::LogValue(fileName),
+                        engine::LogValue(fault.field), engine::LogValue(fault.problem));
     return std::nullopt;
   } catch (const json::exception& error) {
     // The readers check every type before converting, so this is a fault of theirs, not of the file.
-    engine::Log::Errorf("arena {}: unreadable ({}); arena not loaded", fileName, error.what());
+    engine::Log::Errorf("arena {}: unreadable ({}); arena not loaded", engine::LogValue(fileName),
+                        engine::LogValue(error.what()));
     return std::nullopt;
   }
   const std::string_view stem = fileName.substr(0, fileName.rfind('.'));
   if (const std::optional<LayoutFault> fault = ValidateArenaLayout(layout, stem)) {
-    engine::Log::Errorf("arena {}: {}: {}; arena not loaded", fileName, fault->field, fault->problem);
+    engine::Log::Errorf("arena {}: {}: {}; arena not loaded", engine::LogValue(fileName),
+                        engine::LogValue(fault->field), engine::LogValue(fault->problem));
     return std::nullopt;
   }
   layout.contentHash = Fnv1a64(text);
-  engine::Log::Infof("arena {}: {} boxes, {} cover points, {} crate points, {} player spawns", fileName,
-                     layout.boxes.size(), layout.coverPoints.size(), layout.cratePoints.size(),
-                     layout.playerSpawns.size());
+  engine::Log::Infof("arena {}: {} boxes, {} cover points, {} crate points, {} player spawns",
+                     engine::LogValue(fileName), layout.boxes.size(), layout.coverPoints.size(),
+                     layout.cratePoints.size(), layout.playerSpawns.size());
   return layout;
 }
 
@@ -318,7 +322,8 @@ std::optional<ArenaLayout> LoadArenaLayout(const std::filesystem::path& file) {
   const std::string fileName = file.filename().string();
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
-    engine::Log::Errorf("arena {}: cannot open {}; arena not loaded", fileName, file.string());
+    engine::Log::Errorf("arena {}: cannot open {}; arena not loaded", engine::LogValue(fileName),
+                        engine::LogValue(file.string()));
     return std::nullopt;
   }
   std::ostringstream bytes;

@@ -130,7 +130,8 @@ void BuildNavigation(World& world, const ArenaLayout& layout) {
   engine::NavMeshSource source =
       engine::NavScene::Of(world).LoadOrBuild(cache, layout.contentHash, geometry, ArenaNavMeshDef());
   if (source == engine::NavMeshSource::None)
-    engine::Log::Errorf("arena {}: no navigation mesh could be built; enemies will not walk", layout.name);
+    engine::Log::Errorf("arena {}: no navigation mesh could be built; enemies will not walk",
+                        engine::LogValue(layout.name));
 }
 
 void BuildGeometry(World& world, const ArenaLayout& layout) {
@@ -250,7 +251,7 @@ void BuildSound(World& world) {
 void BuildArena(World& world, std::string_view name) {
   auto it = Layouts().find(name);
   if (it == Layouts().end()) {
-    engine::Log::Errorf("arena {}: no layout was prepared; the scene is empty", name);
+    engine::Log::Errorf("arena {}: no layout was prepared; the scene is empty", engine::LogValue(name));
     return;
   }
   const ArenaLayout& layout = it->second;

@@ -290,7 +290,8 @@ void MyAdmobAds::OnAdClosed_InterstitialAd() {
 
 void MyAdmobAds::OpenAdInspector() {
   network().OpenInspector([](std::optional<sdk::ads::AdError> error) {
-    if (error) engine::Log::Warning("Ad Inspector failed to open, error: " + error->message);
+    if (error)
+      engine::Log::Warning("Ad Inspector failed to open, error: " + engine::LogValue(error->message));
   });
 }
 

@@ -55,14 +55,17 @@ bool Ask(ChannelTest GameRow::*test, bool fallback) {
   return row ? (row->*test)(CurrentChannel()) : fallback;
 }
 
-// A per-channel column of the row, overridable by "<prefix><channel name>".
-std::string PerChannel(std::array<std::string_view, 3> GameRow::*column, std::string_view settingPrefix) {
+using SettingReader = std::string (*)(std::string_view key, std::string_view fallback);
+
+// A per-channel column of the row, overridable by "<prefix><channel name>" read with `read`.
+std::string PerChannel(std::array<std::string_view, 3> GameRow::*column, std::string_view settingPrefix,
+                       SettingReader read) {
   const GameRow* row = CurrentRow();
   const Channel channel = CurrentChannel();
   const int index = ChannelColumn(channel);
   if (!row || index < 0) return "";
   std::string key = std::string(settingPrefix) + std::string(ChannelName(channel));
-  return ServiceSettings::Text(key, (row->*column)[std::size_t(index)]);
+  return read(key, (row->*column)[std::size_t(index)]);
 }
 
 std::string BrandSite() {
@@ -80,10 +83,11 @@ bool MyGameConfig::ShowRateShare() {
   return Ask(&GameRow::showRateShare, false);
 }
 std::string MyGameConfig::StoreURL() {
-  return PerChannel(&GameRow::storeURL, ServiceSettings::kStoreURLPrefix);
+  // An address the game opens: it passes the web-address gate like every other.
+  return PerChannel(&GameRow::storeURL, ServiceSettings::kStoreURLPrefix, &ServiceSettings::Address);
 }
 std::string MyGameConfig::ShareText() {
-  return PerChannel(&GameRow::shareText, ServiceSettings::kShareTextPrefix);
+  return PerChannel(&GameRow::shareText, ServiceSettings::kShareTextPrefix, &ServiceSettings::Text);
 }
 bool MyGameConfig::IsOrvaGames() {
   return Ask(&GameRow::isOrvaGames, true);

@@ -44,29 +44,29 @@ void MyKestrinAds::InitializeAds() {
   _gameId = MyAdIds::KestrinGameId();
   _interstitialAdUnitId = MyAdIds::KestrinInterstitialAdId();
   _rewardedAdUnitId = MyAdIds::KestrinRewardAdId();
-  engine::Log::Info("gameid = " + _gameId);
+  engine::Log::Info("gameid = " + engine::LogValue(_gameId));
   network().Initialize(_gameId, _testMode, listener_);
 }
 
 void MyKestrinAds::LoadInterstitialAd() {
-  engine::Log::Info("======Loading kestrin video Ad: " + _interstitialAdUnitId);
+  engine::Log::Info("======Loading kestrin video Ad: " + engine::LogValue(_interstitialAdUnitId));
   hasInterstitialAdLoaded = false;
   network().Load(_interstitialAdUnitId, sdk::ads::AdFormat::Interstitial, listener_);
 }
 
 void MyKestrinAds::LoadRewardAd() {
-  engine::Log::Info("======Loading kestrin rewarded Ad: " + _rewardedAdUnitId);
+  engine::Log::Info("======Loading kestrin rewarded Ad: " + engine::LogValue(_rewardedAdUnitId));
   hasRewardAdLoaded = false;
   network().Load(_rewardedAdUnitId, sdk::ads::AdFormat::Rewarded, listener_);
 }
 
 void MyKestrinAds::ShowInterstitialAd() {
-  engine::Log::Info("======Showing kestrin video Ad: " + _interstitialAdUnitId);
+  engine::Log::Info("======Showing kestrin video Ad: " + engine::LogValue(_interstitialAdUnitId));
   network().Show(_interstitialAdUnitId, listener_);
 }
 
 void MyKestrinAds::ShowRewardAd() {
-  engine::Log::Info("======Showing kestrin rewarded Ad: " + _rewardedAdUnitId);
+  engine::Log::Info("======Showing kestrin rewarded Ad: " + engine::LogValue(_rewardedAdUnitId));
   network().Show(_rewardedAdUnitId, listener_);
 }
 
@@ -76,11 +76,11 @@ void MyKestrinAds::OnInitializationComplete() {
 
 void MyKestrinAds::OnInitializationFailed(sdk::ads::SecondaryError error, const std::string& message) {
   engine::Log::Warning("Kestrin Ads Initialization Failed: " +
-                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + message);
+                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + engine::LogValue(message));
 }
 
 void MyKestrinAds::OnAdLoaded(const std::string& placement) {
-  engine::Log::Info("Ad Loaded: " + placement);
+  engine::Log::Info("Ad Loaded: " + engine::LogValue(placement));
   if (placement == _rewardedAdUnitId) {
     hasRewardAdLoaded = true;
   } else if (placement == _interstitialAdUnitId) {
@@ -90,8 +90,8 @@ void MyKestrinAds::OnAdLoaded(const std::string& placement) {
 
 void MyKestrinAds::OnAdFailedToLoad(const std::string& placement, sdk::ads::SecondaryError error,
                                     const std::string& message) {
-  engine::Log::Warning("=====Error loading Ad Unit " + placement + ": " +
-                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + message);
+  engine::Log::Warning("=====Error loading Ad Unit " + engine::LogValue(placement) + ": " +
+                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + engine::LogValue(message));
   if (placement == _rewardedAdUnitId) {
     hasRewardAdLoaded = false;
   } else if (placement == _interstitialAdUnitId) {
@@ -123,8 +123,8 @@ void MyKestrinAds::OnShowComplete(const std::string& placement, sdk::ads::ShowCo
 
 void MyKestrinAds::OnShowFailure(const std::string& placement, sdk::ads::SecondaryError error,
                                  const std::string& message) {
-  engine::Log::Warning("=====Error showing Ad Unit " + placement + ": " +
-                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + message);
+  engine::Log::Warning("=====Error showing Ad Unit " + engine::LogValue(placement) + ": " +
+                       std::string(sdk::ads::SecondaryErrorName(error)) + " - " + engine::LogValue(message));
   Ads* controller = ads();
   if (!controller) return;
   if (placement == _rewardedAdUnitId) {

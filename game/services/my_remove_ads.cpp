@@ -38,13 +38,13 @@ class PendingRequest {
 };
 
 engine::HttpRequestDef TimeRequest(const std::string& url) {
-  engine::HttpRequestDef def;
+  engine::HttpRequestDef def = MyRemoveAds::timeRequestLimits;
   def.url = url;
-  def.connectTimeoutSeconds = MyRemoveAds::kTimeRequestConnectSeconds;
-  def.totalTimeoutSeconds = MyRemoveAds::kTimeRequestSeconds;
-  def.maxBodyBytes = 1u << 20;  // only the headers matter
   return def;
 }
+
+// No server clock reads before this; an earlier date is a broken or hostile answer.
+constexpr DateTime kEarliestServerTime{std::chrono::sys_days{std::chrono::year{1970} / 1 / 1}};
 
 void EraseAll(std::string& text, std::string_view what) {
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
@@ -58,6 +58,14 @@ std::string Upper(std::string text) {
 }
 
 }  // namespace
+
+engine::HttpRequestDef MyRemoveAds::timeRequestLimits = [] {
+  engine::HttpRequestDef limits;
+  limits.connectTimeoutSeconds = 5;
+  limits.totalTimeoutSeconds = 10;
+  limits.maxBodyBytes = 64u << 10;  // only the headers matter
+  return limits;
+}();
 
 // --- Stored flag -----------------------------------------------------------------------------------
 
@@ -115,28 +123,26 @@ void MyRemoveAds::OnRewardVideoCompleted() {
 
 // --- Trusted time ----------------------------------------------------------------------------------
 
-DateTime MyRemoveAds::GMT2Local(std::string_view header) {
+std::optional<DateTime> MyRemoveAds::GMT2Local(std::string_view header) {
   std::string text(header);
-  // 1. and 2.
+  // A numeric zone: every "GMT" goes and the zone is read as an offset.
   bool zoneOffset = false;
   bool gmt = false;
   if (text.find("+0") != std::string::npos) {
     EraseAll(text, "GMT");
     zoneOffset = true;
   }
+  // A GMT date.
   if (Upper(text).find("GMT") != std::string::npos) {
     gmt = true;
     zoneOffset = false;
   }
-  // 3. Without a known form, the general reading accepts the round-trip form.
+  // Without a known form, the general reading accepts the round-trip form.
   std::optional<DateTime> parsed = zoneOffset || gmt ? ParseHttpDate(text, zoneOffset) : ParseRoundTrip(text);
-  if (parsed) return *parsed;
-  // 4.
-  engine::Log::Warningf(
-      "remove ads: the time server's Date header \"{}\" is not a date; it reads as the "
-      "minimum date-time",
-      header);
-  return kMinDateTime;
+  if (parsed && *parsed >= kEarliestServerTime) return parsed;
+  engine::Log::Warningf("remove ads: the time server's Date header \"{}\" is not a date of 1970 or later",
+                        engine::LogValue(header));
+  return std::nullopt;
 }
 
 engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
@@ -156,7 +162,8 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
   // 2. and 3.
   const std::string url =
       ServiceSettings::Address(ServiceSettings::kTimeServerURL, ServiceSettings::kDefaultTimeServerURL);
-  engine::HttpResponse response;
+  // A Date header that is not a date counts as no answer: retried like a failed request.
+  DateTime serverTime{};
   for (;;) {
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     {
@@ -164,30 +171,37 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
           engine::Http::Get(TimeRequest(url), [answer](const engine::HttpResponse& r) { *answer = r; }));
       co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
     }
-    response = std::move(**answer);
-    if (response.result == engine::HttpResult::Success) break;
+    const engine::HttpResponse& response = **answer;
+    std::string failure = response.error;
+    if (response.result == engine::HttpResult::Success) {
+      // 4. An answer without a Date header changes nothing.
+      const std::optional<std::string> date = response.Header("DATE");
+      if (!date) {
+        engine::Log::Warning(
+            "remove ads: the time server's answer has no Date header; the last known time stays");
+        co_return;
+      }
+      // 5. The header as a time.
+      if (const std::optional<DateTime> read = GMT2Local(*date)) {
+        serverTime = *read;
+        break;
+      }
+      failure = "its Date header is not a date";
+    }
     if (connectrionRetries < maxRetries) {
       ++connectrionRetries;
-      engine::Log::Warningf("remove ads: time server request failed ({}); retry {} of {}", response.error,
+      engine::Log::Warningf("remove ads: time server request failed ({}); retry {} of {}", failure,
                             connectrionRetries, maxRetries);
       continue;
     }
     engine::Log::Warningf(
         "remove ads: time server request failed ({}) and no retries are left; the device "
         "clock stands in for the server time",
-        response.error);
+        failure);
     curNetDateTime = MyTools::Now();
     co_return;
   }
-  // 4.
-  const std::optional<std::string> date = response.Header("DATE");
-  if (!date) {
-    engine::Log::Warning(
-        "remove ads: the time server's answer has no Date header; the last known time stays");
-    co_return;
-  }
-  // 5.
-  curNetDateTime = GMT2Local(*date);
+  curNetDateTime = serverTime;
   // 6.
   if (SaveFileStore::HasKey(C_FirstLogin)) {
     firstLoginOffsetTimeSpan = SaveFileStore::GetTimeSpan(C_DateTimeOffset);
@@ -217,7 +231,7 @@ void MyRemoveAds::StartShowRemoveAdsUI() {
       engine::Log::Warningf(
           "remove ads: stored start time \"{}\" is not a round-trip date-time; the ladder "
           "restarts at level 1",
-          text);
+          engine::LogValue(text));
   }
   // 2.
   if (!start) {

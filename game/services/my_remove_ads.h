@@ -4,12 +4,14 @@
 // the ladder restarts at level 1 once 24 hours have passed since the last period began. Period starts
 // are taken from a web server's clock (the Date header of the time server of the setting
 // "Services.TimeServerURL"); without it the device clock stands in.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/net/http.h"
 #include "game/services/date_time.h"
 
 namespace game {
@@ -28,8 +30,9 @@ class MyRemoveAds : public engine::Component {
   static constexpr std::string_view C_HasShowRemoveAdsUI = "HasShowRemoveAdsUI";  // save file
   static constexpr std::string_view kRemoveAdsUI = "RemoveAdsUI";                 // the screen's template
   static constexpr float kPanelSwitchSeconds = 0.5f;
-  static constexpr double kTimeRequestConnectSeconds = 5;
-  static constexpr double kTimeRequestSeconds = 10;
+  // Time limits, caps and redirects of the time server request (connect 5 s, total 10 s, body
+  // 64 KiB: only the headers matter); its address comes from the setting. Tests shorten them.
+  static engine::HttpRequestDef timeRequestLimits;
 
   int connectrionRetries = 0;  // network-time retries made by this component (never reset)
   int maxRetries = 3;
@@ -53,8 +56,9 @@ class MyRemoveAds : public engine::Component {
   // Device now + modifyTimeSpan + firstLoginOffsetTimeSpan: the server time of the last successful
   // fetch plus the device time elapsed since (the device time without one).
   DateTime TrustedNow() const;
-  // An HTTP Date header as a time; the minimum date-time (logged) when it cannot be read.
-  static DateTime GMT2Local(std::string_view text);
+  // An HTTP Date header as a time; nothing (logged) when it is not a well-formed date of 1970 or
+  // later, which the clock then treats as no answer at all.
+  static std::optional<DateTime> GMT2Local(std::string_view text);
 
   engine::Routine IEStartGetNetDateTime();
   engine::Routine IEStartRemoveAds();

@@ -25,13 +25,9 @@ T* Cached(const engine::Component& owner, engine::Ref<T>& cache) {
 }
 
 engine::HttpRequestDef ReachabilityRequest() {
-  engine::HttpRequestDef def;
+  engine::HttpRequestDef def = Orva::reachabilityLimits;
   def.url =
       ServiceSettings::Address(ServiceSettings::kReachabilityURL, ServiceSettings::kDefaultReachabilityURL);
-  def.connectTimeoutSeconds = Orva::kReachabilityConnectSeconds;
-  def.totalTimeoutSeconds = Orva::kReachabilitySeconds;
-  def.maxBodyBytes = 1u << 20;
-  def.maxRedirects = 2;
   return def;
 }
 
@@ -41,6 +37,15 @@ bool Answered(const engine::HttpResponse& response) {
 }
 
 }  // namespace
+
+engine::HttpRequestDef Orva::reachabilityLimits = [] {
+  engine::HttpRequestDef limits;
+  limits.connectTimeoutSeconds = 2.0;
+  limits.totalTimeoutSeconds = 3.0;
+  limits.maxBodyBytes = 1u << 20;
+  limits.maxRedirects = 2;
+  return limits;
+}();
 
 bool Orva::IsChinaVersion() {
   return Instance && IsChinaChannel(Instance->curChannel);

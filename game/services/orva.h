@@ -34,12 +34,14 @@ class Orva : public engine::Component {
   // A China version: the hub's channel is neither GooglePlay nor WDiOS. False without a hub.
   static bool IsChinaVersion();
   // Whether the address of the setting "Services.ReachabilityURL" answers at all (any HTTP status).
-  // Blocks the caller for at most kReachabilitySeconds; every failure answers false.
+  // Blocks the caller for at most reachabilityLimits.totalTimeoutSeconds; every failure (no
+  // network, a broken or hostile answer) answers false.
   static bool IsInternetConnected();
   // The same check without blocking: `done` runs on the main thread with the answer.
   static engine::HttpRequestHandle ProbeInternetConnection(std::function<void(bool connected)> done);
-  static constexpr double kReachabilityConnectSeconds = 2.0;
-  static constexpr double kReachabilitySeconds = 3.0;
+  // Time limits, caps and redirects of the reachability request (connect 2 s, total 3 s, body
+  // 1 MiB, 2 redirects); its address comes from the setting. Tests shorten them.
+  static engine::HttpRequestDef reachabilityLimits;
 
   // The privacy terms were accepted: stores "ShowPrivacy" = 1 and lets game time run.
   void AcceptPrivacy();

@@ -1,8 +1,8 @@
 #pragma once
 // The engine-settings keys through which a build or a tester overrides the service layer's
 // configuration (addresses, this game's row of the per-game table, ad unit names). Every key is
-// optional; a missing or empty value keeps the built-in default, and an address that is not http or
-// https is refused with a warning.
+// optional; a missing or empty value keeps the built-in default, and an address the web-address
+// gate refuses (not http or https, or malformed) is logged and the default serves.
 #include <string>
 #include <string_view>
 
@@ -26,7 +26,8 @@ inline constexpr std::string_view kDefaultReachabilityURL = "";
 
 // The stored text under `key`, or `fallback` when it is missing or empty.
 std::string Text(std::string_view key, std::string_view fallback);
-// As Text, for an address: a value that is not an http(s) address is logged and `fallback` serves.
+// As Text, for an address: a value that engine::WebAddressRefusal refuses is logged and `fallback`
+// serves.
 std::string Address(std::string_view key, std::string_view fallback);
 
 }  // namespace game::ServiceSettings

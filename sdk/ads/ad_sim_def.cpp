@@ -25,8 +25,9 @@ class DefReader {
   }
 
   void Warn(std::string_view key, std::string_view problem, std::string_view fallback) const {
-    engine::Log::Warningf("ads settings {}: {}{}{}: {}; using {}", source_, path_, path_.empty() ? "" : ".",
-                          key, problem, fallback);
+    engine::Log::Warningf("ads settings {}: {}{}{}: {}; using {}", engine::LogValue(source_),
+                          engine::LogValue(path_), path_.empty() ? "" : ".", engine::LogValue(key),
+                          engine::LogValue(problem), engine::LogValue(fallback));
   }
 
   // Warns about keys of `object` that are not in `known`: a misspelt key would otherwise do nothing.
@@ -35,8 +36,8 @@ class DefReader {
       bool isKnown = false;
       for (auto k : known) isKnown = isKnown || k == key;
       if (!isKnown) {
-        engine::Log::Warningf("ads settings {}: unknown key '{}{}{}'; ignored", source_, path_,
-                              path_.empty() ? "" : ".", key);
+        engine::Log::Warningf("ads settings {}: unknown key '{}{}{}'; ignored", engine::LogValue(source_),
+                              engine::LogValue(path_), path_.empty() ? "" : ".", engine::LogValue(key));
       }
     }
   }
@@ -131,7 +132,7 @@ class DefReader {
   bool IsObject(const json& value) const {
     if (value.is_object()) return true;
     engine::Log::Warningf("ads settings {}: {}: must be an object, got {}; using the defaults for it",
-                          source_, path_, value.dump());
+                          engine::LogValue(source_), engine::LogValue(path_), engine::LogValue(value.dump()));
     return false;
   }
 
@@ -199,12 +200,13 @@ AdSimDef ParseAdSimDef(std::string_view text, std::string_view source) {
   try {
     document = json::parse(text);
   } catch (const json::exception& error) {
-    engine::Log::Warningf("ads settings {}: not valid JSON ({}); using the defaults", source, error.what());
+    engine::Log::Warningf("ads settings {}: not valid JSON ({}); using the defaults",
+                          engine::LogValue(source), engine::LogValue(error.what()));
     return {};
   }
   if (!document.is_object()) {
     engine::Log::Warningf("ads settings {}: the document must be a JSON object, got {}; using the defaults",
-                          source, document.type_name());
+                          engine::LogValue(source), document.type_name());
     return {};
   }
 
@@ -229,12 +231,13 @@ AdSimDef LoadAdSimDef(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     engine::Log::Infof("ads settings {}: no such file; every ad unit fills with the default behaviour",
-                       path.string());
+                       engine::LogValue(path.string()));
     return {};
   }
   std::ifstream file(path, std::ios::binary);
   if (!std::filesystem::is_regular_file(path, error) || !file) {
-    engine::Log::Warningf("ads settings {}: not a readable file; using the defaults", path.string());
+    engine::Log::Warningf("ads settings {}: not a readable file; using the defaults",
+                          engine::LogValue(path.string()));
     return {};
   }
   std::stringstream text;

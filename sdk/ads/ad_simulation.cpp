@@ -49,14 +49,14 @@ class SimHandle {
  private:
   std::shared_ptr<SimCore> Core(std::string_view call) const {
     if (!events_) {
-      engine::Log::Warningf("ads simulation: {} '{}' was destroyed; {} ignored", AdFormatName(format_), unit_,
-                            call);
+      engine::Log::Warningf("ads simulation: {} '{}' was destroyed; {} ignored", AdFormatName(format_),
+                            engine::LogValue(unit_), call);
       return nullptr;
     }
     auto core = core_.lock();
     if (!core) {
       engine::Log::Warningf("ads simulation: {} '{}' outlived the simulation; {} ignored",
-                            AdFormatName(format_), unit_, call);
+                            AdFormatName(format_), engine::LogValue(unit_), call);
     }
     return core;
   }

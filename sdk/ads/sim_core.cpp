@@ -224,7 +224,7 @@ void SimCore::SecondaryInitialize(std::string_view gameId, bool testMode,
     return failWith(SecondaryError::Disabled, "the network is disabled by the ads settings");
   if (gameId.empty()) return failWith(SecondaryError::InvalidArgument, "the game id is empty");
 
-  engine::Log::Infof("ads simulation: secondary network initialising game '{}'{}", gameId,
+  engine::Log::Infof("ads simulation: secondary network initialising game '{}'{}", engine::LogValue(gameId),
                      testMode ? " in test mode" : "");
   At(now_ + def_.secondary.initDelaySeconds, [this, listener = std::move(listener)]() mutable {
     secondaryInitialized_ = true;

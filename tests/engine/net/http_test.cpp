@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "tests/support/loopback_http.h"
+#include "tests/support/raw_tcp_server.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -317,6 +319,80 @@ TEST(HttpGetBlocking, BodyCapHoldsWhetherOrNotTheLengthIsAnnounced) {
   }
 }
 
+// Answers that are not what HTTP promises, each named by what went wrong and never by another
+// cause (a garbage answer once read as a refused redirect, a header flood as running out of memory).
+TEST(HttpGetBlocking, EveryBrokenAnswerFailsWithTheNameOfItsCause) {
+  using Connection = testsupport::RawTcpServer::Connection;
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(Connection&)> answer;
+    const char* error;
+    bool endsByDeadline = false;  // a short deadline then; a long one for the rest, on a loaded machine
+  };
+  const Case cases[] = {
+      {"an HTTP/0.9 answer", [](Connection& c) { c.Send("hello, this is the whole answer\n"); },
+       "the answer is not HTTP"},
+      {"binary garbage", [](Connection& c) { c.Send(std::string("\x16\x03\x01\x00\xa5\x01\0\0", 8)); },
+       "the answer is not HTTP"},
+      {"a broken status line", [](Connection& c) { c.Send("HTTP/7.1 two hundred\r\n\r\n"); },
+       "the answer is not HTTP"},
+      {"headers over the cap",
+       [&](Connection& c) {
+         std::string flood = head;
+         for (int i = 0; i < 200; ++i)
+           flood += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
+         c.Send(flood + "Content-Length: 2\r\n\r\nok");
+       },
+       "response headers larger than the cap of 4096 bytes"},
+      {"one header line over libcurl's limit",
+       [&](Connection& c) { c.Send(head + "X-Huge: " + std::string(200'000, 'h') + "\r\n\r\n"); },
+       "header line longer than libcurl's limit"},
+      {"a body cut short", [&](Connection& c) { c.Send(head + "Content-Length: 100\r\n\r\n0123456789"); },
+       "the body was cut short after 10 bytes"},
+      {"a close without an answer", [](Connection&) {}, "closed the connection without an answer"},
+      {"a body that is not the gzip it claims",
+       [&](Connection& c) { c.Send(head + "Content-Encoding: gzip\r\nContent-Length: 8\r\n\r\nnot gzip"); },
+       "content encoding could not be decoded"},
+      {"a stall before the answer", [](Connection& c) { c.Pause(20s); }, "timed out before any answer", true},
+      {"a stall within the headers",
+       [&](Connection& c) {
+         c.Send(head);
+         c.Pause(20s);
+       },
+       "timed out while the headers arrived", true},
+      {"a stall after the headers",
+       [&](Connection& c) {
+         c.Send(head + "Content-Length: 100\r\n\r\n");
+         c.Pause(20s);
+       },
+       "timed out while the body arrived, after 0 bytes", true},
+      {"a trickle",
+       [&](Connection& c) {
+         c.Send(head + "Content-Length: 1000\r\n\r\n");
+         while (c.Send("x") && c.Pause(20ms)) {
+         }
+       },
+       "timed out while the body arrived", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::RawTcpServer server(c.answer);
+    HttpRequestDef def = Request(server.Url("/broken"));
+    def.totalTimeoutSeconds = c.endsByDeadline ? 0.3 : 10;
+    def.maxHeaderBytes = 4096;
+    LogCapture log;
+    const auto start = Clock::now();
+    const HttpResponse response = Http::GetBlocking(def);
+    EXPECT_LT(Clock::now() - start, 5s) << "the request outlived its deadline";
+    EXPECT_EQ(response.result, HttpResult::ConnectionError);
+    EXPECT_NE(response.error.find(c.error), std::string::npos) << response.error;
+    EXPECT_EQ(response.error.find("redirect"), std::string::npos) << response.error;
+    EXPECT_EQ(response.error.find("memory"), std::string::npos) << response.error;
+    EXPECT_EQ(log.Count(LogLevel::Warning, c.error), 1);
+  }
+}
+
 TEST(HttpGetBlocking, OnlyHttpAndHttpsAreRequestedAndNothingElseTouchesTheNetwork) {
   SilentListener listener;
   const std::string hostPort = "127.0.0.1:" + std::to_string(listener.Port());
@@ -331,9 +407,10 @@ TEST(HttpGetBlocking, OnlyHttpAndHttpsAreRequestedAndNothingElseTouchesTheNetwor
       {"dict://" + hostPort + "/", "scheme 'dict' refused"},
       {"telnet://" + hostPort, "scheme 'telnet' refused"},
       {"LDAP://" + hostPort + "/", "scheme 'ldap' refused"},
-      {"//" + hostPort + "/", "malformed URL"},
-      {hostPort + "/no-scheme", "malformed URL"},
-      {"", "malformed URL"},
+      {"//" + hostPort + "/", "malformed address"},
+      {hostPort + "/no-scheme", "malformed address"},
+      {"http://" + hostPort + "/a b", "malformed address: a space"},
+      {"", "malformed address"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -382,8 +459,8 @@ TEST(HttpGetBlocking, RedirectsAreFollowedOnlyToHttpAndWithinTheLimit) {
       {"/twice", 2, HttpResult::Success, 200, "landed"},
       {"/twice", 1, HttpResult::ConnectionError, 302, "more than 1 redirects"},
       {"/to-landing", 0, HttpResult::Success, 302, ""},
-      {"/to-file", 5, HttpResult::ConnectionError, 302, "scheme other than http"},
-      {"/to-ftp", 5, HttpResult::ConnectionError, 302, "scheme other than http"},
+      {"/to-file", 5, HttpResult::ConnectionError, 302, "redirected to the scheme 'file'"},
+      {"/to-ftp", 5, HttpResult::ConnectionError, 302, "redirected to the scheme 'ftp'"},
       {"/loop", 3, HttpResult::ConnectionError, 302, "more than 3 redirects"},
   };
   for (const auto& c : cases) {
@@ -410,6 +487,7 @@ TEST(HttpGetBlocking, InvalidLimitsFallBackToTheDefaultsWithAWarning) {
   def.connectTimeoutSeconds = std::numeric_limits<double>::quiet_NaN();
   def.totalTimeoutSeconds = -1;
   def.maxBodyBytes = 0;
+  def.maxHeaderBytes = 1u << 20;  // above libcurl's own limit, so it could never hold
   def.maxRedirects = -1;
   LogCapture log;
   const HttpResponse response = Http::GetBlocking(def);
@@ -417,6 +495,7 @@ TEST(HttpGetBlocking, InvalidLimitsFallBackToTheDefaultsWithAWarning) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "connect timeout of nan s"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "total timeout of -1 s"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "body cap of 0 bytes"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "header cap of 1048576 bytes"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "redirects will not be followed"), 1);
 }
 

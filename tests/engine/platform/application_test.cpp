@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -206,14 +207,17 @@ TEST(ApplicationOpenUrl, OnlyHttpAndHttpsReachTheOpener) {
   Application::SetUrlOpener({});
 }
 
-// The default opener runs whatever "xdg-open" is first on PATH: a stand-in records its arguments.
-TEST(ApplicationOpenUrl, DefaultOpenerPassesTheAddressAsOneArgumentWithoutAShell) {
+// The default opener runs whatever "xdg-open" is first on PATH: a stand-in records the arguments
+// of each start. Hostile addresses never reach it; the ones that pass arrive unchanged as one
+// argument, with no shell in between that could run what they hold.
+TEST(ApplicationOpenUrl, TheSystemHandlerGetsOnlyCheckedAddressesAsOneArgumentWithoutAShell) {
   TempFolder temp;
   auto opener = temp.Path() / "xdg-open";
   {
     std::ofstream script(opener);
-    script << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/opened.tmp\"\n"
-           << "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n";
+    script << "#!/bin/sh\nrecord=\"$(dirname \"$0\")/opened.$$\"\n"
+           << "{ printf '%s\\n' \"$#\"; printf '%s\\0' \"$@\"; } > \"$record.tmp\" && mv \"$record.tmp\" "
+              "\"$record\"\n";
   }
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   // The stand-in comes first; the rest of PATH gives its shell the tools it uses.
@@ -222,16 +226,65 @@ TEST(ApplicationOpenUrl, DefaultOpenerPassesTheAddressAsOneArgumentWithoutAShell
   ScopedEnv path("PATH", searchPath.c_str());
   Application::SetUrlOpener({});
 
-  const std::string url = "https://ossuary.example/?q=$(touch${IFS}pwned);touch${IFS}pwned&x='\"";
-  ASSERT_TRUE(Application::OpenURL(url));
-  auto recorded = temp.Path() / "opened";
-  for (int i = 0; i < 500 && !std::filesystem::exists(recorded); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A shell that saw this would create the file "pwned" in the scratch folder.
+  const std::string pwned = (temp.Path() / "pwned").string();
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://ossuary.example/store", true},
+      {"http://ossuary.example/privacy?lang=fr&x=1#terms", true},
+      {"https://ossuary.example/?q=$(touch$IFS" + pwned + ");touch$IFS" + pwned + "&it's=a", true},
+      {"https://ossuary.example/a;b=c", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(document.cookie)", false},
+      {"https://ossuary.example/a b", false},
+      {"https://ossuary.example/\"$(touch " + pwned + ")\"", false},
+      {"https://ossuary.example/${IFS}", false},
+      {"https://ossuary.example/`touch " + pwned + "`", false},
+      {"https://ossuary.example/\n--new-window", false},
+      {"https://ossuary.example/\r\n[info] forged line", false},
+      {"-https://ossuary.example/", false},
+      {"--help", false},
+      {"", false},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    LogCapture log;
+    EXPECT_EQ(Application::OpenURL(c.url), c.opens);
+    if (c.opens) {
+      expected.push_back(c.url);
+      EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+      continue;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "refused"), 1);
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find_first_of("\r\n"), std::string::npos);
   }
-  std::ifstream in(recorded);
-  std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(arguments, url + "|");
-  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "pwned"));
+
+  // Every start leaves one record; wait for the ones that were started.
+  std::vector<std::filesystem::path> records;
+  for (int i = 0; i < 500 && records.size() < expected.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    records.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+      if (entry.path().filename().string().starts_with("opened.") && entry.path().extension() != ".tmp")
+        records.push_back(entry.path());
+  }
+  std::vector<std::string> received;
+  for (const auto& record : records) {
+    std::ifstream in(record);
+    std::string count;
+    std::getline(in, count);
+    EXPECT_EQ(count, "1") << "arguments of one start";
+    std::string argument;
+    while (std::getline(in, argument, '\0')) received.push_back(argument);
+  }
+  std::sort(received.begin(), received.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(received, expected);
+  EXPECT_FALSE(std::filesystem::exists(pwned));
 }
 
 TEST(ApplicationOpenUrl, MissingOpenerProgramIsReported) {

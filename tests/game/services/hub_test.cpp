@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/net/web_address.h"
 #include "game/services/my_ad_ids.h"
 #include "game/services/singleton.h"
 #include "game/services/version_show.h"
@@ -102,6 +103,37 @@ TEST_F(HubTest, ConfigurationAnswersPerChannelAndForUnknownIdentifiers) {
   EXPECT_FALSE(MyGameConfig::HasIAP());
   EXPECT_EQ(MyGameConfig::StoreURL(), "");
   EXPECT_EQ(MyAdIds::RewardAdId_High(), "");
+}
+
+// The store page is an address the game opens: a hostile setting never replaces the built-in page,
+// and the refusal is logged with the value escaped.
+TEST_F(HubTest, StorePageSettingsPassTheWebAddressGateOrTheBuiltInPageServes) {
+  StartHub(FillingDef());
+  const std::string builtIn = MyGameConfig::StoreURL();
+  ASSERT_TRUE(engine::IsWebAddress(builtIn));
+  struct Case {
+    std::string setting;
+    bool used;
+  };
+  const Case cases[] = {
+      {"https://store.test/ossuary?ref=home", true},
+      {"http://store.test/a;b=$(c)", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://store.test/a b", false},
+      {"https://store.test/\"quoted\"", false},
+      {"https://store.test/\r\n[error] forged line", false},
+      {"-https://store.test/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    log.Clear();
+    engine::Settings::SetString("Services.StoreURL.GooglePlay", c.setting);
+    EXPECT_EQ(MyGameConfig::StoreURL(), c.used ? c.setting : builtIn);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Services.StoreURL.GooglePlay"), c.used ? 0 : 1);
+    for (const engine::LogLine& line : log.Lines())
+      EXPECT_EQ(line.text.find_first_of("\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(HubTest, VersionSwitchesFollowTheChannel) {

@@ -125,47 +125,99 @@ TEST_F(RemoveAdsTest, CountdownTextsKeepTwoDigits) {
   for (auto [seconds, text] : cases) EXPECT_EQ(RemoveAdsUI::FormatLeftTime(seconds), text) << seconds;
 }
 
-TEST(GMT2Local, ReadsHttpDatesAndTurnsAnythingElseIntoTheMinimum) {
-  engine::LogCapture log;
-  const std::pair<const char*, DateTime> cases[] = {
+TEST(GMT2Local, ReadsOnlyWellFormedDatesFrom1970On) {
+  using std::chrono::sys_days;
+  using std::chrono::year;
+  struct Case {
+    const char* header;
+    std::optional<DateTime> time;  // nothing: not a date
+  };
+  const Case cases[] = {
       {"Wed, 23 Dec 2026 09:26:07 GMT", kServerNow},
       {"Wed, 23 Dec 2026 10:26:07 GMT+01:00", kServerNow},
-      {"Wed, 23 Dec 2026 08:26:07 -0100", kMinDateTime},  // no "+0": read by the general form
-      {"2026-12-23T09:26:07.0000000Z", kServerNow},
-      {"Wed, 23 Dec 2026 09:26:07 gmt", kMinDateTime},
-      {"Thu, 23 Dec 2026 09:26:07 GMT", kMinDateTime},  // the wrong weekday
-      {"Wed, 31 Feb 2026 09:26:07 GMT", kMinDateTime},
-      {"Wed, 23 Dec 2026 25:26:07 GMT", kMinDateTime},
-      {"yesterday", kMinDateTime},
-      {"", kMinDateTime},
+      {"Wed, 23 Dec 2026 09:26:07 +0000", kServerNow},
+      {"2026-12-23T09:26:07.0000000Z", kServerNow},  // no zone word: the general form
+      {"Thu, 01 Jan 1970 00:00:00 GMT", DateTime{sys_days{year{1970} / 1 / 1}}},
+      {"Thu, 29 Feb 2024 12:00:00 GMT", DateTime{sys_days{year{2024} / 2 / 29}} + 12h},
+      {"Fri, 31 Dec 9999 23:59:59 GMT", DateTime{sys_days{year{9999} / 12 / 31}} + 23h + 59min + 59s},
+      // Well formed but before any server clock: the minimum date-time itself, and 1969.
+      {"Mon, 01 Jan 0001 00:00:00 GMT", std::nullopt},
+      {"0001-01-01T00:00:00.0000000Z", std::nullopt},
+      {"Wed, 31 Dec 1969 23:59:59 GMT", std::nullopt},
+      // Zones.
+      {"Wed, 23 Dec 2026 08:26:07 -0100", std::nullopt},  // no "+0": read by the general form
+      {"Wed, 23 Dec 2026 09:26:07 gmt", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07 UTC", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07 +09:60", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07 +0", std::nullopt},
+      // Names and numbers.
+      {"wed, 23 Dec 2026 09:26:07 GMT", std::nullopt},
+      {"Wed, 23 DEC 2026 09:26:07 GMT", std::nullopt},
+      {"Thu, 23 Dec 2026 09:26:07 GMT", std::nullopt},  // the wrong weekday
+      {"Wed, 31 Feb 2026 09:26:07 GMT", std::nullopt},
+      {"Sun, 29 Feb 2026 09:26:07 GMT", std::nullopt},  // not a leap year
+      {"Wed, 00 Dec 2026 09:26:07 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 24:00:00 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 09:60:07 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:60 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 0a:26:07 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 -9:26:07 GMT", std::nullopt},
+      {"Wed,  3 Dec 2026 09:26:07 GMT", std::nullopt},
+      {"Wed, 3 Dec 2026 09:26:07 GMT", std::nullopt},
+      {"Wed, 23 Dec 26 09:26:07 GMT", std::nullopt},
+      // Other layouts and extra text.
+      {"Wednesday, 23-Dec-26 09:26:07 GMT", std::nullopt},
+      {"Wed Dec 23 09:26:07 2026", std::nullopt},
+      {" Wed, 23 Dec 2026 09:26:07 GMT", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07 GMT ", std::nullopt},
+      {"Wed, 23 Dec 2026 09:26:07 GMT\r\n[info] forged", std::nullopt},
+      {"Sun, 99 Foo 2026 09:26:07 GMT", std::nullopt},
+      {"yesterday", std::nullopt},
+      {"", std::nullopt},
   };
+  engine::LogCapture log;
   int failures = 0;
-  for (auto [text, expected] : cases) {
-    EXPECT_EQ(MyRemoveAds::GMT2Local(text), expected) << text;
-    failures += expected == kMinDateTime ? 1 : 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(MyRemoveAds::GMT2Local(c.header), c.time) << c.header;
+    failures += c.time ? 0 : 1;
   }
   EXPECT_EQ(log.Count(LogLevel::Warning, "is not a date"), failures);
+  // The header is logged escaped: no line of its own.
+  EXPECT_TRUE(log.Contains("GMT\\r\\n[info] forged"));
   EXPECT_EQ(ParseRoundTrip(FormatRoundTrip(kMinDateTime)), kMinDateTime);
   EXPECT_EQ(ParseRoundTrip("2026-12-23T10:26:07.5000000+01:00"), kServerNow + 500ms);
 }
 
-TEST_F(RemoveAdsTest, AMissingOrMalformedDateHeaderIsLoggedWithItsFallback) {
+TEST_F(RemoveAdsTest, AMissingDateHeaderKeepsTheTimeAndAMalformedOneCountsAsNoAnswer) {
   struct Case {
     std::optional<std::string> header;
     const char* warning;
-    DateTime expected;
+    int warnings;
+    int retries;
   };
   const Case cases[] = {
-      {std::nullopt, "has no Date header", DateTime{}},
-      {"Sun, 99 Foo 2026 09:26:07 GMT", "is not a date", kMinDateTime},
+      {std::nullopt, "has no Date header", 1, 0},
+      // Each of the four answers is not a date; then the device clock, as without a server.
+      {"Sun, 99 Foo 2026 09:26:07 GMT", "is not a date of 1970", 4, 3},
+      {"Mon, 01 Jan 0001 00:00:00 GMT", "is not a date of 1970", 4, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
     log.Clear();
     SetDate(c.header);
     StartHub();
-    EXPECT_EQ(removeAds().curNetDateTime, c.expected);
-    EXPECT_EQ(Warnings(c.warning), 1);
+    EXPECT_EQ(Warnings(c.warning), c.warnings);
+    EXPECT_EQ(removeAds().connectrionRetries, c.retries);
+    if (c.header) {
+      EXPECT_EQ(Warnings("no retries are left"), 1);
+      EXPECT_LT(std::chrono::abs(removeAds().curNetDateTime - MyTools::Now()), 1s) << "the device clock";
+    } else {
+      EXPECT_EQ(removeAds().curNetDateTime, DateTime{});
+    }
+    // The trusted clock stays the device's and no first-login offset is stored from a bad answer.
+    EXPECT_LT(std::chrono::abs(removeAds().TrustedNow() - MyTools::Now()), 1s);
+    EXPECT_FALSE(engine::SaveFileStore::HasKey(MyRemoveAds::C_FirstLogin));
     removeAds().StartShowRemoveAdsUI();  // still usable
     EXPECT_TRUE(OfferShown());
   }
