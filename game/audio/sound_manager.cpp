@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "game/audio/delay_to_invoke.h"
+#include "game/feedback/delay_to_invoke.h"
 #include "game/pools/my_pool_manager.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/audio/delay_to_invoke.h"
+#include "game/feedback/delay_to_invoke.h"
 
 namespace game {
 

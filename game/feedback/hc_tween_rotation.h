@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ui/rect_transform.h"
-#include "game/audio/do_tweener.h"
+#include "game/feedback/do_tweener.h"
 
 namespace game {
 

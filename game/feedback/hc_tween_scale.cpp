@@ -1,4 +1,4 @@
-#include "game/audio/hc_tween_scale.h"
+#include "game/feedback/hc_tween_scale.h"
 
 #include "engine/core/transform.h"
 

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ui/rect_transform.h"
-#include "game/audio/hc_tween_common.h"
+#include "game/feedback/hc_tween_common.h"
 
 namespace game {
 

@@ -4,12 +4,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
-#include "game/audio/hc_tween_position.h"
-#include "game/audio/hc_tween_rotation.h"
-#include "game/audio/hc_tween_scale.h"
+#include "game/feedback/hc_tween_position.h"
+#include "game/feedback/hc_tween_rotation.h"
+#include "game/feedback/hc_tween_scale.h"
 #include "tween_scene.h"
 
-namespace audiotest {
+namespace feedbacktest {
 namespace {
 
 using game::DoTweener;
@@ -264,4 +264,4 @@ TEST_F(HCTweenScaleTest, ResetCopiesTheScaleAndTimeScaleZeroHoldsIt) {
 }
 
 }  // namespace
-}  // namespace audiotest
+}  // namespace feedbacktest

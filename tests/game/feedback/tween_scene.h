@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-namespace audiotest {
+namespace feedbacktest {
 
 using engine::Object;
 
@@ -45,4 +45,4 @@ class TweenScene : public ::testing::Test {
   void UntilFrame(int frame) { Frames(frame - int(engine::Time::frameCount())); }
 };
 
-}  // namespace audiotest
+}  // namespace feedbacktest

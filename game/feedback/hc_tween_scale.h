@@ -3,7 +3,7 @@
 // the default ease, in one of the four styles.
 #include <glm/vec3.hpp>
 
-#include "game/audio/hc_tween_common.h"
+#include "game/feedback/hc_tween_common.h"
 
 namespace game {
 

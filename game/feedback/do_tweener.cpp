@@ -1,4 +1,4 @@
-#include "game/audio/do_tweener.h"
+#include "game/feedback/do_tweener.h"
 
 namespace game {
 

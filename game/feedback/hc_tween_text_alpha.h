@@ -2,7 +2,7 @@
 // HCTweenTextAlpha: fades the text on its object from StartAlpha to EndAlpha over durtion seconds of
 // game time, in one of the four styles (the alpha fade without children).
 #include "engine/ui/text.h"
-#include "game/audio/hc_tween_common.h"
+#include "game/feedback/hc_tween_common.h"
 
 namespace game {
 

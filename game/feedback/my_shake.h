@@ -1,6 +1,6 @@
 #pragma once
-// MyShake (on the service hub) offers one trigger per kind of haptic feedback; VibrationController
-// gives a light tap on request while its switch is on.
+// MyShake: a component of the service hub that offers one trigger per kind of haptic feedback
+// (scene events call them by name). The stand-alone light tap is VibrationController's.
 #include "engine/core/component.h"
 
 namespace game {
@@ -25,17 +25,6 @@ class MyShake : public engine::Component {
 
  protected:
   void OnStart() override;
-};
-
-class VibrationController : public engine::Component {
- public:
-  static inline engine::Ref<VibrationController> instance;
-  bool vibrate = false;
-  void Impact();
-
- protected:
-  void OnCreate() override;
-  void OnDestroy() override;
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/audio/hc_tween_common.h"
+#include "game/feedback/hc_tween_common.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // StyledTween: the part the value tweens share, which picks the legs for the style: once, there and
 // back, again and again from the start, or to and fro. Each tween says how one style moves its value.
-#include "game/audio/do_tweener.h"
+#include "game/feedback/do_tweener.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/pools/xm_3d_utility.h"
+#include "game/state/xm_3d_utility.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/audio/hc_tween_alpha.h"
-#include "game/audio/hc_tween_text_alpha.h"
+#include "game/feedback/hc_tween_alpha.h"
+#include "game/feedback/hc_tween_text_alpha.h"
 #include "tween_scene.h"
 
-namespace audiotest {
+namespace feedbacktest {
 namespace {
 
 using game::DoTweener;
@@ -102,9 +102,9 @@ TEST_F(HCTweenAlphaTest, EveryStyleInBothDirections) {
 }
 
 }  // namespace
-}  // namespace audiotest
+}  // namespace feedbacktest
 
-namespace audiotest {
+namespace feedbacktest {
 namespace {
 
 using game::DoTweener;
@@ -303,4 +303,4 @@ TEST_F(HCTweenTextAlphaTest, WithoutATextItLogsAnErrorEachTimeAndResetChangesNot
 }
 
 }  // namespace
-}  // namespace audiotest
+}  // namespace feedbacktest

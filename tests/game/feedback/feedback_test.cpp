@@ -2,8 +2,9 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
-#include "game/audio/delay_to_invoke.h"
-#include "game/audio/my_shake.h"
+#include "game/feedback/delay_to_invoke.h"
+#include "game/feedback/my_shake.h"
+#include "game/feedback/vibration_controller.h"
 #include "sdk/haptics/haptics.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/audio/hc_tween_text_alpha.h"
+#include "game/feedback/hc_tween_text_alpha.h"
 
 #include "engine/core/log.h"
 

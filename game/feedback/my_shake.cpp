@@ -1,4 +1,4 @@
-#include "game/audio/my_shake.h"
+#include "game/feedback/my_shake.h"
 
 #include "engine/platform/device.h"
 #include "sdk/haptics/haptics.h"
@@ -37,19 +37,6 @@ void MyShake::TriggerMediumImpact() {
 }
 void MyShake::TriggerHeavyImpact() {
   sdk::haptics::Get().Haptic(HapticKind::HeavyImpact);
-}
-
-void VibrationController::OnCreate() {
-  instance = engine::Ref<VibrationController>(*this);
-  sdk::haptics::Get().Initialize();
-}
-
-void VibrationController::OnDestroy() {
-  sdk::haptics::Get().Release();
-}
-
-void VibrationController::Impact() {
-  if (vibrate) sdk::haptics::Get().Haptic(HapticKind::LightImpact);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/pools/xm_dont_destroy.h"
+#include "game/scenes/xm_dont_destroy.h"
 
 #include "engine/core/world.h"
 
