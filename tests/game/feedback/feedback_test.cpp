@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "game/feedback/delay_to_invoke.h"
@@ -32,6 +33,16 @@ TEST(DelayToInvoke, CallsOnceAfterGameSecondsAndNotAtAllWhenItsComponentGoesFirs
   world.Destroy(host.object());
   world.RunFor(3);
   EXPECT_EQ(calls, 2);
+}
+
+TEST(DelayToInvoke, AnEmptyActionIsSkippedWithAWarning) {
+  engine::World world;
+  struct Host : engine::Component {};
+  auto& host = world.CreateObject("host").AddComponent<Host>();
+  engine::LogCapture log;
+  host.StartRoutine(DelayToInvoke::DelayToInvokeDo(nullptr, 0.5f));
+  world.RunFor(1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "DelayToInvoke: the action due after 0.5 s is empty"), 1);
 }
 
 TEST(Haptics, TriggersMakeTheirSingleCallAndImpactNeedsTheSwitch) {
