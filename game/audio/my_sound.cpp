@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "game/audio/audio_resources.h"
 #include "game/feedback/delay_to_invoke.h"
@@ -11,12 +12,7 @@
 namespace game {
 
 void MySound::OnCreate() {
-  if (!Instance) {
-    Instance = engine::Ref<MySound>(*this);
-    engine::DontDestroyOnLoad(object());
-  } else {
-    engine::Destroy(object());
-  }
+  engine::ClaimPersistentInstance(Instance, *this);
   audioSourcePrefab = engine::Resources::Load(kAudioSourceTemplate);
   if (!audioSourcePrefab)
     engine::Log::Warningf("MySound: no template named '{}' is registered; the service layer plays no sounds",

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "game/feedback/delay_to_invoke.h"
 #include "game/pools/my_pool_manager.h"
@@ -10,12 +11,7 @@
 namespace game {
 
 void SoundManager::OnCreate() {
-  if (Instance) {
-    engine::Destroy(object());
-    return;
-  }
-  Instance = engine::Ref<SoundManager>(*this);
-  engine::DontDestroyOnLoad(object());
+  engine::ClaimPersistentInstance(Instance, *this);
 }
 
 // --- Static play requests ------------------------------------------------------------------------

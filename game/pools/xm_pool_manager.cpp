@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "framework/timer.h"
 
 namespace game {
 
 void XM_PoolManager::OnCreate() {
-  if (m_Instance) {
-    engine::Destroy(object());
-  } else {
-    m_Instance = engine::Ref<XM_PoolManager>(*this);
-    engine::DontDestroyOnLoad(object());
-  }
+  engine::ClaimPersistentInstance(m_Instance, *this);
   m_Transform = &transform();
 }
 
