@@ -26,6 +26,16 @@ struct SoundPool {
                            engine::Transform* parent);
   void (*parkNow)(engine::Object* obj);
   void (*parkAfter)(engine::Object* obj, float delaySeconds);
+
+  // The operations of a pool class with static Spawn(prefab, position, rotation, parent),
+  // Despawn(obj) and Despawn(obj, delay), such as MyPoolManager and MyPool.
+  template <class Pool>
+  static constexpr SoundPool Of() {
+    return {[](const engine::Prefab* prefab, const glm::vec3& position, const glm::quat& rotation,
+               engine::Transform* parent) { return Pool::Spawn(prefab, position, rotation, parent); },
+            [](engine::Object* obj) { Pool::Despawn(obj); },
+            [](engine::Object* obj, float delaySeconds) { Pool::Despawn(obj, delaySeconds); }};
+  }
 };
 
 // One play request, already past the player's own checks (volume, mute, clip, a live pool, a template).

@@ -9,23 +9,8 @@
 
 namespace game {
 
-namespace {
-
 // The service layer's sounds borrow from MyPool.
-engine::Object* SpawnFromPool(const engine::Prefab* prefab, const glm::vec3& position,
-                              const glm::quat& rotation, engine::Transform* parent) {
-  return MyPool::Spawn(prefab, position, rotation, parent);
-}
-void ParkInPool(engine::Object* obj) {
-  MyPool::Despawn(obj);
-}
-void ParkInPoolAfter(engine::Object* obj, float delaySeconds) {
-  MyPool::Despawn(obj, delaySeconds);
-}
-
-}  // namespace
-
-MySound::MySound() : borrowed_("MySound", {&SpawnFromPool, &ParkInPool, &ParkInPoolAfter}) {}
+MySound::MySound() : borrowed_("MySound", SoundPool::Of<MyPool>()) {}
 
 void MySound::OnCreate() {
   engine::ClaimPersistentInstance(Instance, *this);

@@ -8,24 +8,8 @@
 
 namespace game {
 
-namespace {
-
 // The game's sounds borrow from MyPoolManager.
-engine::Object* SpawnFromPoolManager(const engine::Prefab* prefab, const glm::vec3& position,
-                                     const glm::quat& rotation, engine::Transform* parent) {
-  return MyPoolManager::Spawn(prefab, position, rotation, parent);
-}
-void ParkInPoolManager(engine::Object* obj) {
-  MyPoolManager::Despawn(obj);
-}
-void ParkInPoolManagerAfter(engine::Object* obj, float delaySeconds) {
-  MyPoolManager::Despawn(obj, delaySeconds);
-}
-
-}  // namespace
-
-SoundManager::SoundManager()
-    : borrowed_("SoundManager", {&SpawnFromPoolManager, &ParkInPoolManager, &ParkInPoolManagerAfter}) {}
+SoundManager::SoundManager() : borrowed_("SoundManager", SoundPool::Of<MyPoolManager>()) {}
 
 void SoundManager::OnCreate() {
   engine::ClaimPersistentInstance(Instance, *this);
