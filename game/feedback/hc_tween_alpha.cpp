@@ -19,40 +19,30 @@ void HCTweenAlpha::DoAwake() {
   for (auto* text : texts) childTexts.emplace_back(*text);
 }
 
-void HCTweenAlpha::PlayForward() {
-  Play(StartAlpha, EndAlpha);
-}
-
-void HCTweenAlpha::PlayReverse() {
-  Play(EndAlpha, StartAlpha);
-}
-
 void HCTweenAlpha::StartValue() {
   float alpha = GetAlpha();
   StartAlpha = alpha;
   EndAlpha = alpha;
 }
 
-void HCTweenAlpha::Play(float from, float to) {
-  if (!Sprite()) {
-    engine::Log::Warningf("HCTweenAlpha {} no iamge, not alpha action", object().name());
-    return;
-  }
-  PlayStyle(from, to);
+bool HCTweenAlpha::HasTarget() {
+  if (Sprite()) return true;
+  engine::Log::Warningf("HCTweenAlpha {} no iamge, not alpha action", object().name());
+  return false;
 }
 
-void HCTweenAlpha::SetSpriteAlpha(float alpha) {
+void HCTweenAlpha::SetTargetAlpha(float alpha) {
   if (engine::ui::Image* image = Sprite()) image->color.a = alpha;
 }
 
-engine::tween::TweenId HCTweenAlpha::FadeSprite(float to, engine::tween::TweenDef def) {
+void HCTweenAlpha::FadeTarget(float to, engine::tween::TweenDef def) {
   engine::Ref<engine::ui::Image> image(Sprite());
-  return Tweens().Alpha(
+  Tweens().Alpha(
       engine::Ref<engine::Handled>(image), [image] { return image->color; },
       [image](const glm::vec4& c) { image->color = c; }, to, std::move(def));
 }
 
-void HCTweenAlpha::FollowFirstImage() {
+void HCTweenAlpha::AfterFirstLegUpdate() {
   if (!isChildAlpha || childImages.empty()) return;
   engine::ui::Image* first = childImages.front().get();
   if (!first) return;
@@ -61,42 +51,6 @@ void HCTweenAlpha::FollowFirstImage() {
     if (engine::ui::Image* image = childImages[i].get()) image->color.a = alpha;
   for (auto& ref : childTexts)
     if (engine::ui::Text* text = ref.get()) text->color.a = alpha;
-}
-
-void HCTweenAlpha::Once(const float& from, const float& to) {
-  engine::Ref<HCTweenAlpha> self(*this);
-  SetSpriteAlpha(from);
-  auto leg = Leg(durtion);
-  leg.onUpdate = [self] { self->FollowFirstImage(); };
-  leg.onComplete = [self] { self->RaiseOnComplete(); };
-  FadeSprite(to, std::move(leg));
-}
-
-void HCTweenAlpha::Repeatedly(const float& from, const float& to) {
-  engine::Ref<HCTweenAlpha> self(*this);
-  SetSpriteAlpha(from);
-  auto there = Leg(durtion);
-  there.onUpdate = [self] { self->FollowFirstImage(); };
-  there.onComplete = [self, from] { self->FadeSprite(from, self->Leg(self->durtion)); };  // back, and stop
-  FadeSprite(to, std::move(there));
-}
-
-void HCTweenAlpha::Loop(const float& from, const float& to) {
-  engine::Ref<HCTweenAlpha> self(*this);
-  SetSpriteAlpha(from);
-  auto leg = Leg(durtion);
-  leg.onUpdate = [self] { self->FollowFirstImage(); };
-  leg.onComplete = [self, from, to] { self->Loop(from, to); };
-  // Towards the EndAlpha field whatever the direction: in reverse this holds EndAlpha.
-  FadeSprite(EndAlpha, std::move(leg));
-}
-
-void HCTweenAlpha::PingPong(const float& from, const float& to) {
-  engine::Ref<HCTweenAlpha> self(*this);
-  auto leg = Leg(durtion);
-  leg.onUpdate = [self] { self->FollowFirstImage(); };
-  leg.onComplete = [self, from, to] { self->PingPong(to, from); };
-  FadeSprite(to, std::move(leg));  // from the current alpha
 }
 
 }  // namespace game

@@ -22,14 +22,6 @@ float HCTweenTextAlpha::GetAlpha() {
   return t ? t->color.a : 0.f;
 }
 
-void HCTweenTextAlpha::PlayForward() {
-  Play(StartAlpha, EndAlpha);
-}
-
-void HCTweenTextAlpha::PlayReverse() {
-  Play(EndAlpha, StartAlpha);
-}
-
 void HCTweenTextAlpha::StartValue() {
   engine::ui::Text* t = FindText();
   if (!t) {
@@ -40,51 +32,19 @@ void HCTweenTextAlpha::StartValue() {
   EndAlpha = t->color.a;
 }
 
-void HCTweenTextAlpha::Play(float from, float to) {
-  if (!FindText()) return;
-  PlayStyle(from, to);
+bool HCTweenTextAlpha::HasTarget() {
+  return FindText() != nullptr;
 }
 
-void HCTweenTextAlpha::SetTextAlpha(float alpha) {
+void HCTweenTextAlpha::SetTargetAlpha(float alpha) {
   if (engine::ui::Text* t = Cached(text)) t->color.a = alpha;
 }
 
-void HCTweenTextAlpha::FadeText(float to, engine::tween::TweenDef def) {
+void HCTweenTextAlpha::FadeTarget(float to, engine::tween::TweenDef def) {
   engine::Ref<engine::ui::Text> target(Cached(text));
   Tweens().Alpha(
       engine::Ref<engine::Handled>(target), [target] { return target->color; },
       [target](const glm::vec4& c) { target->color = c; }, to, std::move(def));
-}
-
-void HCTweenTextAlpha::Once(const float& from, const float& to) {
-  engine::Ref<HCTweenTextAlpha> self(*this);
-  SetTextAlpha(from);
-  auto leg = Leg(durtion);
-  leg.onComplete = [self] { self->RaiseOnComplete(); };
-  FadeText(to, std::move(leg));
-}
-
-void HCTweenTextAlpha::Repeatedly(const float& from, const float& to) {
-  engine::Ref<HCTweenTextAlpha> self(*this);
-  SetTextAlpha(from);
-  auto there = Leg(durtion);
-  there.onComplete = [self, from] { self->FadeText(from, self->Leg(self->durtion)); };  // back, and stop
-  FadeText(to, std::move(there));
-}
-
-void HCTweenTextAlpha::Loop(const float& from, const float& to) {
-  engine::Ref<HCTweenTextAlpha> self(*this);
-  SetTextAlpha(from);
-  auto leg = Leg(durtion);
-  leg.onComplete = [self, from, to] { self->Loop(from, to); };
-  FadeText(EndAlpha, std::move(leg));  // the EndAlpha field whatever the direction
-}
-
-void HCTweenTextAlpha::PingPong(const float& from, const float& to) {
-  engine::Ref<HCTweenTextAlpha> self(*this);
-  auto leg = Leg(durtion);
-  leg.onComplete = [self, from, to] { self->PingPong(to, from); };
-  FadeText(to, std::move(leg));  // from the current alpha
 }
 
 }  // namespace game
