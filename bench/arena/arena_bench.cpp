@@ -1,7 +1,6 @@
 // Arena scene costs: loading an arena scene with its navigation mesh cached and cold, segment casts
 // against the largest arena, and one crowd update with 24 agents walking it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -13,20 +12,20 @@
 #include "engine/physics/scene_colliders.h"
 #include "engine/platform/application.h"
 #include "game/scenes/game_resources.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct BenchData {
-  fs::path dir = fs::temp_directory_path() / ("ossuary-bench-arena-" + std::to_string(::getpid()));
+  testsupport::TempFolder folder{"bench-arena"};
+  const fs::path& dir = folder.Path();
   BenchData() {
     engine::Log::SetStderr(false);
-    fs::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir);
     game::RegisterGameResources();
   }
-  ~BenchData() { fs::remove_all(dir); }
 };
 BenchData& Data() {
   static BenchData data;

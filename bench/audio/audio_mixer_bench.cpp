@@ -62,7 +62,7 @@ void PlayHundredAndMix(benchmark::State& state) {
     mixer.Mix(out.data(), kBlockFrames);
   }
   // The count must be able to move, or a zero below would prove nothing.
-  const long probeBefore = benchsupport::Allocations();
+  const std::uint64_t probeBefore = benchsupport::Allocations();
   void* probe = ::operator new(16);  // a direct call, which the compiler may not elide
   benchmark::DoNotOptimize(probe);
   ::operator delete(probe);
@@ -70,13 +70,13 @@ void PlayHundredAndMix(benchmark::State& state) {
     state.SkipWithError("the allocation counter is not installed");
     return;
   }
-  const long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     for (const engine::VoiceDef& def : defs) benchmark::DoNotOptimize(mixer.Play(def));
     mixer.Mix(out.data(), kBlockFrames);
     benchmark::DoNotOptimize(out.data());
   }
-  const long allocated = benchsupport::Allocations() - before;
+  const std::uint64_t allocated = benchsupport::Allocations() - before;
   state.counters["allocations"] = static_cast<double>(allocated);
   state.counters["stolen"] = mixer.StolenVoiceCount();
   if (allocated != 0) state.SkipWithError("playing and mixing allocated once warm");
@@ -98,7 +98,7 @@ void MixVoices(benchmark::State& state) {
     mixer.Play(def);
   }
   std::vector<float> out(2 * kBlockFrames);
-  const long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     mixer.Mix(out.data(), kBlockFrames);
     benchmark::DoNotOptimize(out.data());

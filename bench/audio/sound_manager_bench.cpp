@@ -1,6 +1,6 @@
 // The game's sound player under load: 100 requests a round (2D, 3D and delayed), played on pooled
 // audio-source objects and parked again, must not allocate once the pool holds enough parked copies.
-#include "bench/support/alloc_count.h"
+#include "bench/support/alloc_counter.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -56,9 +56,9 @@ void PlayHundredThroughSoundManager(benchmark::State& state) {
 
   for (int warm = 0; warm < 3; ++warm) PlayRound(world, player, emitter.transform(), clips);
   const int objects = world.objectCount();
-  const long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) PlayRound(world, player, emitter.transform(), clips);
-  const long allocated = benchsupport::Allocations() - before;
+  const std::uint64_t allocated = benchsupport::Allocations() - before;
   engine::Log::SetStderr(true);
 
   state.counters["allocations"] = static_cast<double>(allocated);

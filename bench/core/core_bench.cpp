@@ -20,7 +20,7 @@ struct Counter : engine::Component {
   ENGINE_MESSAGES(ENGINE_MESSAGE(Counter, Damage))
 };
 
-void ReportAllocations(benchmark::State& state, long before) {
+void ReportAllocations(benchmark::State& state, std::uint64_t before) {
   state.counters["allocs/op"] =
       benchmark::Counter(double(benchsupport::Allocations() - before) / double(state.iterations()));
 }
@@ -33,7 +33,7 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
   Object& parent = world.CreateObject("Point");
   for (int i = 0; i < 16; ++i)
     game::XM_PoolManager::Despawn(game::XM_PoolManager::Spawn(&prefab, {}, {}, &parent.transform()));
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     Object* copy =
         game::XM_PoolManager::Spawn(&prefab, {1, 0, 2}, glm::quat(1, 0, 0, 0), &parent.transform());
@@ -49,7 +49,7 @@ void BM_NamedMessage(benchmark::State& state) {
   Object& target = world.CreateObject("Target");
   for (int i = 0; i < 4; ++i) target.AddComponent<Counter>();
   engine::Name damage("Damage");
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) world.SendMessage(target, damage, 10.f);
   ReportAllocations(state, before);
 }
@@ -59,7 +59,7 @@ void BM_NamedMessageByLiteral(benchmark::State& state) {
   engine::World world;
   Object& target = world.CreateObject("Target");
   target.AddComponent<Counter>();
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) engine::SendMessage(target, "Damage", 10.f);
   ReportAllocations(state, before);
 }
@@ -82,7 +82,7 @@ void BM_RoutineWaits(benchmark::State& state) {
   auto& waiter = host.AddComponent<Waiter>();
   for (int i = 0; i < state.range(0); ++i) waiter.StartRoutine(waiter.Loop());
   for (int i = 0; i < 10; ++i) world.Step(1.f / 60.f);
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) world.Step(1.f / 60.f);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -101,7 +101,7 @@ void BM_RoutineStartInSteadyState(benchmark::State& state) {
     starter.StartRoutine("Short", starter.Short());
     world.Step(1.f / 60.f);
   }
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     starter.StartRoutine("Short", starter.Short());
     world.Step(1.f / 60.f);
@@ -118,7 +118,7 @@ void BM_EventRaise(benchmark::State& state) {
     auto& c = o.AddComponent<Counter>();
     event.Add<&Counter::OnRaise>(c);
   }
-  long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) event.Raise();
   ReportAllocations(state, before);
 }

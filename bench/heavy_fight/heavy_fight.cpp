@@ -31,7 +31,6 @@
 #include "engine/physics/physics_alloc.h"
 #include "engine/physics/scene_colliders.h"
 #include "fight_layout.h"
-#include "malloc_counter.h"
 
 namespace heavyfight {
 namespace {
@@ -316,8 +315,8 @@ bool Build(World& world, const Settings& settings, Fight& fight) {
 // --- Running and reporting ---------------------------------------------------------------------------
 
 struct Allocations {
-  std::uint64_t all = MallocCount();
-  std::uint64_t operatorNew = static_cast<std::uint64_t>(benchsupport::Allocations());
+  std::uint64_t all = benchsupport::Allocations();
+  std::uint64_t operatorNew = benchsupport::OperatorNewAllocations();
   std::uint64_t bullet = engine::physics::AllocationCount();
   std::uint64_t detour = engine::nav::AllocationCount();
 };

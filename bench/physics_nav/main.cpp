@@ -1,13 +1,13 @@
 // Collision and navigation costs of the heavy-fight arena (floor, walls, 300 boxes, 24 enemies):
 // navigation mesh cold build against cached load, ray casts, path queries, kinematic moves and one
 // crowd update of 24 chasing agents. Every benchmark reports the allocations of its timed loop.
+#include "bench/support/alloc_counter.h"
 #include "engine/nav/crowd.h"
 #include "engine/nav/nav_alloc.h"
 #include "engine/nav/nav_query.h"
 #include "engine/nav/navmesh.h"
 #include "engine/physics/physics_alloc.h"
 #include "engine/physics/physics_world.h"
-#include "heap_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -86,7 +86,7 @@ glm::vec3 PlayerFeet(int frame) {
 }
 
 struct AllocationMeter {
-  std::uint64_t heap = HeapAllocationCount();
+  std::uint64_t heap = benchsupport::Allocations();
   std::uint64_t physics = engine::physics::AllocationCount();
   std::uint64_t nav = engine::nav::AllocationCount();
 
@@ -94,7 +94,7 @@ struct AllocationMeter {
     const auto per = [&](std::uint64_t now, std::uint64_t then) {
       return benchmark::Counter(static_cast<double>(now - then), benchmark::Counter::kAvgIterations);
     };
-    state.counters["heap_allocs"] = per(HeapAllocationCount(), heap);
+    state.counters["heap_allocs"] = per(benchsupport::Allocations(), heap);
     state.counters["bullet_allocs"] = per(engine::physics::AllocationCount(), physics);
     state.counters["detour_allocs"] = per(engine::nav::AllocationCount(), nav);
   }

@@ -3,9 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -13,21 +13,7 @@
 namespace {
 
 // A scratch data folder for one benchmark, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchFolder = testsupport::TempFolder;
 
 void SettingsSetInt(benchmark::State& state) {
   ScratchFolder folder;

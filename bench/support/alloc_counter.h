@@ -1,41 +1,12 @@
 #pragma once
-// Counts heap allocations made through global operator new / new[] in a benchmark binary. Include
-// it in exactly one translation unit of the binary (it defines the replacement operators); other
-// files read the count through alloc_count.h.
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
-
-// The replacements pair malloc with free on purpose; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// The heap allocation counts of a benchmark binary. Allocations() counts every call to malloc, calloc
+// and realloc in the process (all threads), which is where global operator new, Bullet's and Detour's
+// allocators and routine frames all end up; OperatorNewAllocations() counts the calls of global
+// operator new and new[] among them. alloc_counter.cpp replaces those functions for the whole
+// program: a benchmark links the library bench_alloc_counter to count.
+#include <cstdint>
 
 namespace benchsupport {
-inline std::atomic<long> gAllocations{0};
-inline long Allocations() {
-  return gAllocations.load(std::memory_order_relaxed);
-}
+std::uint64_t Allocations();
+std::uint64_t OperatorNewAllocations();
 }  // namespace benchsupport
-
-void* operator new(std::size_t size) {
-  benchsupport::gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  benchsupport::gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}

@@ -68,8 +68,8 @@ struct Screen {
   }
 };
 
-void Report(benchmark::State& state, long long allocationsBefore, int elements) {
-  long long allocations = benchsupport::Allocations() - allocationsBefore;
+void Report(benchmark::State& state, std::uint64_t allocationsBefore, int elements) {
+  const std::uint64_t allocations = benchsupport::Allocations() - allocationsBefore;
   state.counters["elements"] = elements;
   state.counters["allocs/iter"] = double(allocations) / double(state.iterations());
   if (allocations != 0) state.SkipWithError("the interface allocated once warm");
@@ -80,7 +80,7 @@ void BM_LayoutAndHitTest(benchmark::State& state) {
   Screen screen;
   const glm::vec2 points[] = {{300, 900}, {1500, 200}, {960, 540}};
   screen.events->PointerMove(points[0]);  // warm-up
-  long long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   int i = 0;
   for (auto _ : state) {
     screen.events->PointerMove(points[i % 3]);  // lays out, then hit-tests
@@ -95,7 +95,7 @@ BENCHMARK(BM_LayoutAndHitTest);
 void BM_LayoutOnly(benchmark::State& state) {
   Screen screen;
   screen.events->LayoutAll();
-  long long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   for (auto _ : state) screen.events->LayoutAll();
   Report(state, before, screen.elements);
 }
@@ -104,7 +104,7 @@ BENCHMARK(BM_LayoutOnly);
 void BM_HitTestOnly(benchmark::State& state) {
   Screen screen;
   screen.events->LayoutAll();
-  long long before = benchsupport::Allocations();
+  const std::uint64_t before = benchsupport::Allocations();
   float x = 0;
   for (auto _ : state) {
     x = x > 1900.f ? 0.f : x + 37.f;

@@ -24,20 +24,3 @@ DelayedSoundStarts::Start DelayedSoundStarts::Take(std::uint32_t slot) {
 }
 
 }  // namespace game
-
-namespace game {
-
-void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial,
-                             float volume) {
-  source.clip = clip;
-  if (spatial) {
-    source.spatialBlend = 1.0f;
-    source.minDistance = k3DMinDistance;
-    source.maxDistance = k3DMaxDistance;
-  } else {
-    source.spatialBlend = 0.0f;
-  }
-  source.volume = volume;
-}
-
-}  // namespace game

@@ -12,13 +12,6 @@
 
 namespace game {
 
-// How both sound players set up a borrowed audio source for one clip: 3D sounds are fully spatial
-// and fade out between 5 and 15 world units, 2D sounds are not spatial.
-inline constexpr float k3DMinDistance = 5.0f;   // world units
-inline constexpr float k3DMaxDistance = 15.0f;  // world units
-void ConfigureBorrowedSource(engine::AudioSource& source, const engine::ClipRef& clip, bool spatial,
-                             float volume);
-
 class DelayedSoundStarts {
  public:
   struct Start {

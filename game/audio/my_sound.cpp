@@ -1,22 +1,19 @@
 #include "game/audio/my_sound.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "game/audio/audio_resources.h"
-#include "game/audio/delay_to_invoke.h"
 #include "game/pools/my_pool_manager.h"
 
 namespace game {
 
+// The service layer's sounds borrow from MyPool.
+MySound::MySound() : borrowed_("MySound", SoundPool::Of<MyPool>()) {}
+
 void MySound::OnCreate() {
-  if (!Instance) {
-    Instance = engine::Ref<MySound>(*this);
-    engine::DontDestroyOnLoad(object());
-  } else {
-    engine::Destroy(object());
-  }
+  engine::ClaimPersistentInstance(Instance, *this);
   audioSourcePrefab = engine::Resources::Load(kAudioSourceTemplate);
   if (!audioSourcePrefab)
     engine::Log::Warningf("MySound: no template named '{}' is registered; the service layer plays no sounds",
@@ -70,33 +67,13 @@ void MySound::Play3DSoundInternal(const glm::vec3& position, const engine::ClipR
 void MySound::PlayBorrowed(const glm::vec3& position, const engine::ClipRef& sound, float volume, float delay,
                            bool spatial) {
   if (!audioSourcePrefab) return;  // said once at creation
-  engine::Object* borrowed =
-      MyPool::Spawn(audioSourcePrefab, position, glm::quat(1.f, 0.f, 0.f, 0.f), myTransform);
-  if (!borrowed) return;
-  auto* source = borrowed->GetComponent<engine::AudioSource>();
-  if (!source) {
-    engine::Log::Warningf("MySound: template '{}' has no audio source; clip '{}' does not play",
-                          audioSourcePrefab->name, sound->name);
-    MyPool::Despawn(borrowed);
-    return;
-  }
-  ConfigureBorrowedSource(*source, sound, spatial, volume);
-
-  if (delay != 0.0f) {
-    const std::uint32_t slot = delayedStarts_.Add(*source, *borrowed, sound);
-    StartRoutine(DelayToInvoke::DelayToInvokeDo([this, slot] { StartDelayed(slot); }, delay));
-    return;
-  }
-  source->Play();
-  MyPool::Despawn(borrowed, sound->LengthSeconds());
-}
-
-void MySound::StartDelayed(std::uint32_t slot) {
-  DelayedSoundStarts::Start start = delayedStarts_.Take(slot);
-  engine::AudioSource* source = start.source.get();
-  if (!source || !start.object) return;
-  source->Play();
-  MyPool::Despawn(start.object.get(), start.clip->LengthSeconds());
+  borrowed_.Play(*this, {.prefab = audioSourcePrefab,
+                         .position = position,
+                         .parent = myTransform,
+                         .sound = sound,
+                         .volume = volume,
+                         .delay = delay,
+                         .spatial = spatial});
 }
 
 }  // namespace game

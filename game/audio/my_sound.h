@@ -2,8 +2,6 @@
 // MySound: the service layer's persistent sound player. Like SoundManager it borrows an audio-source
 // object per sound, here from MyPool, and parks it again when the clip is over; its 3D forms take a
 // world position, and no volume is substituted. It owns no borrowed object: the pool does.
-#include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "engine/audio/clip.h"
@@ -11,7 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/prefab.h"
 #include "engine/core/transform.h"
-#include "game/audio/delayed_sound_starts.h"
+#include "game/audio/borrowed_sound.h"
 
 namespace game {
 
@@ -32,7 +30,8 @@ class MySound : public engine::Component {
   static void Play3DSound(const glm::vec3& position, const engine::ClipRef& sound, float volume);
   static void Play3DSound(const glm::vec3& position, const engine::ClipRef& sound, float volume, float delay);
 
-  int waitingStarts() const { return delayedStarts_.waiting(); }
+  MySound();
+  int waitingStarts() const { return borrowed_.waiting(); }
 
  protected:
   void OnCreate() override;
@@ -41,14 +40,12 @@ class MySound : public engine::Component {
   void Play2DSoundInternal(const engine::ClipRef& sound, float volume, float delay);
   void Play3DSoundInternal(const glm::vec3& position, const engine::ClipRef& sound, float volume,
                            float delay);
-  // Steps shared by both: borrow at `position`, set the source up, play now or after `delay`.
+  // Both: borrow at `position` under this player's own transform, play now or after `delay`.
   void PlayBorrowed(const glm::vec3& position, const engine::ClipRef& sound, float volume, float delay,
                     bool spatial);
-  void StartDelayed(std::uint32_t slot);
-
   const engine::Prefab* audioSourcePrefab = nullptr;  // the "AudioSource" template, loaded at creation
   engine::Transform* myTransform = nullptr;           // parent of every borrowed object
-  DelayedSoundStarts delayedStarts_;
+  BorrowedSoundPlayer borrowed_;
 };
 
 }  // namespace game

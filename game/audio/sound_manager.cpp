@@ -1,21 +1,18 @@
 #include "game/audio/sound_manager.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
-#include "game/audio/delay_to_invoke.h"
 #include "game/pools/my_pool_manager.h"
 
 namespace game {
 
+// The game's sounds borrow from MyPoolManager.
+SoundManager::SoundManager() : borrowed_("SoundManager", SoundPool::Of<MyPoolManager>()) {}
+
 void SoundManager::OnCreate() {
-  if (Instance) {
-    engine::Destroy(object());
-    return;
-  }
-  Instance = engine::Ref<SoundManager>(*this);
-  engine::DontDestroyOnLoad(object());
+  engine::ClaimPersistentInstance(Instance, *this);
 }
 
 // --- Static play requests ------------------------------------------------------------------------
@@ -106,36 +103,14 @@ void SoundManager::PlaySoundInternal(const engine::ClipRef& sound, float volume,
     engine::Log::Warningf("SoundManager: no audio-source template set; clip '{}' does not play", sound->name);
     return;
   }
-
   const glm::vec3 position = pos ? pos->position() : pool->transform().position();
-  engine::Object* borrowed =
-      MyPoolManager::Spawn(audioSourcePrefab, position, glm::quat(1.f, 0.f, 0.f, 0.f), &pool->transform());
-  if (!borrowed) return;
-  auto* source = borrowed->GetComponent<engine::AudioSource>();
-  if (!source) {
-    engine::Log::Warningf("SoundManager: template '{}' has no audio source; clip '{}' does not play",
-                          audioSourcePrefab->name, sound->name);
-    MyPoolManager::Despawn(borrowed);
-    return;
-  }
-  ConfigureBorrowedSource(*source, sound, pos != nullptr, volume);
-
-  if (delay != 0.0f) {
-    const std::uint32_t slot = delayedStarts_.Add(*source, *borrowed, sound);
-    StartRoutine(DelayToInvoke::DelayToInvokeDo([this, slot] { StartDelayed(slot); }, delay));
-    return;
-  }
-  source->Play();
-  MyPoolManager::Despawn(borrowed, sound->LengthSeconds());
-}
-
-void SoundManager::StartDelayed(std::uint32_t slot) {
-  DelayedSoundStarts::Start start = delayedStarts_.Take(slot);
-  // Something else may have destroyed the borrowed object meanwhile (nothing here owns it).
-  engine::AudioSource* source = start.source.get();
-  if (!source || !start.object) return;
-  source->Play();
-  MyPoolManager::Despawn(start.object.get(), start.clip->LengthSeconds());
+  borrowed_.Play(*this, {.prefab = audioSourcePrefab,
+                         .position = position,
+                         .parent = &pool->transform(),
+                         .sound = sound,
+                         .volume = volume,
+                         .delay = delay,
+                         .spatial = pos != nullptr});
 }
 
 }  // namespace game

@@ -2,7 +2,6 @@
 // SoundManager: the game's persistent sound player. Every short sound borrows an audio-source object from
 // MyPoolManager, plays one clip on it (2D, or 3D at a transform's position) and parks it again when the
 // clip is over. Its object carries the tag "XM_SoundManager". It owns no borrowed object: the pool does.
-#include <cstdint>
 #include <string_view>
 
 #include "engine/audio/clip.h"
@@ -10,7 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/prefab.h"
 #include "engine/core/transform.h"
-#include "game/audio/delayed_sound_starts.h"
+#include "game/audio/borrowed_sound.h"
 
 namespace game {
 
@@ -53,16 +52,16 @@ class SoundManager : public engine::Component {
   void Play2DSound(const engine::ClipRef& sound, float volume, float delay);
   void Play3DSound(engine::Transform* pos, const engine::ClipRef& sound, float volume, float delay);
 
-  int waitingStarts() const { return delayedStarts_.waiting(); }
+  SoundManager();
+  int waitingStarts() const { return borrowed_.waiting(); }
 
  protected:
   void OnCreate() override;
 
  private:
   void PlaySoundInternal(const engine::ClipRef& sound, float volume, engine::Transform* pos, float delay);
-  void StartDelayed(std::uint32_t slot);
 
-  DelayedSoundStarts delayedStarts_;
+  BorrowedSoundPlayer borrowed_;
 };
 
 }  // namespace game

@@ -57,31 +57,38 @@ void XM_GameUI::LoadLevel() {
   ShowNumber(hasSpiderCountText, currentLevelSpiderCount);
 }
 
+namespace {
+
+// Draws point indices until a free one comes up (`drawnId` follows the draws), marks that point
+// occupied and takes it off the free count. The caller has checked that a free point exists.
+template <class Node>
+Node& OccupyRandomFreePoint(const std::vector<engine::Ref<Node>>& points, int& validNodeCount, int& drawnId) {
+  drawnId = -1;
+  do {
+    drawnId = engine::Random::Range(0, int(points.size()));
+  } while (points[std::size_t(drawnId)]->IsOccupied());
+  Node& point = *points[std::size_t(drawnId)];
+  point.SetOccupied(true);
+  --validNodeCount;
+  return point;
+}
+
+}  // namespace
+
 void XM_GameUI::SpawnOnFreeCoverPoint(const engine::Prefab* enemy) {
   XM_CoverControl* cover = CoverControl.get();
   if (!cover || cover->validNodeCount < 1) return;
-  currentCoverNodeID = -1;
-  do {
-    currentCoverNodeID = engine::Random::Range(0, cover->GetCoverNodesLength());
-  } while (cover->myCoverNodes[std::size_t(currentCoverNodeID)]->IsOccupied());
-  XM_CoverNode& node = *cover->myCoverNodes[std::size_t(currentCoverNodeID)];
+  XM_CoverNode& node = OccupyRandomFreePoint(cover->myCoverNodes, cover->validNodeCount, currentCoverNodeID);
   enemyBornPos = node.transform().position();
-  node.SetOccupied(true);
-  --cover->validNodeCount;
   XM_Utility::Instantiate(enemy, enemyBornPos, glm::quat(1.f, 0.f, 0.f, 0.f), &node.transform());
 }
 
 void XM_GameUI::SpawnOnFreeCratePoint(const engine::Prefab* crate) {
   XM_CrateControl* crates = CrateControl.get();
   if (!crates || crates->validNodeCount < 1) return;
-  currentCrateNodeID = -1;
-  do {
-    currentCrateNodeID = engine::Random::Range(0, crates->GetCrateNodesLength());
-  } while (crates->myCrateNodes[std::size_t(currentCrateNodeID)]->IsOccupied());
-  XM_CrateNode& node = *crates->myCrateNodes[std::size_t(currentCrateNodeID)];
+  XM_CrateNode& node =
+      OccupyRandomFreePoint(crates->myCrateNodes, crates->validNodeCount, currentCrateNodeID);
   crateBornPos = node.transform().position();
-  node.SetOccupied(true);
-  --crates->validNodeCount;
   XM_Utility::Instantiate(crate, crateBornPos, glm::quat(1.f, 0.f, 0.f, 0.f), nullptr);
 }
 

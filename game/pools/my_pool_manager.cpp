@@ -1,5 +1,6 @@
 #include "game/pools/my_pool_manager.h"
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "framework/timer.h"
 
@@ -53,12 +54,7 @@ void ParkAt(ParkedCopies& parked, engine::Object* obj, const glm::vec3& position
 // --- MyPoolManager ---------------------------------------------------------------------------------
 
 void MyPoolManager::OnCreate() {
-  if (instance) {
-    engine::Destroy(object());
-  } else {
-    instance = engine::Ref<MyPoolManager>(*this);
-    engine::DontDestroyOnLoad(object());
-  }
+  engine::ClaimPersistentInstance(instance, *this);
   myTransform = &transform();
 }
 
@@ -191,12 +187,7 @@ void MyPoolManager::Despawn(engine::Object* obj, const glm::vec3& position, engi
 // --- MyPool ----------------------------------------------------------------------------------------
 
 void MyPool::OnCreate() {
-  if (Instance) {
-    engine::Destroy(object());
-  } else {
-    Instance = engine::Ref<MyPool>(*this);
-    engine::DontDestroyOnLoad(object());
-  }
+  engine::ClaimPersistentInstance(Instance, *this);
   myTransform = &transform();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Parked copies filed by template name, oldest first: the bookkeeping the sound system's two pools
-// share. Lists are created on demand and never removed; dead entries are dropped when met.
+// Parked copies filed by template name, oldest first: the bookkeeping the game's pool and the sound
+// system's two pools share. Lists are created on demand and never removed; dead entries are dropped
+// when met, and a copy appended twice sits in its list once.
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -1,19 +1,13 @@
 #include "game/pools/xm_pool_manager.h"
 
-#include <algorithm>
-
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "framework/timer.h"
 
 namespace game {
 
 void XM_PoolManager::OnCreate() {
-  if (m_Instance) {
-    engine::Destroy(object());
-  } else {
-    m_Instance = engine::Ref<XM_PoolManager>(*this);
-    engine::DontDestroyOnLoad(object());
-  }
+  engine::ClaimPersistentInstance(m_Instance, *this);
   m_Transform = &transform();
 }
 
@@ -24,42 +18,29 @@ void XM_PoolManager::OnStart() {
   }
 }
 
-XM_PoolManager::ObjectList* XM_PoolManager::ListFor(std::string_view name) {
-  auto it = m_AvailableObjects.find(name);
-  return it == m_AvailableObjects.end() ? nullptr : &it->second;
-}
-
 void XM_PoolManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& position,
                                const glm::quat& rotation, int amount) {
   if (!prefab) return;
-  ObjectList* list = ListFor(prefab->name);
-  if (!list) list = &m_AvailableObjects[prefab->name];
+  m_AvailableObjects.CreateList(prefab->name);
   for (int i = 0; i < amount; ++i) {
     engine::Object& copy = world().Instantiate(*prefab, position, rotation, nullptr);
     copy.SetActive(false);
     copy.SetName(prefab->name);
     copy.transform().SetParent(m_Transform);
-    list->push_back(copy.ref());
+    m_AvailableObjects.Append(copy);
   }
 }
 
 engine::Object* XM_PoolManager::SpawnInternal(const engine::Prefab* prefab, const glm::vec3& position,
                                               const glm::quat& rotation, engine::Transform* parent) {
   if (!prefab) return nullptr;
-  if (ObjectList* list = ListFor(prefab->name)) {
-    while (!list->empty()) {
-      engine::Object* copy = list->front().get();
-      if (!copy) {
-        list->erase(list->begin());
-        continue;
-      }
-      copy->transform().SetPosition(position);
-      copy->transform().SetRotation(rotation);
-      copy->transform().SetParent(parent, true);
-      list->erase(list->begin());
-      copy->SetActive(true);
-      return copy;
-    }
+  // Copies destroyed behind the pool's back are dropped on the way to the oldest live one.
+  if (engine::Object* copy = m_AvailableObjects.TakeOldest(prefab->name)) {
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    copy->transform().SetParent(parent, true);
+    copy->SetActive(true);  // placed and parented first, so its enable callback sees both
+    return copy;
   }
   AddToPool(prefab, position, rotation, 1);
   return SpawnInternal(prefab, position, rotation, parent);
@@ -74,15 +55,13 @@ engine::Object* XM_PoolManager::Spawn(const engine::Prefab* prefab, const glm::v
 void XM_PoolManager::DespawnInternal(engine::Object* obj) {
   if (!obj) return;
   if (!obj->transform().parent()) obj->transform().SetParent(m_Transform);
-  ObjectList* list = ListFor(obj->name());
-  if (!list) {
+  if (!m_AvailableObjects.HasList(obj->name())) {
     engine::Destroy(*obj);
     return;
   }
   obj->SetActive(false);
   obj->transform().SetParent(m_Transform);
-  // A parked copy sits in its list once: removing it twice must not let two spawns share it.
-  if (std::find(list->begin(), list->end(), obj->ref()) == list->end()) list->push_back(obj->ref());
+  m_AvailableObjects.Append(*obj);  // once, even when removed twice
 }
 
 void XM_PoolManager::Despawn(engine::Object* obj, float delay) {
@@ -103,15 +82,11 @@ void XM_PoolManager::Despawn(engine::Object* obj) {
 }
 
 int XM_PoolManager::ParkedCount(std::string_view name) const {
-  auto it = m_AvailableObjects.find(name);
-  if (it == m_AvailableObjects.end()) return 0;
-  int n = 0;
-  for (const auto& ref : it->second) n += ref ? 1 : 0;
-  return n;
+  return m_AvailableObjects.Count(name);
 }
 
 bool XM_PoolManager::HasList(std::string_view name) const {
-  return m_AvailableObjects.contains(name);
+  return m_AvailableObjects.HasList(name);
 }
 
 }  // namespace game

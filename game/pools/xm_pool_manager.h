@@ -2,8 +2,7 @@
 // XM_PoolManager: the process-wide game object pool. It keeps parked (inactive) copies of templates
 // under its own node, filed by the template's name, oldest first; spawning places, parents and
 // then switches a copy on; removing switches it off and parks it again.
-#include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "game/pools/parked_copies.h"
 
 namespace game {
 
@@ -47,15 +47,8 @@ class XM_PoolManager : public engine::Component {
   virtual void DespawnInternal(engine::Object* obj);
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using ObjectList = std::vector<engine::Ref<engine::Object>>;
-  ObjectList* ListFor(std::string_view name);
-
   engine::Transform* m_Transform = nullptr;  // the own transform; lives as long as this component
-  std::unordered_map<std::string, ObjectList, NameHash, std::equal_to<>> m_AvailableObjects;
+  ParkedCopies m_AvailableObjects;           // per template name, oldest first
   static inline engine::Ref<XM_PoolManager> m_Instance;
 };
 

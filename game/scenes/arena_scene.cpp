@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
@@ -150,21 +152,22 @@ void BuildGeometry(World& world, const ArenaLayout& layout) {
   }
 }
 
+// One root object and, under it, a tagged point carrying a Node at each position.
+template <class Node>
+void BuildPointSet(World& world, std::string_view rootName, std::string_view pointName, std::string_view tag,
+                   const std::vector<glm::vec3>& positions) {
+  Object& root = world.CreateObject(rootName);
+  for (const glm::vec3& p : positions) {
+    Object& point = world.CreateObject(pointName, &root.transform());
+    point.SetTag(tag);
+    point.transform().SetPosition(p);
+    point.AddComponent<Node>();
+  }
+}
+
 void BuildPoints(World& world, const ArenaLayout& layout) {
-  Object& coverRoot = world.CreateObject("CoverNodeRoot");
-  for (const glm::vec3& p : layout.coverPoints) {
-    Object& point = world.CreateObject("CoverNode", &coverRoot.transform());
-    point.SetTag("Cover");
-    point.transform().SetPosition(p);
-    point.AddComponent<XM_CoverNode>();
-  }
-  Object& crateRoot = world.CreateObject("CrateNodeRoot");
-  for (const glm::vec3& p : layout.cratePoints) {
-    Object& point = world.CreateObject("CrateNode", &crateRoot.transform());
-    point.SetTag("CrateRespawnPoint");
-    point.transform().SetPosition(p);
-    point.AddComponent<XM_CrateNode>();
-  }
+  BuildPointSet<XM_CoverNode>(world, "CoverNodeRoot", "CoverNode", "Cover", layout.coverPoints);
+  BuildPointSet<XM_CrateNode>(world, "CrateNodeRoot", "CrateNode", "CrateRespawnPoint", layout.cratePoints);
   for (const ArenaSpawn& spawn : layout.playerSpawns) {
     Object& o = world.CreateObject("PlayerBornPos");
     o.SetTag("PlayerBornPos");

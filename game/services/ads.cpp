@@ -14,12 +14,14 @@
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/my_tools.h"
+#include "game/services/orva.h"
+#include "game/services/service_hub.h"
+#include "game/services/service_screen.h"
 
 namespace game {
 namespace {
 
 constexpr std::string_view kAdsRateKey = "adsRate";
-constexpr std::string_view kVideoNotReadyUI = "VideoNotReadyUI";
 constexpr float kVideoNotReadySeconds = 1.f;
 
 engine::DateTime ToStored(DateTime time) {
@@ -112,6 +114,11 @@ bool Ads::HasRewardAd() {
          (myKestrinAds() && myKestrinAds()->hasRewardAdLoaded);
 }
 
+Ads* Ads::Serving(const engine::Component& adapter) {
+  if (Orva::Instance && Orva::Instance->ads()) return Orva::Instance->ads();
+  return adapter.object().GetComponent<Ads>();
+}
+
 void Ads::ShowRewardAd() {
   shouldGetReward = false;
   if (myAdmobAds() && myAdmobAds()->HasRewardedAd()) {
@@ -122,16 +129,9 @@ void Ads::ShowRewardAd() {
 }
 
 void Ads::ShowVideoNotReadyUI() {
-  const engine::Prefab* prefab = engine::Resources::Load(kVideoNotReadyUI);
-  if (!prefab) {
-    engine::Log::Warningf("Ads: template \"{}\" is not registered; the notice is not shown",
-                          kVideoNotReadyUI);
-    return;
-  }
-  engine::Object& notice =
-      world().Instantiate(*prefab, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), &object().transform());
-  notice.transform().SetLocalPosition(glm::vec3(0.f));
-  world().Destroy(notice, kVideoNotReadySeconds);
+  const engine::Prefab* prefab = FindServiceScreen(kVideoNotReadyUI, "Ads", "notice");
+  if (!prefab) return;
+  world().Destroy(BuildServiceScreen(*this, *prefab), kVideoNotReadySeconds);
 }
 
 void Ads::OnRewardVideoSkipped() {

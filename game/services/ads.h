@@ -44,6 +44,9 @@ class Ads : public engine::Component {
 
   MyAdmobAds* myAdmobAds();
   MyKestrinAds* myKestrinAds();
+  // The controller an ad adapter on `adapter`'s object reports to: the hub's, else one on the
+  // adapter's own object; null without either.
+  static Ads* Serving(const engine::Component& adapter);
 
   void InitServices();
   static bool HasAdsRemoved();

@@ -9,7 +9,6 @@
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/my_tools.h"
-#include "game/services/orva.h"
 #include "game/state/xm_data.h"
 #include "sdk/ads/null_networks.h"
 
@@ -18,8 +17,7 @@ namespace game {
 // --- Lookups -------------------------------------------------------------------------------------
 
 Ads* MyAdmobAds::ads() {
-  if (Orva::Instance && Orva::Instance->ads()) return Orva::Instance->ads();
-  return object().GetComponent<Ads>();
+  return Ads::Serving(*this);
 }
 
 MyKestrinAds* MyAdmobAds::kestrin() {
@@ -35,6 +33,14 @@ sdk::ads::PrimaryNetwork& MyAdmobAds::network() {
 bool MyAdmobAds::UsePriceLayer() {
   Ads* controller = ads();
   return controller ? controller->usePriceLayer : true;
+}
+
+void MyAdmobAds::RetryOrHandOver(int attempts, engine::Name retry, void (MyKestrinAds::*handOver)()) {
+  if (UsePriceLayer() && attempts < 3) {
+    Invoke(retry, kRetrySeconds);
+  } else if (MyKestrinAds* second = kestrin()) {
+    (second->*handOver)();
+  }
 }
 
 const std::string& MyAdmobAds::PickTier(int attempt, const std::string& high, const std::string& mid,
@@ -205,11 +211,7 @@ void MyAdmobAds::HandleOnAdOpening_RewardedAd() {
 void MyAdmobAds::HandleOnAdFailedToLoad_RewardedAd() {
   engine::Log::Warning("==============Admob Ads: Failed to load rewarded ad");
   hasRewardAdLoaded = false;
-  if (UsePriceLayer() && requestRewardAdTime < 3) {
-    Invoke("RequestAndLoadRewardAd", kRetrySeconds);
-  } else if (MyKestrinAds* second = kestrin()) {
-    second->LoadRewardAd();
-  }
+  RetryOrHandOver(requestRewardAdTime, "RequestAndLoadRewardAd", &MyKestrinAds::LoadRewardAd);
 }
 
 void MyAdmobAds::HandleOnAdFailedToShow_RewardedAd() {
@@ -268,11 +270,7 @@ void MyAdmobAds::OnAdLoaded_InterstitialAd() {
 void MyAdmobAds::OnAdFailedToLoad_InterstitialAd() {
   engine::Log::Warning("==============Admob Ads: video ad failed to load");
   hasInterstitialAdLoaded = false;
-  if (UsePriceLayer() && requestInterstitialAdTime < 3) {
-    Invoke("RequestInterstitialAd", kRetrySeconds);
-  } else if (MyKestrinAds* second = kestrin()) {
-    second->LoadInterstitialAd();
-  }
+  RetryOrHandOver(requestInterstitialAdTime, "RequestInterstitialAd", &MyKestrinAds::LoadInterstitialAd);
 }
 
 void MyAdmobAds::OnAdOpening_InterstitialAd() {

@@ -86,6 +86,9 @@ class MyAdmobAds : public engine::Component {
   static const std::string& PickTier(int attempt, const std::string& high, const std::string& mid,
                                      const std::string& all);
   bool UsePriceLayer();
+  // After a failed load: with the price layer and fewer than three attempts in this cycle, asks again
+  // through the named operation after kRetrySeconds; otherwise hands the load to the second network.
+  void RetryOrHandOver(int attempts, engine::Name retry, void (MyKestrinAds::*handOver)());
   Ads* ads();
   MyKestrinAds* kestrin();
   sdk::ads::PrimaryNetwork& network();

@@ -6,15 +6,13 @@
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_ad_ids.h"
-#include "game/services/orva.h"
 #include "game/state/xm_data.h"
 #include "sdk/ads/null_networks.h"
 
 namespace game {
 
 Ads* MyKestrinAds::ads() {
-  if (Orva::Instance && Orva::Instance->ads()) return Orva::Instance->ads();
-  return object().GetComponent<Ads>();
+  return Ads::Serving(*this);
 }
 
 sdk::ads::SecondaryNetwork& MyKestrinAds::network() {

@@ -1,4 +1,5 @@
 #include "game/services/my_remove_ads.h"
+#include "game/services/service_screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -275,17 +276,11 @@ void MyRemoveAds::StartShowRemoveAdsUI() {
 }
 
 void MyRemoveAds::ShowRemoveAdsUI() {
-  const engine::Prefab* prefab = engine::Resources::Load(kRemoveAdsUI);
-  if (!prefab) {
-    engine::Log::Warningf("remove ads: template \"{}\" is not registered; the screen is not shown",
-                          kRemoveAdsUI);
-    return;
-  }
+  const engine::Prefab* prefab = FindServiceScreen(kRemoveAdsUI, "remove ads", "screen");
+  if (!prefab) return;
   // One screen at a time.
   if (RemoveAdsUI* open = removeAdsUI.get()) world().Destroy(open->object());
-  engine::Object& screen =
-      world().Instantiate(*prefab, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), &object().transform());
-  screen.transform().SetLocalPosition(glm::vec3(0.f));
+  engine::Object& screen = BuildServiceScreen(*this, *prefab);
   removeAdsUI = screen.GetComponent<RemoveAdsUI>();
   if (!removeAdsUI) {
     engine::Log::Warningf("remove ads: template \"{}\" has no RemoveAdsUI; the screen is removed",

@@ -1,7 +1,9 @@
 #include "game/services/my_tools.h"
 
 #include <cmath>
+#include <utility>
 
+#include "game/feedback/delay_to_invoke.h"
 #include "game/services/orva.h"
 
 namespace game {
@@ -22,8 +24,7 @@ bool MyTools::CheckForInternetConnection() {
 }
 
 engine::Routine MyTools::DelayToDo(std::function<void()> action, float delaySeconds) {
-  co_await engine::WaitForSeconds(delaySeconds);
-  if (action) action();
+  return DelayToInvoke::DelayToInvokeDo(std::move(action), delaySeconds);
 }
 
 DateTime MyTools::Now() {

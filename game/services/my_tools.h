@@ -16,7 +16,8 @@ class MyTools {
   // The same check as Orva::IsInternetConnected().
   static bool CheckForInternetConnection();
   // Waits `delaySeconds` of game time, then calls `action` once. Start it on one of the caller's own
-  // components, so it ends with that component's object.
+  // components, so it ends with that component's object. The same routine as
+  // DelayToInvoke::DelayToInvokeDo.
   static engine::Routine DelayToDo(std::function<void()> action, float delaySeconds);
 
   // The device's current time. Replaceable (an empty function restores the system clock).

@@ -1,6 +1,7 @@
 #include "game/services/orva.h"
 
 #include "engine/core/main_thread.h"
+#include "engine/core/persistent_instance.h"
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -68,17 +69,11 @@ engine::HttpRequestHandle Orva::ProbeInternetConnection(std::function<void(bool)
 }
 
 void Orva::OnCreate() {
-  // 1. The first hub stays for the whole run; a later copy removes itself (at the end of the
-  // frame) but still runs the steps below.
-  if (!Instance) {
-    Instance = *this;
-    world().DontDestroyOnLoad(object());
-  } else {
-    world().Destroy(object());
-  }
-  // 2.
+  // The first hub stays for the whole run; a later copy removes itself (at the end of the frame)
+  // but still fixes the frame rate and the time scale below.
+  engine::ClaimPersistentInstance(Instance, *this);
   engine::Time::SetTargetFrameRate(60);
-  // 3.
+  // Game time waits behind the privacy dialog in a China build whose terms were never accepted.
   if (!IsChinaVersion() || engine::Settings::GetInt(MyConsts::SHOW_PRIVACY, 0) != 0) {
     engine::Time::SetTimeScale(1);
   } else {

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 
 namespace game {
@@ -32,10 +33,8 @@ class Singleton : public engine::Component {
       }
     }
     engine::Object& holder = world.CreateObject("(singleton) " + engine::TypeName(typeid(T)));
-    T& created = holder.AddComponent<T>();
-    world.DontDestroyOnLoad(holder);
-    cache_ = created;
-    return &created;
+    engine::MakePersistentInstance(cache_, holder.AddComponent<T>());
+    return cache_.get();
   }
   // Clears the quitting flag (a new run in the same process, e.g. the next test).
   static void ResetForNewRun() {

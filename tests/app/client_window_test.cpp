@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path = fs::temp_directory_path() /
-                  ("ossuary-client-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testsupport::TempFolder;
 
 int RunShell(const std::string& command) {
   int status = std::system(command.c_str());
@@ -84,12 +80,12 @@ TEST(ClientWindow, AScreenshotShowsTheArenaUnderItsSkyAtTheWindowSize) {
       {"--arena MazeWall --frames 30", 1280, 720},
       {"--arena MazeWall --windowed 640x360 --frames 3", 640, 360},
   };
-  TempDir dir;
+  TempFolder dir("client");
   for (const Case& c : cases) {
-    fs::path shot = dir.path / "shot.png", log = dir.path / "client.log";
+    fs::path shot = dir.Path() / "shot.png", log = dir.Path() / "client.log";
     fs::remove(shot);
     std::string args =
-        std::string(c.args) + " --screenshot " + shot.string() + " --data-dir " + dir.path.string();
+        std::string(c.args) + " --screenshot " + shot.string() + " --data-dir " + dir.Path().string();
     ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << c.args << "\n" << ReadText(log);
     Png png;
     ASSERT_TRUE(LoadPng(shot, png)) << "no readable PNG from " << c.args << "\n" << ReadText(log);
@@ -115,21 +111,21 @@ TEST(ClientWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST(ClientWindow, WithoutADisplayARunPlaysHeadlessButAScreenshotIsRefused) {
-  TempDir dir;
-  fs::path report = dir.path / "report.json", out = dir.path / "out.txt";
+  TempFolder dir("client");
+  fs::path report = dir.Path() / "report.json", out = dir.Path() / "out.txt";
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSSUARY_BINARY);
-  EXPECT_EQ(RunShell(noDisplay + " --seconds 1 --data-dir " + dir.path.string() + " --report " +
+  EXPECT_EQ(RunShell(noDisplay + " --seconds 1 --data-dir " + dir.Path().string() + " --report " +
                      report.string() + " >" + out.string() + " 2>&1"),
             0);
   EXPECT_NE(ReadText(out).find("no display found"), std::string::npos) << ReadText(out);
   EXPECT_TRUE(fs::exists(report)) << "the headless session ran instead";
 
-  EXPECT_EQ(RunShell(noDisplay + " --screenshot " + (dir.path / "x.png").string() + " --data-dir " +
-                     dir.path.string() + " >" + out.string() + " 2>&1"),
+  EXPECT_EQ(RunShell(noDisplay + " --screenshot " + (dir.Path() / "x.png").string() + " --data-dir " +
+                     dir.Path().string() + " >" + out.string() + " 2>&1"),
             1);
   EXPECT_NE(ReadText(out).find("--screenshot and --frames need the window"), std::string::npos)
       << ReadText(out);
-  EXPECT_FALSE(fs::exists(dir.path / "x.png"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "x.png"));
 }
 
 TEST(CommandLine, ClientFlagsAreCheckedAsStrictlyAsTheRest) {

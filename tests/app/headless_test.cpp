@@ -10,18 +10,14 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path = fs::temp_directory_path() /
-                  ("ossuary-app-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testsupport::TempFolder;
 
 int RunGame(const std::string& args) {
   std::string command = std::string(OSSUARY_BINARY) + " " + args + " >/dev/null 2>&1";
@@ -56,9 +52,9 @@ Outcome RunCapturing(const TempDir& dir, const std::string& args, const std::str
 }
 
 TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
-  TempDir dir;
-  fs::path report = dir.path / "report.json", log = dir.path / "run.log";
-  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.path.string() +
+  TempFolder dir("app");
+  fs::path report = dir.Path() / "report.json", log = dir.Path() / "run.log";
+  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.Path().string() +
                     " --log " + log.string() + " --report " + report.string()),
             0);
   nlohmann::json r = ReadJson(report);
@@ -82,11 +78,11 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
 }
 
 TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
-  TempDir dir;
+  TempFolder dir("app");
   for (const char* arena : {"MazeWall", "Bridge", "Center", "Cemetery"}) {
-    fs::path report = dir.path / (std::string(arena) + ".json");
+    fs::path report = dir.Path() / (std::string(arena) + ".json");
     ASSERT_EQ(RunGame(std::string("--headless --no-audio --arena ") + arena + " --seconds 2 --data-dir " +
-                      dir.path.string() + " --log " + (dir.path / "log.txt").string() + " --report " +
+                      dir.Path().string() + " --log " + (dir.Path() / "log.txt").string() + " --report " +
                       report.string()),
               0)
         << arena;
@@ -97,16 +93,16 @@ TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
     EXPECT_GE(r["playerSpawnPoints"].get<int>(), 2) << arena;
     EXPECT_GT(r["navPolygons"].get<int>(), 0) << arena;
     EXPECT_EQ(r["allCoverReachable"], true) << arena;
-    EXPECT_TRUE(fs::exists(dir.path / "navmesh" / (std::string(arena) + ".nav"))) << "the mesh is cached";
+    EXPECT_TRUE(fs::exists(dir.Path() / "navmesh" / (std::string(arena) + ".nav"))) << "the mesh is cached";
   }
 }
 
 TEST(Headless, TheSameSeedGivesTheSameReport) {
-  TempDir dir;
+  TempFolder dir("app");
   auto once = [&](const std::string& name) {
-    fs::path report = dir.path / name;
+    fs::path report = dir.Path() / name;
     EXPECT_EQ(RunGame("--headless --no-audio --arena Cemetery --seed 9 --seconds 2 --data-dir " +
-                      dir.path.string() + " --report " + report.string()),
+                      dir.Path().string() + " --report " + report.string()),
               0);
     nlohmann::json r = ReadJson(report);
     r.erase("wallSeconds");

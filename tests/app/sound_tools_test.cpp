@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::TempFolder;
 
 struct ToolRun {
   int status = -1;
@@ -40,13 +42,13 @@ ToolRun RunGame(const std::string& args, bool errors = true) {
 }
 
 TEST(SoundTools, RenderSoundWritesAnAudibleWav) {
-  const fs::path file = fs::temp_directory_path() / ("ossuary-coin-" + std::to_string(::getpid()) + ".wav");
+  const TempFolder dir("sound-tools");
+  const fs::path file = dir / "coin.wav";
   const ToolRun run = RunGame("--render-sound coin " + file.string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("wrote 'coin'"), std::string::npos) << run.out;
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(file);
   ASSERT_GT(bytes.size(), 44u + 2000u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   int peak = 0;
@@ -59,7 +61,8 @@ TEST(SoundTools, RenderSoundWritesAnAudibleWav) {
 }
 
 TEST(SoundTools, BadRequestsSayWhatIsWrongAndWriteNothing) {
-  const fs::path file = fs::temp_directory_path() / ("ossuary-none-" + std::to_string(::getpid()) + ".wav");
+  const TempFolder dir("sound-tools");
+  const fs::path file = dir / "none.wav";
   struct Case {
     std::string args;
     int status;

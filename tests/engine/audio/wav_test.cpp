@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/temp_folder.h"
+
 namespace engine {
 namespace {
 
@@ -46,12 +48,12 @@ TEST(Wav, HeaderAndSamplesReadBack) {
 
 TEST(Wav, WritesTheFileOrSaysWhyNot) {
   const AudioClip clip{"probe", 8000, {0.25f, -0.25f}};
-  const auto path = std::filesystem::path(::testing::TempDir()) / "engine_audio_probe.wav";
+  const testsupport::TempFolder dir("audio");
+  const auto path = dir / "probe.wav";
   ASSERT_TRUE(WriteWav(clip, path));
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(bytes, EncodeWav(clip));
-  std::filesystem::remove(path);
 
   LogCapture log;
   EXPECT_FALSE(WriteWav(clip, "/nonexistent-folder/x.wav"));

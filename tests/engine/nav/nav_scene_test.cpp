@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/physics/scene_colliders.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 class NavSceneTest : public ::testing::Test {
  protected:
-  std::filesystem::path cache =
-      std::filesystem::temp_directory_path() / ("ossuary-navscene-" + std::to_string(::getpid()) + ".nav");
+  testsupport::TempFolder folder{"navscene"};
+  std::filesystem::path cache = folder / "scene.nav";
   World world;
   NavScene& scene = NavScene::Of(world);
 
@@ -23,7 +23,6 @@ class NavSceneTest : public ::testing::Test {
     floor.AddBox({-2, 0, -10}, {2, 3, 10});  // a wall to walk around
     ASSERT_NE(scene.LoadOrBuild(cache, 42, floor), NavMeshSource::None);
   }
-  void TearDown() override { std::filesystem::remove(cache); }
 };
 
 TEST_F(NavSceneTest, AnAgentWalksItsObjectAroundTheWallAndStopsWithinItsStoppingDistance) {
@@ -73,10 +72,8 @@ TEST(NavScenePhysics, AgentCollidersFollowTheirObjectsInTheFrameTheyWalk) {
   floor.AddComponent<BoxCollider>().size = {40, 1, 40};
   NavGeometry geometry;
   geometry.AddBox({-20, -1, -20}, {20, 0, 20});
-  const auto cache = std::filesystem::temp_directory_path() /
-                     ("ossuary-navscene-physics-" + std::to_string(::getpid()) + ".nav");
-  ASSERT_NE(NavScene::Of(world).LoadOrBuild(cache, 7, geometry), NavMeshSource::None);
-  std::filesystem::remove(cache);
+  const testsupport::TempFolder folder("navscene");
+  ASSERT_NE(NavScene::Of(world).LoadOrBuild(folder / "physics.nav", 7, geometry), NavMeshSource::None);
 
   Object& walker = world.CreateObject("walker");
   walker.transform().SetPosition({-8, 0, 0});

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_alloc.h"
 #include "engine/nav/nav_query.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -240,17 +241,8 @@ TEST(NavMeshBuild, SmallRoomHasAHoleWhereTheBoxStands) {
 
 class NavCache : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory =
-        std::filesystem::temp_directory_path() /
-        ("ossuary-nav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(directory);
-    path = directory / "cache" / "room.navmesh";
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
-  std::filesystem::path directory;
-  std::filesystem::path path;
+  testsupport::TempFolder directory{"nav"};
+  std::filesystem::path path = directory / "cache" / "room.navmesh";
   Arena room = testing::SmallRoom();
   static constexpr std::uint64_t kLayout = 0x1234abcd;
 };

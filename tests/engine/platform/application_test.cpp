@@ -1,6 +1,7 @@
 #include "engine/platform/application.h"
 
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,7 @@
 namespace engine {
 namespace {
 
-// A scratch folder removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-platform-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 // Sets or clears an environment variable for one test and restores it afterwards.
 class ScopedEnv {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the store tests: a scratch folder, files of garbage, and direct SQL on a store's file
+// Helpers for the store tests: the shared scratch folder, files of garbage, and direct SQL on a store's file
 // (to play the part of someone editing it outside the game).
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -10,25 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace engine::test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-storage-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = testsupport::TempFolder;
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -262,6 +262,20 @@ TEST_F(SoundPlayersTest, ShortcutsPlayTheirNamedClip) {
   }
 }
 
+TEST_F(SoundPlayersTest, ATemplateWithoutAnAudioSourceIsHandedBackAndSaidSo) {
+  manager->audioSourcePrefab = &engine::Resources::Register("Silent", [](Object&) {});
+  engine::LogCapture log;
+  for (float delay : {0.0f, 0.5f}) manager->Play2DSound(Clip("hiss"), 0.5f, delay);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                      "SoundManager: template 'Silent' has no audio source; clip 'hiss' does not play"),
+            2);
+  std::vector<Object*> active;
+  for (engine::Transform* child : poolHost.transform().children())
+    if (child->object().activeSelf()) active.push_back(&child->object());
+  EXPECT_TRUE(active.empty()) << "the borrowed object goes straight back to the pool";
+  EXPECT_EQ(manager->waitingStarts(), 0) << "nothing waits to start";
+}
+
 TEST_F(SoundPlayersTest, MySoundPlaysAtItsPoolOrAtAPlaceWithoutSubstitution) {
   Object& host = world.CreateObject("MySound");
   host.transform().SetPosition({-5, 0, 0});

@@ -10,27 +10,18 @@
 
 #include "engine/core/log.h"
 #include "tests/game/layout/yard_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
 
 class ArenaFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / ("ossuary-arena-" + std::string(info->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path Write(const std::string& fileName, const std::string& text) const {
-    const auto path = dir_ / fileName;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return folder_.Write(fileName, text);
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempFolder folder_{"arena"};
 };
 
 TEST_F(ArenaFiles, ReadsOptionalSectionsAndFillsDefaults) {
@@ -212,7 +203,7 @@ TEST_F(ArenaFiles, MalformedFilesGiveOneErrorLineNamingFileAndField) {
 
 TEST_F(ArenaFiles, MissingFileIsOneErrorLine) {
   engine::LogCapture capture;
-  EXPECT_FALSE(LoadArenaLayout(dir_ / "Nowhere.json").has_value());
+  EXPECT_FALSE(LoadArenaLayout(folder_ / "Nowhere.json").has_value());
   EXPECT_EQ(capture.Count(engine::LogLevel::Error, "arena Nowhere.json: cannot open"), 1);
 }
 

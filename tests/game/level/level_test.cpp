@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +15,7 @@
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -272,21 +271,18 @@ namespace game {
 namespace {
 
 TEST(ArenaScene, AMalformedLayoutNamesTheFileAndTheSceneDoesNotLoad) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("ossuary-content-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "arenas");
-  std::ofstream(dir / "arenas" / "Center.json") << "{ \"name\": \"Center\", \"boxes\": 7 }";
+  const testsupport::TempFolder dir("content");
+  dir.Write("arenas/Center.json", "{ \"name\": \"Center\", \"boxes\": 7 }");
   RegisterGameResources();
   engine::World world;
   ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
-  engine::Application::SetContentPath(dir);
+  engine::Application::SetContentPath(dir.Path());
   engine::LogCapture log;
   EXPECT_FALSE(world.LoadScene("Center"));
   world.Step(1.f / 60.f);
   EXPECT_EQ(world.activeSceneName(), "MazeWall");
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Center.json"), 1);
   engine::Application::SetContentPath({});
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "framework/timer.h"
-#include "game/pools/xm_3d_utility.h"
-#include "game/pools/xm_dont_destroy.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/state/xm_utility.h"
 
@@ -202,29 +200,6 @@ TEST(XM_Utility, ChildSearchIgnoresCaseMatchesSubstringsAndSkipsInactiveMatches)
       << "inner is inside an inactive parent, so it is not active in the scene either";
   EXPECT_EQ(XM_Utility::GetTransformByNameInChildren(t, "weapon", true, true), &hidden.transform());
   (void)inner;
-}
-
-TEST(XM_3DUtility, LookAtAngleIsSignedBySideAndZeroStraightAhead) {
-  glm::vec3 from(0, 0, 0), forward(0, 0, 1);
-  float right = XM_3DUtility::LookAtAngle(from, forward, {1, 0, 1});
-  float left = XM_3DUtility::LookAtAngle(from, forward, {-1, 0, 1});
-  EXPECT_NEAR(right, 45.f, 1e-3f);
-  EXPECT_NEAR(left, -45.f, 1e-3f);
-  EXPECT_NEAR(XM_3DUtility::LookAtAngle(from, forward, {0, 0, 5}), 0.f, 1e-3f);
-  EXPECT_NEAR(XM_3DUtility::LookAtAngleHorizontal(from, forward, {1, 7, 1}), 45.f, 1e-3f);
-  glm::vec3 e = XM_Utility::GetLookAtEuler({0, 0, 0}, {1, 0, 0});
-  EXPECT_NEAR(e.y, 90.f, 1e-3f);
-}
-
-TEST(XM_DontDestroy, TheFirstStaysInChargeAndALaterOneDestroysItself) {
-  engine::World world;
-  Object& first = world.CreateObject("first");
-  first.AddComponent<XM_DontDestroy>();
-  Object& second = world.CreateObject("second");
-  second.AddComponent<XM_DontDestroy>();
-  world.Step(0.016f);
-  EXPECT_EQ(world.Find("second"), nullptr);
-  EXPECT_EQ(&XM_DontDestroy::instance->object(), &first);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "game/services/service_settings.h"
 #include "game/state/xm_data.h"
 #include "tests/support/loopback_http.h"
+#include "tests/support/temp_folder.h"
 
 namespace game::test {
 
@@ -54,24 +55,6 @@ inline constexpr DateTime kServerNow{std::chrono::sys_days{std::chrono::year{202
                                      7s};
 // The device clock is three hours behind the server's: trusted times must follow the server.
 inline constexpr DateTime kDeviceStart = kServerNow - 3h;
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-services-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A def whose every unit fills after 0.5 s and whose viewer watches 10 s videos to the end.
 inline sdk::ads::AdSimDef FillingDef() {
@@ -189,7 +172,7 @@ class ServicesTest : public ::testing::Test {
   MyRemoveAds& removeAds() { return *orva().myRemoveAds(); }
   sdk::ads::AdSimulation& sim() { return *orva().adNetworks()->Simulation(); }
 
-  ScratchFolder folder;
+  testsupport::TempFolder folder{"services"};
   engine::LogCapture log;
   testsupport::LoopbackHttpServer timeServer;
   std::mutex mutex;

@@ -1,6 +1,7 @@
 #include "sdk/ads/ad_sim_def.h"
 
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,6 @@ void ExpectDefaults(const AdSimDef& def) {
   EXPECT_TRUE(def.primary.units.empty());
   EXPECT_TRUE(def.secondary.units.empty());
 }
-
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() / ("ossuary-ads-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path Write(const std::string& name, const std::string& text) const {
-    auto file = path_ / name;
-    std::ofstream(file) << text;
-    return file;
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(AdSimDef, FullDocumentParsesAndUnitsInheritTheDefaultEntry) {
   LogCapture log;
@@ -135,7 +118,7 @@ TEST(AdSimDef, BadValueIsNamedAndFallsBackAlone) {
 }
 
 TEST(AdSimDef, FilesOnDisk) {
-  TempDir dir;
+  testsupport::TempFolder dir("ads");
   {
     LogCapture log;
     ExpectDefaults(LoadAdSimDef(dir.Path() / "ads-sim.json"));
