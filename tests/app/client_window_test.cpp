@@ -101,9 +101,10 @@ TEST(ClientWindow, AScreenshotShowsTheArenaUnderItsSkyAtTheWindowSize) {
 TEST(ClientWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
-  TempDir dir;
-  const fs::path log = dir.path / "client.log";
-  EXPECT_EQ(RunShell(UnderXvfb("--frames 2 --screenshot /dev/full --data-dir " + dir.path.string(), log)), 1);
+  TempFolder dir("client");
+  const fs::path log = dir.Path() / "client.log";
+  EXPECT_EQ(RunShell(UnderXvfb("--frames 2 --screenshot /dev/full --data-dir " + dir.Path().string(), log)),
+            1);
   EXPECT_NE(ReadText(log).find("screenshot /dev/full: cannot write the screenshot '/dev/full' (No space left "
                                "on device); no complete screenshot saved"),
             std::string::npos)

@@ -43,8 +43,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunCapturing(const TempDir& dir, const std::string& args, const std::string& redirects = "") {
-  const fs::path out = dir.path / "stdout.txt", err = dir.path / "stderr.txt";
+Outcome RunCapturing(const TempFolder& dir, const std::string& args, const std::string& redirects = "") {
+  const fs::path out = dir.Path() / "stdout.txt", err = dir.Path() / "stderr.txt";
   const std::string command =
       std::string(OSSUARY_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string() + " " + redirects;
   const int status = std::system(command.c_str());
@@ -112,9 +112,9 @@ TEST(Headless, TheSameSeedGivesTheSameReport) {
 }
 
 TEST(Headless, ByDefaultTheReportAloneGoesToStandardOutputAndTheLogToStandardError) {
-  TempDir dir;
-  const Outcome run =
-      RunCapturing(dir, "--headless --no-audio --arena Bridge --seconds 0.5 --data-dir " + dir.path.string());
+  TempFolder dir("app");
+  const Outcome run = RunCapturing(
+      dir, "--headless --no-audio --arena Bridge --seconds 0.5 --data-dir " + dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json report;
   ASSERT_NO_THROW(report = nlohmann::json::parse(run.out)) << "standard output holds more than the report:\n"
@@ -126,8 +126,8 @@ TEST(Headless, ByDefaultTheReportAloneGoesToStandardOutputAndTheLogToStandardErr
 }
 
 TEST(Headless, AnOutputThatCannotBeWrittenIsAnErrorWithStatusOne) {
-  TempDir dir;
-  const std::string run = "--headless --no-audio --seconds 0.2 --data-dir " + dir.path.string();
+  TempFolder dir("app");
+  const std::string run = "--headless --no-audio --seconds 0.2 --data-dir " + dir.Path().string();
   struct Case {
     const char* label;
     std::string args;
@@ -139,12 +139,13 @@ TEST(Headless, AnOutputThatCannotBeWrittenIsAnErrorWithStatusOne) {
        "ossuary: cannot write the report file '/dev/full' (No space left on device)"},
       {"log to a full disk", run + " --log /dev/full", "",
        "ossuary: cannot write the log file '/dev/full' (No space left on device)"},
-      {"report on a full standard output", run + " --log " + (dir.path / "log.txt").string(), ">/dev/full",
+      {"report on a full standard output", run + " --log " + (dir.Path() / "log.txt").string(), ">/dev/full",
        "ossuary: cannot write the report on standard output (No space left on device)"},
-      {"report into a folder", run + " --report " + dir.path.string(), "",
-       "ossuary: cannot open the report file '" + dir.path.string() + "' (Is a directory); nothing was run"},
-      {"log into a missing folder", run + " --log " + (dir.path / "none" / "log.txt").string(), "",
-       "ossuary: cannot open the log file '" + (dir.path / "none" / "log.txt").string() +
+      {"report into a folder", run + " --report " + dir.Path().string(), "",
+       "ossuary: cannot open the report file '" + dir.Path().string() +
+           "' (Is a directory); nothing was run"},
+      {"log into a missing folder", run + " --log " + (dir.Path() / "none" / "log.txt").string(), "",
+       "ossuary: cannot open the log file '" + (dir.Path() / "none" / "log.txt").string() +
            "' (No such file or directory); nothing was run"},
   };
   for (const Case& c : cases) {

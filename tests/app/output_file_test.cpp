@@ -8,13 +8,16 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(OutputFile, WritesWhatItIsGivenAndCloseTellsTheTruth) {
-  const fs::path path = fs::temp_directory_path() / ("ossuary-output-" + std::to_string(::getpid()) + ".txt");
+  const testsupport::TempFolder folder("output");
+  const fs::path path = folder / "out.txt";
   OutputFile file = OutputFile::Open(path.string(), "report file");
   ASSERT_TRUE(file.ok()) << file.error();
   EXPECT_TRUE(file.Write("one\n"));
@@ -25,7 +28,6 @@ TEST(OutputFile, WritesWhatItIsGivenAndCloseTellsTheTruth) {
   EXPECT_NE(file.error().find("it is already closed"), std::string::npos) << file.error();
   std::ifstream in(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\n");
-  fs::remove(path);
 }
 
 TEST(OutputFile, AFullDiskFailsAtTheLatestOnCloseAndStopsLaterWrites) {

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "game/state/xm_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -15,20 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Session, TheSelectedMapFollowsTheArenaItLoads) {
-  const fs::path dataDir = fs::temp_directory_path() / ("ossuary-session-" + std::to_string(::getpid()));
+  const testsupport::TempFolder dataDir("session");
   // MazeWall, the default, comes last so that a selection that never changes cannot pass.
   for (const char* arena : {"Bridge", "Cemetery", "Center", "MazeWall"}) {
     SCOPED_TRACE(arena);
     game::XM_Data = {};
     RunOptions options;
     options.arena = arena;
-    options.dataDir = dataDir.string();
+    options.dataDir = dataDir.Path().string();
     options.audio = false;
     Session session(options);
     ASSERT_TRUE(session.LoadArena());
     EXPECT_STREQ(game::MyMapName(game::XM_Data.CurrentSelectedMap), arena);
   }
-  fs::remove_all(dataDir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -39,9 +40,8 @@ class BridgeVisit : public ::testing::Test {
     ASSERT_TRUE(world_.LoadSceneNow("Bridge"));
     for (int i = 0; i < 30; ++i) world_.Step(1.f / 60.f);  // both spawning routines have run
   }
-  void TearDown() override { fs::remove_all(dataDir_); }
-
-  fs::path dataDir_ = fs::temp_directory_path() / ("ossuary-report-" + std::to_string(::getpid()));
+  testsupport::TempFolder folder_{"report"};
+  fs::path dataDir_ = folder_.Path();
   engine::World world_;
 };
 

@@ -1,33 +1,17 @@
 #pragma once
-// Test helper: a fresh folder under the system's temporary folder, removed with everything in it
-// when the helper goes; and the reading of a text file's lines.
+// Test helpers: the shared temporary folder under its short name, and the reading and writing of a
+// text file's lines.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace sdk::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-sdk-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = testsupport::TempFolder;
 
 inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
   std::vector<std::string> lines;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,22 +23,7 @@ constexpr const char* kFirstBlood = "CgkI0d2h4Y8FEAIQAQ";  // standard
 constexpr const char* kHeadshots = "CgkI0d2h4Y8FEAIQAw";   // incremental, 10 steps
 constexpr const char* kBoard = "CgkI0d2h4Y8FEAIQCA";
 
-// A fresh folder for the service's store, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ossuary-games-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 GamesSimDef Def(const std::filesystem::path& file = {}) {
   return GamesSimDef{.file = file,
