@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -264,16 +267,17 @@ void KvDatabase::Open() {
   OpenForReading(problem.reason);
 }
 
-KvDatabase::OpenProblem KvDatabase::TryOpenFile(Access access) {
+KvDatabase::OpenProblem KvDatabase::TryOpenFile(Access access, const std::filesystem::path& other) {
+  const auto& file = other.empty() ? def_.file : other;
   CloseConnection();
   inMemory_ = false;
   readOnly_ = access != Access::Write;
   sqlite3* raw = nullptr;
   int code = SQLITE_OK;
   if (access == Access::Write) {
-    code = sqlite3_open_v2(def_.file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   } else {
-    auto uri = FileUri(def_.file, access == Access::Immutable ? "immutable=1" : "mode=ro");
+    auto uri = FileUri(file, access == Access::Immutable ? "immutable=1" : "mode=ro");
     code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   }
   db_.reset(raw);
@@ -294,7 +298,8 @@ KvDatabase::OpenProblem KvDatabase::Configure(Access access) {
   if (access == Access::Write) {
     auto mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
     if (code != SQLITE_OK) {
-      return {"cannot be read as a database (" + ErrorText(raw, code) + ")", code, IsCorruption(code)};
+      return {"cannot be opened with its write-ahead log (" + ErrorText(raw, code) + ")", code,
+              IsCorruption(code)};
     }
     if (mode != "wal") {
       Log::Warningf(
@@ -350,8 +355,32 @@ KvDatabase::OpenProblem KvDatabase::PrepareStatements(Access access) {
   return {};
 }
 
+KvDatabase::OpenProblem KvDatabase::TryOpenCopy() {
+  std::error_code error;
+  auto temporary = std::filesystem::temp_directory_path(error);
+  if (error) return {"no temporary folder (" + error.message() + ")", SQLITE_CANTOPEN};
+  std::string pattern = (temporary / "ossuary-store-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    return {"no temporary folder (" + std::string(std::strerror(errno)) + ")", SQLITE_CANTOPEN};
+  std::filesystem::path folder = pattern;
+  auto copy = folder / def_.file.filename();
+  OpenProblem problem;
+  for (std::string_view suffix : {"", "-wal"}) {
+    std::filesystem::copy_file(WithSuffix(def_.file, suffix), WithSuffix(copy, suffix), error);
+    if (error) problem = {"cannot be copied (" + error.message() + ")", SQLITE_CANTOPEN};
+  }
+  if (problem.reason.empty()) problem = TryOpenFile(Access::Read, copy);
+  // Opening closes the previous connection and with it any earlier copy; this one lasts until close.
+  readCopyFolder_ = folder;
+  if (!problem.reason.empty()) CloseConnection();
+  return problem;
+}
+
 void KvDatabase::OpenForReading(std::string_view reason) {
   auto problem = TryOpenFile(Access::Read);
+  std::error_code error;
+  bool logLeft = std::filesystem::file_size(WithSuffix(def_.file, "-wal"), error) > 0 && !error;
+  if (!problem.reason.empty() && !problem.damaged && logLeft) problem = TryOpenCopy();
   if (!problem.reason.empty() && !problem.damaged) problem = TryOpenFile(Access::Immutable);
   if (problem.reason.empty()) {
     Log::Errorf("{} {}: {}; its values are read, but changes made this run are not kept", def_.label,
@@ -395,6 +424,11 @@ void KvDatabase::OpenInMemory() {
 void KvDatabase::CloseConnection() {
   for (auto* statement : {&put_, &get_, &erase_, &eraseAll_, &all_}) statement->reset();
   db_.reset();
+  if (!readCopyFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(readCopyFolder_, ignored);
+    readCopyFolder_.clear();
+  }
 }
 
 void KvDatabase::ReplaceFile(std::string_view reason) {

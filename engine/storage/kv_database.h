@@ -113,8 +113,11 @@ class KvDatabase {
   };
 
   void Open();
-  // Opens, configures and checks the file.
-  OpenProblem TryOpenFile(Access access);
+  // Opens, configures and checks the file (or `other`, a copy of it).
+  OpenProblem TryOpenFile(Access access, const std::filesystem::path& other = {});
+  // Reads a copy of the file and its log made in a private temporary folder: the way to see the
+  // last writes of a killed run when the store's own folder cannot take the shared-memory index.
+  OpenProblem TryOpenCopy();
   OpenProblem Configure(Access access);
   OpenProblem PrepareStatements(Access access);
   // After a failure that says nothing against the content: serves the file read-only if it can be
@@ -140,6 +143,7 @@ class KvDatabase {
   KvDatabaseDef def_;
   Connection db_;
   Statement put_, get_, erase_, eraseAll_, all_;
+  std::filesystem::path readCopyFolder_;  // the temporary folder of TryOpenCopy, removed at close
   bool inMemory_ = false;
   bool readOnly_ = false;
   bool replacing_ = false;
