@@ -312,9 +312,15 @@ KvDatabase::OpenProblem KvDatabase::Configure(Access access) {
     if (code == SQLITE_OK) QueryText(raw, "PRAGMA wal_autocheckpoint=0", code);
     if (code != SQLITE_OK) return {"cannot be configured (" + ErrorText(raw, code) + ")", code};
   }
-  auto check = QueryText(raw, "PRAGMA quick_check", code);
-  if (code != SQLITE_OK)
-    return {"cannot be checked (" + ErrorText(raw, code) + ")", code, IsCorruption(code)};
+  // A page the check could not read is reported like a damaged one; a second check tells a passing
+  // read error from damage that stays.
+  std::string check;
+  for (int attempt = 0; attempt < 2 && check != "ok"; ++attempt) {
+    check = QueryText(raw, "PRAGMA quick_check", code);
+    if (code != SQLITE_OK) {
+      return {"cannot be checked (" + ErrorText(raw, code) + ")", code, IsCorruption(code)};
+    }
+  }
   if (check != "ok") return {"is damaged (integrity check: " + check + ")", SQLITE_CORRUPT, true};
   return {};
 }

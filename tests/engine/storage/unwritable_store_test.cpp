@@ -101,7 +101,8 @@ TEST(UnwritableStores, AreReadRefuseWritesWithAnErrorAndAreNeverMoved) {
       checks.Expect(!ProtectedStore::SetInt("RemoveAdsLevel", 1), "a protected write reported success");
       checks.Expect(Settings::GetInt("PassLevelTime") == 13, "a refused write is not held for the run");
       checks.Expect(log.Count(LogLevel::Error, "\"PassLevelTime\"") == 1, "the refused write is not logged");
-      checks.Expect(log.Count(LogLevel::Error, "\"RemoveAdsLevel\"") == 1, "the refused protected write is not logged");
+      checks.Expect(log.Count(LogLevel::Error, "\"RemoveAdsLevel\"") == 1,
+                    "the refused protected write is not logged");
       CloseAll();
       return checks.Failures();
     });
