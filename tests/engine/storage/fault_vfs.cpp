@@ -165,15 +165,24 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 
 std::string_view FaultKindName(FaultKind kind) {
   switch (kind) {
-    case FaultKind::Open: return "open";
-    case FaultKind::Read: return "read";
-    case FaultKind::Write: return "write";
-    case FaultKind::Sync: return "sync";
-    case FaultKind::Truncate: return "truncate";
-    case FaultKind::Delete: return "delete";
-    case FaultKind::Lock: return "lock";
-    case FaultKind::ShmMap: return "shared-memory map";
-    case FaultKind::ShmLock: return "shared-memory lock";
+    case FaultKind::Open:
+      return "open";
+    case FaultKind::Read:
+      return "read";
+    case FaultKind::Write:
+      return "write";
+    case FaultKind::Sync:
+      return "sync";
+    case FaultKind::Truncate:
+      return "truncate";
+    case FaultKind::Delete:
+      return "delete";
+    case FaultKind::Lock:
+      return "lock";
+    case FaultKind::ShmMap:
+      return "shared-memory map";
+    case FaultKind::ShmLock:
+      return "shared-memory lock";
   }
   return "?";
 }

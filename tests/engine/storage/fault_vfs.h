@@ -8,9 +8,9 @@
 namespace engine::test {
 
 enum class FaultKind { Open, Read, Write, Sync, Truncate, Delete, Lock, ShmMap, ShmLock };
-inline constexpr FaultKind kAllFaultKinds[] = {FaultKind::Open,   FaultKind::Read,     FaultKind::Write,
-                                               FaultKind::Sync,   FaultKind::Truncate, FaultKind::Delete,
-                                               FaultKind::Lock,   FaultKind::ShmMap,   FaultKind::ShmLock};
+inline constexpr FaultKind kAllFaultKinds[] = {FaultKind::Open, FaultKind::Read,     FaultKind::Write,
+                                               FaultKind::Sync, FaultKind::Truncate, FaultKind::Delete,
+                                               FaultKind::Lock, FaultKind::ShmMap,   FaultKind::ShmLock};
 std::string_view FaultKindName(FaultKind kind);
 
 class FaultVfs {

@@ -136,7 +136,8 @@ TEST(StoreIoFaults, EveryFailingCallIsReportedAndLosesNothingStored) {
         if (change.committed) {
           EXPECT_EQ(read, change.value) << change.store << " " << change.key;
         } else {
-          EXPECT_TRUE(read == change.value || read == -1) << change.store << " " << change.key << " read " << read;
+          EXPECT_TRUE(read == change.value || read == -1)
+              << change.store << " " << change.key << " read " << read;
         }
       }
       CloseAll();
@@ -147,7 +148,8 @@ TEST(StoreIoFaults, EveryFailingCallIsReportedAndLosesNothingStored) {
       }
       if (HasFailure()) return;  // one broken fault point says enough
     }
-    perKind += fmt::format("{}{} {}", perKind.empty() ? "" : ", ", test::FaultKindName(kind), faultPoints - pointsBefore);
+    perKind += fmt::format("{}{} {}", perKind.empty() ? "" : ", ", test::FaultKindName(kind),
+                           faultPoints - pointsBefore);
   }
   std::printf("fault points tried: %d (%s)\n", faultPoints, perKind.c_str());
   EXPECT_GT(faultPoints, 50);

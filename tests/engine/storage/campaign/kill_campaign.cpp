@@ -50,17 +50,23 @@ std::string Key(int key) {
 
 bool Write(int store, int key, int value) {
   switch (store) {
-    case 0: return engine::Settings::SetInt(Key(key), value);
-    case 1: return engine::SaveFileStore::SetInt(Key(key), value);
-    default: return engine::ProtectedStore::SetInt(Key(key), value);
+    case 0:
+      return engine::Settings::SetInt(Key(key), value);
+    case 1:
+      return engine::SaveFileStore::SetInt(Key(key), value);
+    default:
+      return engine::ProtectedStore::SetInt(Key(key), value);
   }
 }
 
 int Read(int store, int key) {
   switch (store) {
-    case 0: return engine::Settings::GetInt(Key(key), -1);
-    case 1: return engine::SaveFileStore::GetInt(Key(key), -1);
-    default: return engine::ProtectedStore::GetInt(Key(key), -1);
+    case 0:
+      return engine::Settings::GetInt(Key(key), -1);
+    case 1:
+      return engine::SaveFileStore::GetInt(Key(key), -1);
+    default:
+      return engine::ProtectedStore::GetInt(Key(key), -1);
   }
 }
 
@@ -209,7 +215,8 @@ int main(int argc, char** argv) {
       auto& highest = reported[{report.store, report.key}];
       highest = std::max(highest, report.value);
       ++tally.acknowledged[report.store];
-    } while ((received = read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report) ? 1 : 0));
+    } while (
+        (received = read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report) ? 1 : 0));
     close(ends[0]);
     if (!failure.empty()) break;
     if (tally.acknowledged[0] + tally.acknowledged[1] + tally.acknowledged[2] == acknowledgedBefore) {
