@@ -30,8 +30,9 @@ struct TypedStoreDef {
   std::uint64_t generation = 1;
   std::optional<std::uint64_t> pendingGeneration;
   // With a secret: the key file that keeps secret and generation. Every change then moves the
-  // generation on (recorded there first, so a crash at any point loses nothing). Empty: the
-  // generation stays as given.
+  // generation on (recorded there first, so a crash at any point loses nothing), which costs two
+  // flushed writes of the key file: a few milliseconds, fine for a store written a few times a
+  // session. Empty: the generation stays as given.
   std::filesystem::path keyFile;
 };
 
