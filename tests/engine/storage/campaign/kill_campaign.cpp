@@ -26,6 +26,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,29 +195,32 @@ int main(int argc, char** argv) {
     // A quarter of the kills land anywhere in the start-up (opening, key file, first writes); the
     // rest amid the writes, timed from the first report.
     Report report{};
-    long received = 0;
+    bool received = false;
     long acknowledgedBefore = tally.acknowledged[0] + tally.acknowledged[1] + tally.acknowledged[2];
     if (random() % 4 == 0) {
       SleepMicroseconds(static_cast<long>(random() % 15'000));
     } else if (read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
-      received = 1;
+      received = true;
       SleepMicroseconds(static_cast<long>(random() % 40'000));
     }
     ::kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFSIGNALED(status)) failure = "the child ended on its own (status " + std::to_string(status) + ")";
-    do {
-      if (received == 0) continue;
-      if (report.store == kWriteFailed) {
+    // What the child acknowledged before it died: the report already read, then the rest of the pipe.
+    std::vector<Report> reports;
+    if (received) reports.push_back(report);
+    while (read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report))
+      reports.push_back(report);
+    for (const auto& acknowledged : reports) {
+      if (acknowledged.store == kWriteFailed) {
         failure = "a write in the child reported failure";
         break;
       }
-      auto& highest = reported[{report.store, report.key}];
-      highest = std::max(highest, report.value);
-      ++tally.acknowledged[report.store];
-    } while (
-        (received = read(ends[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report) ? 1 : 0));
+      auto& highest = reported[{acknowledged.store, acknowledged.key}];
+      highest = std::max(highest, acknowledged.value);
+      ++tally.acknowledged[acknowledged.store];
+    }
     close(ends[0]);
     if (!failure.empty()) break;
     if (tally.acknowledged[0] + tally.acknowledged[1] + tally.acknowledged[2] == acknowledgedBefore) {
