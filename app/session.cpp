@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
+#include "engine/storage/typed_store.h"
 #include "game/scenes/game_resources.h"
 #include "game/services/ads.h"
 #include "game/services/orva.h"
@@ -43,13 +44,24 @@ bool LogRedirect::Close() {
   return out_.Close();
 }
 
-Session::SettingsGuard::~SettingsGuard() {
+Session::StoresGuard::StoresGuard(const std::filesystem::path& dataDir) {
+  engine::Settings::Open(dataDir);
+  engine::SaveFileStore::Open(dataDir);
+  engine::ProtectedStore::Open(dataDir);
+}
+
+Session::StoresGuard::~StoresGuard() {
+  engine::ProtectedStore::Close();
+  engine::SaveFileStore::Close();
   engine::Settings::Close();
 }
 
-Session::Session(const RunOptions& options) : options_(options) {
+std::filesystem::path Session::DataDir(const RunOptions& options) {
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
-  engine::Settings::Open(engine::Application::PersistentDataPath());
+  return engine::Application::PersistentDataPath();
+}
+
+Session::Session(const RunOptions& options) : options_(options), stores_(DataDir(options)) {
   game::RegisterGameResources();
   game::RegisterServiceResources();
   if (options.audio) {

@@ -1,7 +1,9 @@
 #pragma once
 // A game session's setup, shared by the headless runner and the desktop client: the log's
-// destination, the data folder and its settings store, the game's resources, the world with its
-// seeded random generator, the service hub with its advert services, and the arena scene.
+// destination, the data folder and its three stores (settings, save file, protected), the game's
+// resources, the world with its seeded random generator, the service hub with its advert services,
+// and the arena scene.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,10 +38,10 @@ class LogRedirect {
   bool closed_ = false;
 };
 
-// Everything a run needs before its arena loads. The settings store closes after the world is gone.
+// Everything a run needs before its arena loads. The stores close after the world is gone.
 class Session {
  public:
-  // Opens the data folder's settings, registers the game's resources, creates the world, seeds the
+  // Opens the data folder's stores, registers the game's resources, creates the world, seeds the
   // random generator and starts the service hub and its advert services.
   explicit Session(const RunOptions& options);
   ~Session();
@@ -52,11 +54,18 @@ class Session {
   bool LoadArena();
 
  private:
-  struct SettingsGuard {
-    ~SettingsGuard();
+  // Opens the settings, then the save file and the protected store (which may take its key over
+  // from the settings); closes them in the reverse order.
+  struct StoresGuard {
+    explicit StoresGuard(const std::filesystem::path& dataDir);
+    ~StoresGuard();
+    StoresGuard(const StoresGuard&) = delete;
+    StoresGuard& operator=(const StoresGuard&) = delete;
   };
+  static std::filesystem::path DataDir(const RunOptions& options);
+
   RunOptions options_;
-  SettingsGuard settings_;
+  StoresGuard stores_;
   std::unique_ptr<engine::SoundLibrary> sounds_;  // the synthesised clips, unless --no-audio
   std::unique_ptr<engine::World> world_;
 };

@@ -65,10 +65,12 @@ void SetStderr(bool on);
 // after kLogValueMaxBytes bytes (at a character boundary) with a note of how much was left out.
 inline constexpr std::size_t kLogValueMaxBytes = 200;
 std::string LogValue(std::string_view value, std::size_t maxBytes = kLogValueMaxBytes);
-// A path as its native text (exactly a path: strings take the overload above).
+// A path as its native text (exactly a path: strings take the overload above). Paths get a longer
+// cut than other values: the part that tells which file it is comes last.
+inline constexpr std::size_t kLogPathMaxBytes = 1024;
 template <typename Path>
 requires std::same_as<Path, std::filesystem::path> std::string LogValue(
-    const Path& path, std::size_t maxBytes = kLogValueMaxBytes) {
+    const Path& path, std::size_t maxBytes = kLogPathMaxBytes) {
   return LogValue(std::string_view(path.native()), maxBytes);
 }
 

@@ -63,7 +63,10 @@ std::filesystem::path DefaultDataPath() {
   }
   auto home = HomeFolder();
   if (home.empty()) {
-    auto fallback = std::filesystem::temp_directory_path() / kDataFolderName;
+    std::error_code error;
+    auto temporary = std::filesystem::temp_directory_path(error);
+    if (error) temporary.clear();  // TMPDIR names no folder: the working folder serves
+    auto fallback = temporary / kDataFolderName;
     Log::Warningf("data folder: neither HOME nor the user database names a home folder; using {}",
                   LogValue(fallback));
     return fallback;

@@ -7,9 +7,11 @@ namespace engine {
 CachedStore::CachedStore(KvDatabaseDef def, const Accept& accept) {
   def.onReset = [this] { WriteBackAll(); };
   db_ = std::make_unique<KvDatabase>(std::move(def));
-  db_->ForEach([&](std::string_view key, KvRecord record) {
+  bool complete = db_->ForEach([&](std::string_view key, KvRecord record) {
     if (!accept || accept(key, record)) values_.emplace(std::string(key), std::move(record));
   });
+  // A write now could replace a value this run never saw with one derived from a default.
+  if (!complete) db_->RefuseWrites("its values could not all be read");
 }
 
 const KvRecord* CachedStore::Find(std::string_view key) const {
@@ -37,6 +39,21 @@ bool CachedStore::Erase(std::string_view key) {
 bool CachedStore::EraseAll() {
   values_.clear();
   return db_->EraseAll();
+}
+
+bool CachedStore::ReplaceAll(Rows rows) {
+  values_.clear();
+  for (const auto& [key, record] : rows) values_.insert_or_assign(key, record);
+  return db_->ReplaceAll(rows);
+}
+
+void CachedStore::Hold(Rows rows) {
+  values_.clear();
+  for (auto& [key, record] : rows) values_.insert_or_assign(std::move(key), std::move(record));
+}
+
+CachedStore::Rows CachedStore::All() const {
+  return Rows(values_.begin(), values_.end());
 }
 
 void CachedStore::WriteBackAll() {

@@ -1,7 +1,8 @@
 #pragma once
 // The in-memory mirror of one key-value database: reads are served from memory, writes go to the
 // file before they return. When the file had to be replaced while in use, every value still held
-// is written back. The stores (settings, save file, protected) are built on it.
+// is written back; when it could not be read completely, it is not written at all. The stores
+// (settings, save file, protected) are built on it.
 #include "engine/storage/kv_database.h"
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +31,13 @@ class CachedStore {
   bool Put(std::string_view key, const KvRecord& record);
   bool Erase(std::string_view key);
   bool EraseAll();
+  // Makes `rows` everything the store holds, in memory and in one transaction on the file.
+  using Rows = std::vector<std::pair<std::string, KvRecord>>;
+  bool ReplaceAll(Rows rows);
+  // Makes `rows` everything held in memory, leaving the file as it is.
+  void Hold(Rows rows);
+  // Every row held, in no particular order.
+  Rows All() const;
 
   const KvDatabase& Database() const { return *db_; }
   KvDatabase& Database() { return *db_; }

@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -44,30 +47,71 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
   return path;
 }
 
+// Anything at all under that name, a dangling link included; a name that cannot be inspected counts
+// as taken, so it is never picked.
+bool NameTaken(const std::filesystem::path& path) {
+  std::error_code error;
+  auto status = std::filesystem::symlink_status(path, error);
+  return status.type() != std::filesystem::file_type::not_found;
+}
+
 // A free name "<file>.corrupt-<stamp>", numbered when an earlier one from the same second exists.
 std::filesystem::path AsideName(const std::filesystem::path& file) {
   auto base = WithSuffix(file, fmt::format(".corrupt-{}", UtcStamp()));
   auto candidate = base;
-  for (int n = 2;
-       std::filesystem::exists(candidate) || std::filesystem::exists(WithSuffix(candidate, "-wal")); ++n) {
+  for (int n = 2; NameTaken(candidate) || NameTaken(WithSuffix(candidate, "-wal")); ++n) {
     candidate = WithSuffix(base, fmt::format("-{}", n));
   }
   return candidate;
 }
 
+bool IsRegularFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 // Moves the file and its log and shared-memory index aside. Returns where it went, or empty
-// (with `error` set) when the main file could not be moved.
+// (with `error` set) when the main file could not be moved. Side files that are not plain files
+// are not the store's and stay where they are.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_code& error) {
   auto aside = AsideName(file);
   std::filesystem::rename(file, aside, error);
   if (error) return {};
   for (std::string_view companion : {"-wal", "-shm"}) {
     std::error_code ignored;
-    if (std::filesystem::exists(WithSuffix(file, companion), ignored)) {
+    if (IsRegularFile(WithSuffix(file, companion))) {
       std::filesystem::rename(WithSuffix(file, companion), WithSuffix(aside, companion), ignored);
     }
   }
   return aside;
+}
+
+// What stands where the database should be.
+enum class PathKind { Missing, File, NotAFile, Unreachable };
+
+PathKind InspectPath(const std::filesystem::path& file, std::error_code& error) {
+  auto status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    error.clear();
+    return PathKind::Missing;
+  }
+  if (error) return PathKind::Unreachable;  // a name too long, a loop of links, no search permission
+  return status.type() == std::filesystem::file_type::regular ? PathKind::File : PathKind::NotAFile;
+}
+
+// "file:" address of the file for sqlite3_open_v2 with SQLITE_OPEN_URI, with `query` appended.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      uri += fmt::format("%{:02X}", c);
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += '?';
+  uri += query;
+  return uri;
 }
 
 int BindKey(sqlite3_stmt* statement, int index, std::string_view key) {
@@ -186,67 +230,116 @@ void KvDatabase::Open() {
     OpenInMemory();
     return;
   }
-  std::error_code ignored;
-  if (def_.file.has_parent_path()) std::filesystem::create_directories(def_.file.parent_path(), ignored);
-  int code = SQLITE_OK;
-  auto problem = TryOpenFile(code);
-  if (problem.empty()) {
+  std::error_code error;
+  if (def_.file.has_parent_path()) std::filesystem::create_directories(def_.file.parent_path(), error);
+  switch (InspectPath(def_.file, error)) {
+    case PathKind::Unreachable:
+      OpenInMemory();
+      Log::Errorf("{} {}: cannot be reached ({}); keeping values in memory only for this run", def_.label,
+                  LogValue(def_.file), error.message());
+      return;
+    case PathKind::NotAFile:
+      ReplaceFile("is not a file");
+      return;
+    case PathKind::Missing:
+    case PathKind::File:
+      break;
+  }
+  auto problem = TryOpenFile(Access::Write);
+  if (problem.reason.empty()) {
     StartCheckpointer();
     return;
   }
-  if (IsBusy(code)) {
+  if (IsBusy(problem.code)) {
     // The file is fine but held by another process: leave it alone.
     CloseConnection();
     OpenInMemory();
     Log::Errorf(
         "{} {}: {} (another copy of the game may be running); keeping values in memory only for this run",
-        def_.label, LogValue(def_.file.string()), problem);
+        def_.label, LogValue(def_.file), problem.reason);
     return;
   }
-  ReplaceFile(problem);
+  if (problem.damaged) {
+    ReplaceFile(problem.reason);
+    return;
+  }
+  // Refused writing, a side file that cannot be made, an I/O error: nothing says the content is bad.
+  OpenForReading(problem.reason);
 }
 
-std::string KvDatabase::TryOpenFile(int& code) {
+KvDatabase::OpenProblem KvDatabase::TryOpenFile(Access access, const std::filesystem::path& other) {
+  const auto& file = other.empty() ? def_.file : other;
+  CloseConnection();
   inMemory_ = false;
+  readOnly_ = access != Access::Write;
   sqlite3* raw = nullptr;
-  code = sqlite3_open_v2(def_.file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int code = SQLITE_OK;
+  if (access == Access::Write) {
+    code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else {
+    auto uri = FileUri(file, access == Access::Immutable ? "immutable=1" : "mode=ro");
+    code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
   db_.reset(raw);
-  if (code != SQLITE_OK) return "cannot be opened (" + ErrorText(raw, code) + ")";
+  if (code != SQLITE_OK) return {"cannot be opened (" + ErrorText(raw, code) + ")", code};
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   // SQLite quietly opens a file it may not write read-only; every later write would then fail.
-  if (sqlite3_db_readonly(raw, "main") == 1) {
-    code = SQLITE_READONLY;
-    return "cannot be written (opened read-only)";
+  if (access == Access::Write && sqlite3_db_readonly(raw, "main") == 1) {
+    return {"cannot be written (opened read-only)", SQLITE_READONLY};
   }
+  if (auto problem = Configure(access); !problem.reason.empty()) return problem;
+  return PrepareStatements(access);
+}
 
-  auto mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
-  if (code != SQLITE_OK) return "cannot be read as a database (" + ErrorText(raw, code) + ")";
-  if (mode != "wal") {
-    Log::Warningf(
-        "{} {}: the write-ahead log is not available (journal mode \"{}\"); writes stay durable but slower",
-        def_.label, LogValue(def_.file.string()), mode);
+KvDatabase::OpenProblem KvDatabase::Configure(Access access) {
+  sqlite3* raw = db_.get();
+  int code = SQLITE_OK;
+  if (access == Access::Write) {
+    auto mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    if (code != SQLITE_OK) {
+      return {"cannot be opened with its write-ahead log (" + ErrorText(raw, code) + ")", code,
+              IsCorruption(code)};
+    }
+    if (mode != "wal") {
+      Log::Warningf(
+          "{} {}: the write-ahead log is not available (journal mode \"{}\"); writes stay durable but slower",
+          def_.label, LogValue(def_.file), mode);
+    }
+    // NORMAL with a write-ahead log: a commit survives a crash of the process; only a power loss can
+    // drop the last commits. Checkpoints are the background thread's job, never the writer's.
+    QueryText(raw, "PRAGMA synchronous=NORMAL", code);
+    if (code == SQLITE_OK) QueryText(raw, "PRAGMA wal_autocheckpoint=0", code);
+    if (code != SQLITE_OK) return {"cannot be configured (" + ErrorText(raw, code) + ")", code};
   }
-  // NORMAL with a write-ahead log: a commit survives a crash of the process; only a power loss can
-  // drop the last commits. Checkpoints are the background thread's job, never the writer's.
-  QueryText(raw, "PRAGMA synchronous=NORMAL", code);
-  if (code == SQLITE_OK) QueryText(raw, "PRAGMA wal_autocheckpoint=0", code);
-  if (code != SQLITE_OK) return "cannot be configured (" + ErrorText(raw, code) + ")";
-
-  auto check = QueryText(raw, "PRAGMA quick_check", code);
-  if (code != SQLITE_OK) return "cannot be checked (" + ErrorText(raw, code) + ")";
-  if (check != "ok") return "is damaged (integrity check: " + check + ")";
-
-  if (auto problem = PrepareStatements(); !problem.empty()) {
-    code = sqlite3_errcode(raw);
-    return problem;
+  // A page the check could not read is reported like a damaged one; a second check tells a passing
+  // read error from damage that stays.
+  std::string check;
+  for (int attempt = 0; attempt < 2 && check != "ok"; ++attempt) {
+    check = QueryText(raw, "PRAGMA quick_check", code);
+    if (code != SQLITE_OK) {
+      return {"cannot be checked (" + ErrorText(raw, code) + ")", code, IsCorruption(code)};
+    }
   }
+  if (check != "ok") return {"is damaged (integrity check: " + check + ")", SQLITE_CORRUPT, true};
   return {};
 }
 
-std::string KvDatabase::PrepareStatements() {
-  if (sqlite3_exec(db_.get(), kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return std::string("cannot hold the key-value table (") + sqlite3_errmsg(db_.get()) + ")";
+KvDatabase::OpenProblem KvDatabase::PrepareStatements(Access access) {
+  sqlite3* raw = db_.get();
+  if (access == Access::Write) {
+    if (int code = sqlite3_exec(raw, kCreateTable, nullptr, nullptr, nullptr); code != SQLITE_OK) {
+      code = sqlite3_extended_errcode(raw);
+      return {std::string("cannot hold the key-value table (") + sqlite3_errmsg(raw) + ")", code,
+              IsCorruption(code)};
+    }
+  } else {
+    int code = SQLITE_OK;
+    auto tables = QueryText(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", code);
+    if (code != SQLITE_OK) {
+      return {"cannot be read (" + ErrorText(raw, code) + ")", code, IsCorruption(code)};
+    }
+    if (tables == "0") return {};  // a file that never held a value: nothing to read, nothing to write
   }
   struct Entry {
     Statement* statement;
@@ -254,24 +347,79 @@ std::string KvDatabase::PrepareStatements() {
   };
   for (auto [statement, sql] : {Entry{&put_, kPutSql}, Entry{&get_, kGetSql}, Entry{&erase_, kEraseSql},
                                 Entry{&eraseAll_, kEraseAllSql}, Entry{&all_, kAllSql}}) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
-      return std::string("has a key-value table of another shape (") + sqlite3_errmsg(db_.get()) + ")";
+    sqlite3_stmt* prepared = nullptr;
+    int code = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+    if (code != SQLITE_OK) {
+      code = sqlite3_extended_errcode(raw);
+      // Anything but an I/O failure here means the table is there but is not ours.
+      bool io = (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_NOMEM || IsBusy(code) ||
+                (code & 0xff) == SQLITE_CANTOPEN;
+      return {std::string("has a key-value table of another shape (") + sqlite3_errmsg(raw) + ")", code, !io};
     }
-    statement->reset(raw);
+    statement->reset(prepared);
   }
   return {};
+}
+
+KvDatabase::OpenProblem KvDatabase::TryOpenCopy() {
+  std::error_code error;
+  auto temporary = std::filesystem::temp_directory_path(error);
+  if (error) return {"no temporary folder (" + error.message() + ")", SQLITE_CANTOPEN};
+  std::string pattern = (temporary / "ossuary-store-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    return {"no temporary folder (" + std::string(std::strerror(errno)) + ")", SQLITE_CANTOPEN};
+  std::filesystem::path folder = pattern;
+  auto copy = folder / def_.file.filename();
+  OpenProblem problem;
+  for (std::string_view suffix : {"", "-wal"}) {
+    std::filesystem::copy_file(WithSuffix(def_.file, suffix), WithSuffix(copy, suffix), error);
+    if (error) problem = {"cannot be copied (" + error.message() + ")", SQLITE_CANTOPEN};
+  }
+  if (problem.reason.empty()) problem = TryOpenFile(Access::Read, copy);
+  // Opening closes the previous connection and with it any earlier copy; this one lasts until close.
+  readCopyFolder_ = folder;
+  if (!problem.reason.empty()) CloseConnection();
+  return problem;
+}
+
+void KvDatabase::OpenForReading(std::string_view reason) {
+  auto problem = TryOpenFile(Access::Read);
+  std::error_code error;
+  bool logLeft = std::filesystem::file_size(WithSuffix(def_.file, "-wal"), error) > 0 && !error;
+  if (!problem.reason.empty() && !problem.damaged && logLeft) problem = TryOpenCopy();
+  if (!problem.reason.empty() && !problem.damaged) problem = TryOpenFile(Access::Immutable);
+  if (problem.reason.empty()) {
+    Log::Errorf("{} {}: {}; its values are read, but changes made this run are not kept", def_.label,
+                LogValue(def_.file), reason);
+    return;
+  }
+  if (problem.damaged) {
+    ReplaceFile(problem.reason);
+    return;
+  }
+  OpenInMemory();
+  Log::Errorf("{} {}: {}, and it cannot be read either ({}); keeping values in memory only for this run",
+              def_.label, LogValue(def_.file), reason, problem.reason);
+}
+
+void KvDatabase::RefuseWrites(std::string_view reason) {
+  if (readOnly_ || inMemory_) return;
+  StopCheckpointer();
+  readOnly_ = true;
+  Log::Errorf("{} {}: {}; changes made this run are not kept, so nothing stored is overwritten", def_.label,
+              LogValue(def_.file), reason);
 }
 
 void KvDatabase::OpenInMemory() {
   CloseConnection();
   inMemory_ = true;
+  readOnly_ = false;
   sqlite3* raw = nullptr;
   int code = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);
   if (code == SQLITE_OK) {
     sqlite3_extended_result_codes(raw, 1);
-    if (auto problem = PrepareStatements(); problem.empty()) return;
+    if (PrepareStatements(Access::Write).reason.empty()) return;
   }
   // Out of memory at start-up: every call now fails quietly and reads give defaults.
   Log::Errorf("{}: even an in-memory database cannot be made ({}); values will not be kept", def_.label,
@@ -282,6 +430,11 @@ void KvDatabase::OpenInMemory() {
 void KvDatabase::CloseConnection() {
   for (auto* statement : {&put_, &get_, &erase_, &eraseAll_, &all_}) statement->reset();
   db_.reset();
+  if (!readCopyFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(readCopyFolder_, ignored);
+    readCopyFolder_.clear();
+  }
 }
 
 void KvDatabase::ReplaceFile(std::string_view reason) {
@@ -290,32 +443,34 @@ void KvDatabase::ReplaceFile(std::string_view reason) {
   auto file = def_.file.string();
   std::error_code moveError;
   std::filesystem::path aside;
-  bool existed = std::filesystem::exists(std::filesystem::symlink_status(def_.file));
+  bool existed = NameTaken(def_.file);
   if (existed) aside = MoveAside(def_.file, moveError);
 
-  int code = SQLITE_OK;
-  auto problem = (existed && aside.empty())
-                     ? std::string("cannot be moved aside (" + moveError.message() + ")")
-                     : TryOpenFile(code);
-  if (problem.empty()) {
+  OpenProblem problem;
+  if (existed && aside.empty()) {
+    problem.reason = "cannot be moved aside (" + moveError.message() + ")";
+  } else {
+    problem = TryOpenFile(Access::Write);
+  }
+  if (problem.reason.empty()) {
     ++resets_;
     StartCheckpointer();
     if (existed) {
-      Log::Warningf("{} {}: {}; moved aside to {}; starting with an empty store", def_.label, LogValue(file),
-                    reason, LogValue(aside.string()));
+      Log::Warningf("{} {}: {}; moved aside to {}; starting with an empty store", def_.label,
+                    LogValue(def_.file), reason, LogValue(aside));
     } else {
-      Log::Warningf("{} {}: {}; starting with an empty store", def_.label, LogValue(file), reason);
+      Log::Warningf("{} {}: {}; starting with an empty store", def_.label, LogValue(def_.file), reason);
     }
     return;
   }
   OpenInMemory();
   Log::Errorf(
       "{} {}: {}; no fresh file can be made there either ({}); keeping values in memory only for this run",
-      def_.label, LogValue(file), reason, problem);
+      def_.label, LogValue(def_.file), reason, problem.reason);
 }
 
 void KvDatabase::StartCheckpointer() {
-  if (inMemory_ || checkpointer_.joinable()) return;
+  if (inMemory_ || readOnly_ || checkpointer_.joinable()) return;
   {
     std::lock_guard lock(checkpointMutex_);
     stopCheckpointer_ = false;
@@ -341,7 +496,7 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
   if (code != SQLITE_OK) {
     Log::Warningf(
         "{} {}: the checkpoint connection cannot be opened ({}); the write-ahead log will grow until exit",
-        def_.label, LogValue(file.string()), ErrorText(raw, code));
+        def_.label, LogValue(def_.file), ErrorText(raw, code));
     return;
   }
   // A checkpoint needs the connection to have opened the log; a first read does that.
@@ -366,7 +521,7 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
     if (!behind) ++completeCheckpoints_;
     if (code != SQLITE_OK && !IsBusy(code) && !warned) {
       warned = true;
-      Log::Warningf("{} {}: checkpoint failed ({}); will keep trying", def_.label, LogValue(file.string()),
+      Log::Warningf("{} {}: checkpoint failed ({}); will keep trying", def_.label, LogValue(def_.file),
                     ErrorText(db.get(), code));
     }
     lock.lock();
@@ -374,7 +529,8 @@ void KvDatabase::CheckpointLoop(std::filesystem::path file) {
 }
 
 bool KvDatabase::Recover(std::string_view what, std::string_view key, int code) {
-  if (!IsCorruption(code) || replacing_ || inMemory_) return false;
+  // A read-only file stays where it is: its values are already held, and no write can land anyway.
+  if (!IsCorruption(code) || replacing_ || inMemory_ || readOnly_) return false;
   replacing_ = true;
   ReplaceFile(fmt::format("found damaged during {} of key \"{}\" ({})", what, key, sqlite3_errstr(code)));
   if (def_.onReset) def_.onReset();
@@ -390,14 +546,17 @@ bool KvDatabase::Finish(std::string_view what, std::string_view key, int code) {
   }
   if (!failing_) {
     failing_ = true;
+    std::string cause = readOnly_ ? std::string("the store is read-only this run")
+                        : db_     ? std::string(sqlite3_errmsg(db_.get()))
+                                  : std::string(sqlite3_errstr(code));
     Log::Errorf("{} {}: {} of key \"{}\" failed ({}); the value is not kept on disk", def_.label,
-                inMemory_ ? std::string("(memory)") : LogValue(def_.file.string()), what, key,
-                db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
+                inMemory_ ? std::string("(memory)") : LogValue(def_.file), what, key, cause);
   }
   return false;
 }
 
 int KvDatabase::ExecPut(std::string_view key, const KvRecord& record) {
+  if (readOnly_) return SQLITE_READONLY;
   if (!put_) return SQLITE_CANTOPEN;
   auto* statement = put_.get();
   BindKey(statement, 1, key);
@@ -412,6 +571,7 @@ int KvDatabase::ExecPut(std::string_view key, const KvRecord& record) {
 }
 
 int KvDatabase::ExecErase(sqlite3_stmt* statement, std::string_view key) {
+  if (readOnly_) return SQLITE_READONLY;
   if (!statement) return SQLITE_CANTOPEN;
   if (statement == erase_.get()) BindKey(statement, 1, key);
   return StepOnce(statement);
@@ -449,6 +609,32 @@ bool KvDatabase::EraseAll() {
   return ok;
 }
 
+int KvDatabase::ExecReplaceAll(const std::vector<std::pair<std::string, KvRecord>>& rows) {
+  if (readOnly_) return SQLITE_READONLY;
+  if (!put_ || !eraseAll_) return SQLITE_CANTOPEN;
+  int code = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) return sqlite3_extended_errcode(db_.get());
+  code = StepOnce(eraseAll_.get());
+  for (std::size_t i = 0; i < rows.size() && code == SQLITE_DONE; ++i)
+    code = ExecPut(rows[i].first, rows[i].second);
+  if (code == SQLITE_DONE) {
+    code = sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return SQLITE_DONE;
+    code = sqlite3_extended_errcode(db_.get());
+  }
+  // The failure's own code is what the caller hears; the rollback only cleans up.
+  if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  return code;
+}
+
+bool KvDatabase::ReplaceAll(const std::vector<std::pair<std::string, KvRecord>>& rows) {
+  int code = ExecReplaceAll(rows);
+  if (Recover("replacing all", "*", code)) code = ExecReplaceAll(rows);
+  bool ok = Finish("replacing all", "*", code);
+  if (ok) CountWrite();
+  return ok;
+}
+
 std::optional<KvRecord> KvDatabase::Get(std::string_view key) {
   for (int attempt = 0; attempt < 2 && get_; ++attempt) {
     auto* statement = get_.get();
@@ -467,8 +653,8 @@ std::optional<KvRecord> KvDatabase::Get(std::string_view key) {
   return std::nullopt;
 }
 
-void KvDatabase::ForEach(const std::function<void(std::string_view key, KvRecord record)>& visit) {
-  if (!all_) return;
+bool KvDatabase::ForEach(const std::function<void(std::string_view key, KvRecord record)>& visit) {
+  if (!all_) return db_ != nullptr;  // an open file without the table holds nothing
   // Rows are read completely before the first visit, so a visitor may write to the store.
   std::vector<std::pair<std::string, KvRecord>> rows;
   auto* statement = all_.get();
@@ -481,10 +667,11 @@ void KvDatabase::ForEach(const std::function<void(std::string_view key, KvRecord
   sqlite3_reset(statement);
   if (code != SQLITE_DONE) {
     // A damaged file is replaced by an empty one: nothing of it is trusted.
-    if (Recover("reading all", "*", code)) return;
+    if (Recover("reading all", "*", code)) return true;
     Finish("read", "*", code);
   }
   for (auto& [key, record] : rows) visit(key, std::move(record));
+  return code == SQLITE_DONE;
 }
 
 std::string KvDatabase::Pragma(std::string_view name) {

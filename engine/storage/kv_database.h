@@ -1,7 +1,8 @@
 #pragma once
 // One SQLite file holding a key-value table with a declared type per row: every write is committed
-// before the call returns, the log is checkpointed by a background thread, and a corrupt or unusable
-// file is moved aside and replaced (memory as the last resort). Meaning of the types is the caller's.
+// before the call returns, the log is checkpointed by a background thread, and a damaged file is moved
+// aside and replaced. A file that can be read but not written is served read-only; one that cannot be
+// reached at all gives an in-memory store. Meaning of the types is the caller's.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,11 +71,20 @@ class KvDatabase {
   std::optional<KvRecord> Get(std::string_view key);
   bool Erase(std::string_view key);
   bool EraseAll();
-  // Visits every row in key order.
-  void ForEach(const std::function<void(std::string_view key, KvRecord record)>& visit);
+  // Makes `rows` the whole content of the store in one transaction: all of it lands, or none.
+  bool ReplaceAll(const std::vector<std::pair<std::string, KvRecord>>& rows);
+  // Visits every row in key order; false when the rows could not all be read (the visitor then saw
+  // only some of them, or none).
+  bool ForEach(const std::function<void(std::string_view key, KvRecord record)>& visit);
 
   // True when no file backs the store (asked for, or the fallback after a file could not be used).
   bool InMemory() const { return inMemory_; }
+  // True when the file is read but every change is refused (it cannot be written, or its values could
+  // not all be read, so a write could overwrite what was never seen).
+  bool ReadOnly() const { return readOnly_; }
+  // Refuses every later change, logging `reason` once (the owner found the file cannot be trusted
+  // with writes).
+  void RefuseWrites(std::string_view reason);
   const std::filesystem::path& File() const { return def_.file; }
   // Times the file was moved aside and replaced by a fresh one.
   int Resets() const { return resets_; }
@@ -93,10 +103,26 @@ class KvDatabase {
   using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+  // How a file is opened: for writing, for reading only, or as a file nothing else may change (the
+  // last resort when not even its side files can be made; the log beside it is then not read).
+  enum class Access { Write, Read, Immutable };
+  struct OpenProblem {
+    std::string reason;    // empty when the file is open and usable
+    int code = 0;          // the SQLite result behind it
+    bool damaged = false;  // the content itself is bad: not a database, corrupt or of another shape
+  };
+
   void Open();
-  // Opens, configures and checks the file; the reason it is unusable, or empty.
-  std::string TryOpenFile(int& errorCode);
-  std::string PrepareStatements();
+  // Opens, configures and checks the file (or `other`, a copy of it).
+  OpenProblem TryOpenFile(Access access, const std::filesystem::path& other = {});
+  // Reads a copy of the file and its log made in a private temporary folder: the way to see the
+  // last writes of a killed run when the store's own folder cannot take the shared-memory index.
+  OpenProblem TryOpenCopy();
+  OpenProblem Configure(Access access);
+  OpenProblem PrepareStatements(Access access);
+  // After a failure that says nothing against the content: serves the file read-only if it can be
+  // read at all, else memory.
+  void OpenForReading(std::string_view reason);
   void OpenInMemory();
   void CloseConnection();
   // Moves the file aside and opens a fresh one there (memory when that fails too), logging one line.
@@ -107,6 +133,7 @@ class KvDatabase {
   bool Finish(std::string_view what, std::string_view key, int code);
   int ExecPut(std::string_view key, const KvRecord& record);
   int ExecErase(sqlite3_stmt* statement, std::string_view key);
+  int ExecReplaceAll(const std::vector<std::pair<std::string, KvRecord>>& rows);
   void CountWrite();
 
   void StartCheckpointer();
@@ -116,7 +143,9 @@ class KvDatabase {
   KvDatabaseDef def_;
   Connection db_;
   Statement put_, get_, erase_, eraseAll_, all_;
+  std::filesystem::path readCopyFolder_;  // the temporary folder of TryOpenCopy, removed at close
   bool inMemory_ = false;
+  bool readOnly_ = false;
   bool replacing_ = false;
   bool failing_ = false;  // a failure was logged; quiet until a call succeeds again
   int resets_ = 0;

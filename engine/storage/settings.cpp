@@ -58,8 +58,8 @@ int Settings::GetInt(std::string_view key, int fallback) {
   return static_cast<int>(*value);
 }
 
-void Settings::SetInt(std::string_view key, int value) {
-  Store().Put(key, KvRecord{KvType::Int, std::int64_t{value}, {}});
+bool Settings::SetInt(std::string_view key, int value) {
+  return Store().Put(key, KvRecord{KvType::Int, std::int64_t{value}, {}});
 }
 
 float Settings::GetFloat(std::string_view key, float fallback) {
@@ -67,12 +67,12 @@ float Settings::GetFloat(std::string_view key, float fallback) {
   return value ? static_cast<float>(*value) : fallback;
 }
 
-void Settings::SetFloat(std::string_view key, float value) {
+bool Settings::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     Log::Warningf("settings key \"{}\": NaN cannot be stored; the key keeps its value", key);
-    return;
+    return false;
   }
-  Store().Put(key, KvRecord{KvType::Float, double{value}, {}});
+  return Store().Put(key, KvRecord{KvType::Float, double{value}, {}});
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) {
@@ -80,20 +80,20 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
   return value ? *value : std::string(fallback);
 }
 
-void Settings::SetString(std::string_view key, std::string_view value) {
-  Store().Put(key, KvRecord{KvType::Text, std::string(value), {}});
+bool Settings::SetString(std::string_view key, std::string_view value) {
+  return Store().Put(key, KvRecord{KvType::Text, std::string(value), {}});
 }
 
 bool Settings::HasKey(std::string_view key) {
   return Store().Find(key) != nullptr;
 }
 
-void Settings::DeleteKey(std::string_view key) {
-  Store().Erase(key);
+bool Settings::DeleteKey(std::string_view key) {
+  return Store().Erase(key);
 }
 
-void Settings::DeleteAll() {
-  Store().EraseAll();
+bool Settings::DeleteAll() {
+  return Store().EraseAll();
 }
 
 KvDatabase& Settings::Database() {

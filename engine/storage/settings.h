@@ -18,18 +18,20 @@ class Settings {
   // Closes the file; an empty in-memory store serves until the next Open.
   static void Close();
 
-  // A missing key, or one stored with another type, reads as `fallback`.
+  // A missing key, or one stored with another type, reads as `fallback`. Every change is true once it
+  // is committed to the file; false (with a logged error) when it is not, though the value is still
+  // held for this run.
   static int GetInt(std::string_view key, int fallback = 0);
-  static void SetInt(std::string_view key, int value);
+  static bool SetInt(std::string_view key, int value);
   static float GetFloat(std::string_view key, float fallback = 0.0f);
   // NaN is refused (it cannot be stored) with a warning; the key keeps its value.
-  static void SetFloat(std::string_view key, float value);
+  static bool SetFloat(std::string_view key, float value);
   static std::string GetString(std::string_view key, std::string_view fallback = {});
-  static void SetString(std::string_view key, std::string_view value);
+  static bool SetString(std::string_view key, std::string_view value);
 
   static bool HasKey(std::string_view key);
-  static void DeleteKey(std::string_view key);
-  static void DeleteAll();
+  static bool DeleteKey(std::string_view key);
+  static bool DeleteAll();
 
   // The database behind the settings (diagnostics, tests).
   static KvDatabase& Database();

@@ -5,9 +5,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -26,10 +29,17 @@ void AppendBytes(KvBlob& out, const void* data, std::size_t size) {
   std::memcpy(out.data() + offset, data, size);
 }
 
-// What the tag covers: the key (length first, so key and value cannot trade bytes), the declared
-// type, and the value with its storage class.
-KvBlob AuthenticatedMessage(std::string_view key, const KvRecord& record) {
+constexpr std::string_view kTagDomain = "ossuary protected row";
+
+// What the tag covers: the store's generation, the key (length first, so key and value cannot trade
+// bytes), the declared type, and the value with its storage class. Generation 0 is the form earlier
+// versions wrote, without a generation; it is only read, while such a store is moved on.
+KvBlob AuthenticatedMessage(std::string_view key, const KvRecord& record, std::uint64_t generation) {
   KvBlob message;
+  if (generation != 0) {
+    AppendBytes(message, kTagDomain.data(), kTagDomain.size());
+    AppendLittleEndian(message, generation, 8);
+  }
   AppendLittleEndian(message, key.size(), 4);
   AppendBytes(message, key.data(), key.size());
   AppendLittleEndian(message, static_cast<std::uint32_t>(record.type), 4);
@@ -68,26 +78,16 @@ std::optional<StoreSecret> ParseSecret(std::string_view hex) {
   return secret;
 }
 
-std::string SecretHex(const StoreSecret& secret) {
-  std::string hex(secret.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), secret.data(), secret.size());
-  hex.pop_back();
-  return hex;
-}
-
-// The protected store's secret from the settings; a new one is made (and kept there) when none is
-// stored or the stored one is unreadable.
-StoreSecret SettingsSecret() {
-  auto hex = Settings::GetString(ProtectedStore::kSecretKey);
-  if (!hex.empty()) {
-    if (auto secret = ParseSecret(hex)) return *secret;
+// The secret earlier versions kept in the settings, if one is there and readable.
+std::optional<StoreSecret> LegacySecret() {
+  auto hex = Settings::GetString(ProtectedStore::kLegacySecretKey);
+  if (hex.empty()) return std::nullopt;
+  auto secret = ParseSecret(hex);
+  if (!secret) {
     Log::Warningf(
-        "settings key \"{}\": not 64 hexadecimal digits; a new secret is made and values stored "
-        "under the old one read as absent",
-        ProtectedStore::kSecretKey);
+        "settings key \"{}\": not 64 hexadecimal digits; it is not used as the protected store's secret",
+        ProtectedStore::kLegacySecretKey);
   }
-  auto secret = RandomSecret();
-  Settings::SetString(ProtectedStore::kSecretKey, SecretHex(secret));
   return secret;
 }
 
@@ -107,13 +107,31 @@ std::unique_ptr<TypedStore> MakeStore(const std::filesystem::path& file, std::st
   return std::make_unique<TypedStore>(std::move(def));
 }
 
+std::unique_ptr<TypedStore> MakeProtectedStore(const std::filesystem::path& file, std::string label,
+                                               const ProtectedKey& key,
+                                               const std::filesystem::path& keyFile) {
+  TypedStoreDef def;
+  def.file = file;
+  def.label = std::move(label);
+  def.secret = key.secret;
+  def.generation = key.generation;
+  def.pendingGeneration = key.pending;
+  def.keyFile = keyFile;
+  return std::make_unique<TypedStore>(std::move(def));
+}
+
 }  // namespace
 
 TypedStore::TypedStore(TypedStoreDef def)
     : label_(def.label),
       secret_(def.secret),
+      generation_(def.generation),
+      pending_(def.pendingGeneration),
+      keyFile_(def.keyFile),
       store_(DatabaseDef(def),
-             [this](std::string_view key, const KvRecord& record) { return Verify(key, record); }) {}
+             [this](std::string_view key, const KvRecord& record) { return Accept(key, record); }) {
+  SettleGeneration();
+}
 
 bool TypedStore::Has(std::string_view key, KvType type) const {
   const auto* record = store_.Find(key);
@@ -156,51 +174,141 @@ TimeSpan TypedStore::GetTimeSpan(std::string_view key, TimeSpan fallback) const 
   return value ? TimeSpan(*value) : fallback;
 }
 
-void TypedStore::SetBool(std::string_view key, bool value) {
-  Put(key, KvRecord{KvType::Bool, std::int64_t{value ? 1 : 0}, {}});
+bool TypedStore::SetBool(std::string_view key, bool value) {
+  return Put(key, KvRecord{KvType::Bool, std::int64_t{value ? 1 : 0}, {}});
 }
 
-void TypedStore::SetInt(std::string_view key, int value) {
-  Put(key, KvRecord{KvType::Int, std::int64_t{value}, {}});
+bool TypedStore::SetInt(std::string_view key, int value) {
+  return Put(key, KvRecord{KvType::Int, std::int64_t{value}, {}});
 }
 
-void TypedStore::SetString(std::string_view key, std::string_view value) {
-  Put(key, KvRecord{KvType::Text, std::string(value), {}});
+bool TypedStore::SetString(std::string_view key, std::string_view value) {
+  return Put(key, KvRecord{KvType::Text, std::string(value), {}});
 }
 
-void TypedStore::SetDateTime(std::string_view key, DateTime value) {
+bool TypedStore::SetDateTime(std::string_view key, DateTime value) {
   auto micros = std::chrono::floor<std::chrono::microseconds>(value.time_since_epoch()).count();
-  Put(key, KvRecord{KvType::DateTime, std::int64_t{micros}, {}});
+  return Put(key, KvRecord{KvType::DateTime, std::int64_t{micros}, {}});
 }
 
-void TypedStore::SetTimeSpan(std::string_view key, TimeSpan value) {
-  Put(key, KvRecord{KvType::TimeSpan, std::int64_t{value.count()}, {}});
+bool TypedStore::SetTimeSpan(std::string_view key, TimeSpan value) {
+  return Put(key, KvRecord{KvType::TimeSpan, std::int64_t{value.count()}, {}});
 }
 
-void TypedStore::Put(std::string_view key, KvRecord record) {
-  if (secret_) record.tag = Tag(key, record);
-  store_.Put(key, record);
+bool TypedStore::KeyFileInUse() const {
+  // A store kept in memory, or one whose file cannot be written, must not move the generation on:
+  // the rows on disk would stop verifying.
+  return secret_ && !keyFile_.empty() && !store_.Database().InMemory() && !store_.Database().ReadOnly();
 }
 
-KvBlob TypedStore::Tag(std::string_view key, const KvRecord& record) const {
-  auto message = AuthenticatedMessage(key, record);
+bool TypedStore::Put(std::string_view key, KvRecord record) {
+  if (!KeyFileInUse()) {
+    if (secret_) record.tag = Tag(key, record, generation_);
+    return store_.Put(key, record);
+  }
+  auto rows = store_.All();
+  auto same = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == key; });
+  if (same == rows.end()) {
+    rows.emplace_back(std::string(key), std::move(record));
+  } else {
+    same->second = std::move(record);
+  }
+  return CommitAtNextGeneration(std::move(rows));
+}
+
+bool TypedStore::DeleteKey(std::string_view key) {
+  if (!KeyFileInUse()) return store_.Erase(key);
+  auto rows = store_.All();
+  std::erase_if(rows, [&](const auto& row) { return row.first == key; });
+  return CommitAtNextGeneration(std::move(rows));
+}
+
+bool TypedStore::DeleteAll() {
+  if (!KeyFileInUse()) return store_.EraseAll();
+  return CommitAtNextGeneration({});
+}
+
+bool TypedStore::CommitAtNextGeneration(CachedStore::Rows rows) {
+  std::uint64_t next = generation_ + 1;
+  // The key file learns of the next generation first: whether the store's commit lands or not, the
+  // rows on disk then verify at one of the two.
+  if (auto problem = WriteKeyFile(keyFile_, ProtectedKey{*secret_, generation_, next}); !problem.empty()) {
+    Log::Errorf("{} {}: the next generation cannot be recorded ({}); the change is held for this run only",
+                label_, LogValue(keyFile_), problem);
+    for (auto& [key, record] : rows) record.tag = Tag(key, record, generation_);
+    store_.Hold(std::move(rows));
+    return false;
+  }
+  for (auto& [key, record] : rows) record.tag = Tag(key, record, next);
+  if (!store_.ReplaceAll(std::move(rows))) return false;  // settled at the next start
+  generation_ = next;
+  if (auto problem = WriteKeyFile(keyFile_, ProtectedKey{*secret_, next, std::nullopt}); !problem.empty()) {
+    Log::Warningf("{} {}: generation {} cannot be recorded as settled ({}); it settles at the next start",
+                  label_, LogValue(keyFile_), next, problem);
+  }
+  return true;
+}
+
+KvBlob TypedStore::Tag(std::string_view key, const KvRecord& record, std::uint64_t generation) const {
+  auto message = AuthenticatedMessage(key, record, generation);
   KvBlob tag(crypto_auth_BYTES);
   crypto_auth(tag.data(), message.data(), message.size(), secret_->data());
   return tag;
 }
 
-bool TypedStore::Verify(std::string_view key, const KvRecord& record) const {
+bool TypedStore::Verifies(std::string_view key, const KvRecord& record, std::uint64_t generation) const {
+  auto message = AuthenticatedMessage(key, record, generation);
+  return record.tag.size() == crypto_auth_BYTES &&
+         crypto_auth_verify(record.tag.data(), message.data(), message.size(), secret_->data()) == 0;
+}
+
+bool TypedStore::Accept(std::string_view key, const KvRecord& record) {
   if (!secret_) return true;
-  auto message = AuthenticatedMessage(key, record);
-  bool genuine = record.tag.size() == crypto_auth_BYTES &&
-                 crypto_auth_verify(record.tag.data(), message.data(), message.size(), secret_->data()) == 0;
-  if (!genuine) {
-    Log::Warningf(
-        "{} {}: the value of key \"{}\" fails its authentication check (changed outside the game?); "
-        "it reads as absent",
-        label_, LogValue(store_.Database().File().string()), key);
+  if (Verifies(key, record, generation_)) return true;
+  if (pending_ && Verifies(key, record, *pending_)) {
+    acceptedAtPending_.emplace_back(key);
+    return true;
   }
-  return genuine;
+  Log::Warningf(
+      "{} {}: the value of key \"{}\" fails its authentication check (changed outside the game, or "
+      "copied back from an older copy of the file?); it reads as absent",
+      label_, LogValue(store_.Database().File()), key);
+  return false;
+}
+
+void TypedStore::SettleGeneration() {
+  if (!secret_) return;
+  auto atPending = std::move(acceptedAtPending_);
+  acceptedAtPending_.clear();
+  bool unsettled = pending_.has_value() || generation_ == 0;
+  if (pending_) {
+    // One transaction wrote every row, so all of them carry one generation: the pending one if any
+    // row does (the change landed), else the settled one.
+    if (!atPending.empty()) {
+      CachedStore::Rows kept;
+      for (auto& row : store_.All()) {
+        if (std::find(atPending.begin(), atPending.end(), row.first) != atPending.end()) {
+          kept.push_back(std::move(row));
+        } else {
+          Log::Warningf("{} {}: the value of key \"{}\" is from generation {}, not {}; it reads as absent",
+                        label_, LogValue(store_.Database().File()), row.first, generation_, *pending_);
+        }
+      }
+      store_.Hold(std::move(kept));
+      generation_ = *pending_;
+    }
+    pending_.reset();
+  }
+  if (!unsettled || !KeyFileInUse()) return;
+  if (generation_ == 0) {
+    CommitAtNextGeneration(store_.All());  // rows in the earlier form are tagged anew
+    return;
+  }
+  if (auto problem = WriteKeyFile(keyFile_, ProtectedKey{*secret_, generation_, std::nullopt});
+      !problem.empty()) {
+    Log::Warningf("{} {}: generation {} cannot be recorded as settled ({}); it settles at the next start",
+                  label_, LogValue(keyFile_), generation_, problem);
+  }
 }
 
 namespace {
@@ -219,12 +327,33 @@ std::unique_ptr<TypedStore>& ProtectedSlot() {
   return store;
 }
 
-std::optional<StoreSecret> ProtectedSecret(bool fromSettings) {
+std::optional<StoreSecret> ThisRunSecret() {
   if (!SodiumReady()) {
     Log::Error("protected store: libsodium cannot start; values are kept unauthenticated in memory");
     return std::nullopt;
   }
-  return fromSettings ? SettingsSecret() : RandomSecret();
+  return RandomSecret();
+}
+
+std::unique_ptr<TypedStore> MemoryProtectedStore() {
+  return MakeStore({}, std::string(kProtectedLabel), ThisRunSecret());
+}
+
+// Moves a key file that holds no key aside, so the one made in its place does not overwrite it.
+void MoveKeyFileAside(const std::filesystem::path& keyFile, const std::string& problem) {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  auto aside = keyFile;
+  aside += std::string(".corrupt-") + stamp;
+  std::error_code error;
+  std::filesystem::rename(keyFile, aside, error);
+  Log::Warningf("protected store key {}: {}; {}; values stored under the lost key read as absent",
+                LogValue(keyFile), problem,
+                error ? "it cannot be moved aside (" + error.message() + ") and is replaced"
+                      : "moved aside to " + aside.filename().string());
 }
 }  // namespace
 
@@ -247,24 +376,61 @@ TypedStore& SaveFileStore::Instance() {
 void ProtectedStore::Open(const std::filesystem::path& dataDir) {
   auto& store = ProtectedSlot();
   store.reset();
-  if (Settings::Database().InMemory()) {
-    Log::Warning(
-        "protected store: the settings are in memory only, so its secret lasts this run only and "
-        "values written now read as absent next time");
+  if (!SodiumReady()) {
+    // Without libsodium nothing could be verified, so nothing is read from or written to the file.
+    store = MemoryProtectedStore();
+    return;
   }
-  auto secret = ProtectedSecret(true);
-  // Without libsodium nothing could be verified, so nothing is read from or written to the file.
-  store = MakeStore(secret ? dataDir / kProtectedFileName : std::filesystem::path(),
-                    std::string(kProtectedLabel), secret);
+  auto keyFile = dataDir / kKeyFileName;
+  auto read = ReadKeyFile(keyFile);
+  if (read.state == KeyFileState::Unreachable) {
+    Log::Errorf(
+        "protected store key {}: cannot be read ({}); protected values are kept in memory only for this run "
+        "and {} is left as it is",
+        LogValue(keyFile), read.problem, kProtectedFileName);
+    store = MemoryProtectedStore();
+    return;
+  }
+  if (read.state == KeyFileState::Damaged) MoveKeyFileAside(keyFile, read.problem);
+
+  ProtectedKey key = read.key;
+  bool keyKept = read.state == KeyFileState::Read;
+  if (!keyKept) {
+    // A secret from the settings keeps its values readable: they verify at generation 0, and the
+    // store tags them anew at generation 1 as it opens.
+    auto legacy = LegacySecret();
+    key = legacy ? ProtectedKey{*legacy, 0, 1} : ProtectedKey{RandomSecret(), 1, std::nullopt};
+    if (auto problem = WriteKeyFile(keyFile, key); !problem.empty()) {
+      if (!legacy) {
+        Log::Errorf(
+            "protected store key {}: no key can be kept there ({}); protected values are kept in memory "
+            "only for this run",
+            LogValue(keyFile), problem);
+        store = MemoryProtectedStore();
+        return;
+      }
+      Log::Errorf(
+          "protected store key {}: the key cannot be moved out of the settings ({}); it stays there "
+          "for now",
+          LogValue(keyFile), problem);
+      key = ProtectedKey{*legacy, 0, std::nullopt};
+    } else {
+      keyKept = true;
+    }
+  }
+  store = MakeProtectedStore(dataDir / kProtectedFileName, std::string(kProtectedLabel), key,
+                             keyKept ? keyFile : std::filesystem::path());
+  // The key file is where the secret lives now; a copy in the settings would let it be read there.
+  if (keyKept && Settings::HasKey(kLegacySecretKey)) Settings::DeleteKey(kLegacySecretKey);
 }
 
 void ProtectedStore::Close() {
-  ProtectedSlot() = MakeStore({}, std::string(kProtectedLabel), ProtectedSecret(false));
+  ProtectedSlot() = MemoryProtectedStore();
 }
 
 TypedStore& ProtectedStore::Instance() {
   auto& store = ProtectedSlot();
-  if (!store) store = MakeStore({}, std::string(kProtectedLabel), ProtectedSecret(false));
+  if (!store) store = MemoryProtectedStore();
   return *store;
 }
 

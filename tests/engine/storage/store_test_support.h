@@ -1,11 +1,15 @@
 #pragma once
 // Helpers for the store tests: the shared scratch folder, files of garbage, and direct SQL on a store's file
 // (to play the part of someone editing it outside the game).
+#include <grp.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,6 +50,53 @@ inline int ExecSql(const std::filesystem::path& file, const std::string& sql) {
   if (code == SQLITE_OK) code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   return code;
+}
+
+// Runs `body` in a child process that cannot write what its permissions forbid: when the tests run
+// as root (who writes anything), the child first becomes the unprivileged user 65534. Returns what
+// the body returned (empty when every check held), or a line saying the child did not finish.
+inline std::string RunUnprivileged(const std::function<std::string()>& body) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    close(ends[0]);
+    std::string report;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      report = "cannot drop root's rights";
+    } else {
+      report = body();
+    }
+    if (write(ends[1], report.data(), report.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(got));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child did not finish)";
+  return report;
+}
+
+// Collects the checks that failed in a child process, one line each.
+class ChildChecks {
+ public:
+  void Expect(bool holds, const std::string& what) {
+    if (!holds) failures_ += what + "\n";
+  }
+  std::string Failures() const { return failures_; }
+
+ private:
+  std::string failures_;
+};
+
+inline void SetMode(const std::filesystem::path& path, std::filesystem::perms mode) {
+  std::filesystem::permissions(path, mode, std::filesystem::perm_options::replace);
 }
 
 }  // namespace engine::test

@@ -1,6 +1,7 @@
 #include "engine/storage/typed_store.h"
 
 #include "engine/core/log.h"
+#include "engine/storage/protected_key.h"
 #include "engine/storage/settings.h"
 #include "store_test_support.h"
 
@@ -209,57 +210,197 @@ class StoresTest : public ::testing::Test {
   void TearDown() override { CloseAll(); }
 };
 
-bool IsHex64(const std::string& text) {
-  return text.size() == 64 &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix) {
+  file += suffix;
+  return file;
 }
 
-TEST_F(StoresTest, ProtectedSecretIsMadeOnceKeptInTheSettingsAndDiffersPerFolder) {
+// Copies the store's file with its log, as someone keeping a copy to bring back later would.
+void CopyStore(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code missing;
+    std::filesystem::copy_file(WithSuffix(from, suffix), WithSuffix(to, suffix),
+                               std::filesystem::copy_options::overwrite_existing, missing);
+  }
+}
+
+void RemoveStore(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(WithSuffix(file, suffix));
+}
+
+TEST_F(StoresTest, ProtectedKeyLivesInItsOwnPrivateFileAndDiffersPerFolder) {
   TempFolder first, second;
   OpenAll(first.Path());
-  auto secret = Settings::GetString(ProtectedStore::kSecretKey);
-  EXPECT_TRUE(IsHex64(secret)) << secret;
   ProtectedStore::SetBool("AdsRemoved", true);
   SaveFileStore::SetDateTime("LoseFocusTime", kMoment);
   CloseAll();
+  auto keyFile = first.Path() / "protected.key";
+  auto key = ReadKeyFile(keyFile);
+  ASSERT_EQ(key.state, KeyFileState::Read) << key.problem;
+  EXPECT_FALSE(key.key.pending.has_value());
+  auto mode = std::filesystem::status(keyFile).permissions();
+  EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(std::filesystem::exists(WithSuffix(keyFile, ".tmp")));
 
   LogCapture log;
   OpenAll(first.Path());
-  EXPECT_EQ(Settings::GetString(ProtectedStore::kSecretKey), secret);
+  EXPECT_FALSE(Settings::HasKey(ProtectedStore::kLegacySecretKey));
   EXPECT_TRUE(ProtectedStore::GetBool("AdsRemoved", false));
   EXPECT_EQ(SaveFileStore::GetDateTime("LoseFocusTime"), kMoment);
   EXPECT_TRUE(log.Lines().empty());
-  EXPECT_TRUE(std::filesystem::exists(first.Path() / "protected.db"));
-  EXPECT_TRUE(std::filesystem::exists(first.Path() / "savefile.db"));
   CloseAll();
+  EXPECT_EQ(ReadKeyFile(keyFile).key.secret, key.key.secret);
 
   OpenAll(second.Path());
-  EXPECT_NE(Settings::GetString(ProtectedStore::kSecretKey), secret);
   EXPECT_FALSE(ProtectedStore::HasKey("AdsRemoved"));
+  CloseAll();
+  EXPECT_NE(ReadKeyFile(second.Path() / "protected.key").key.secret, key.key.secret);
 }
 
-TEST_F(StoresTest, UnreadableSecretIsReplacedAndOldValuesReadAsAbsent) {
+TEST_F(StoresTest, DamagingOneStoreLosesNothingOfTheOthers) {
+  for (const char* damaged : {"settings.db", "savefile.db", "protected.db"}) {
+    SCOPED_TRACE(damaged);
+    TempFolder temp;
+    OpenAll(temp.Path());
+    Settings::SetInt("PassLevelTime", 12);
+    SaveFileStore::SetBool("FirstLogin", true);
+    ProtectedStore::SetInt("RemoveAdsLevel", 3);
+    CloseAll();
+    test::Scribble(temp.Path() / damaged, 0, 100);
+    OpenAll(temp.Path());
+    EXPECT_EQ(Settings::GetInt("PassLevelTime", -1), std::string(damaged) == "settings.db" ? -1 : 12);
+    EXPECT_EQ(SaveFileStore::GetBool("FirstLogin", false), std::string(damaged) != "savefile.db");
+    EXPECT_EQ(ProtectedStore::GetInt("RemoveAdsLevel", -1), std::string(damaged) == "protected.db" ? -1 : 3);
+    CloseAll();
+  }
+}
+
+TEST_F(StoresTest, ASecretKeptInTheSettingsMovesToTheKeyFileAndItsValuesStayReadable) {
+  TempFolder temp;
+  const StoreSecret legacy = TestSecret();
+  {
+    // What earlier versions wrote: rows tagged without a generation, the secret in the settings.
+    TypedStoreDef def = Def(temp.Path() / "protected.db", true);
+    def.generation = 0;
+    TypedStore earlier(def);
+    earlier.SetBool("VideoRemovedAds", true);
+    earlier.SetInt("RemoveAdsLevel", 2);
+  }
+  auto copy = temp.Path() / "copy.db";
+  CopyStore(temp.Path() / "protected.db", copy);
+  Settings::Open(temp.Path());
+  std::string hex;
+  for (auto byte : legacy) hex += fmt::format("{:02x}", byte);
+  Settings::SetString(ProtectedStore::kLegacySecretKey, hex);
+  Settings::Close();
+
+  LogCapture log;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "migrating" : "after migration");
+    OpenAll(temp.Path());
+    EXPECT_TRUE(ProtectedStore::GetBool("VideoRemovedAds", false));
+    EXPECT_EQ(ProtectedStore::GetInt("RemoveAdsLevel"), 2);
+    EXPECT_FALSE(Settings::HasKey(ProtectedStore::kLegacySecretKey));
+    EXPECT_GE(ProtectedStore::Instance().Generation(), 1u);
+    CloseAll();
+    auto key = ReadKeyFile(temp.Path() / "protected.key");
+    ASSERT_EQ(key.state, KeyFileState::Read);
+    EXPECT_EQ(key.key.secret, legacy);
+  }
+  EXPECT_TRUE(log.Lines().empty());
+
+  // A row in the earlier form, put back after the move, is refused like any other old copy.
+  ASSERT_EQ(
+      test::ExecSql(temp.Path() / "protected.db",
+                    "ATTACH '" + copy.string() +
+                        "' AS old; UPDATE kv SET tag = (SELECT tag FROM old.kv WHERE key = 'RemoveAdsLevel') "
+                        "WHERE key = 'RemoveAdsLevel'"),
+      SQLITE_OK);
+  OpenAll(temp.Path());
+  EXPECT_FALSE(ProtectedStore::HasKey("RemoveAdsLevel"));
+  EXPECT_TRUE(ProtectedStore::GetBool("VideoRemovedAds", false));
+}
+
+TEST_F(StoresTest, ProtectedValuesCopiedBackFromAnOlderCopyAreRefused) {
+  struct Restore {
+    const char* what;
+    const char* afterwards;  // SQL run on the current file with the older copy attached as "old"
+  };
+  const Restore restores[] = {
+      {"the whole file brought back", nullptr},
+      {"one row copied back",
+       "UPDATE kv SET value = (SELECT value FROM old.kv WHERE key = 'VideoRemovedAds'),"
+       " tag = (SELECT tag FROM old.kv WHERE key = 'VideoRemovedAds') WHERE key = 'VideoRemovedAds'"},
+  };
+  for (const auto& restore : restores) {
+    SCOPED_TRACE(restore.what);
+    TempFolder temp;
+    auto file = temp.Path() / "protected.db";
+    auto copy = temp.Path() / "copy.db";
+    OpenAll(temp.Path());
+    ProtectedStore::SetBool("VideoRemovedAds", true);
+    ProtectedStore::SetInt("RemoveAdsLevel", 2);
+    CloseAll();
+    CopyStore(file, copy);
+    OpenAll(temp.Path());
+    ProtectedStore::SetBool("VideoRemovedAds", false);  // the period ended
+    CloseAll();
+    if (restore.afterwards) {
+      std::string sql = "ATTACH '" + copy.string() + "' AS old; " + restore.afterwards;
+      ASSERT_EQ(test::ExecSql(file, sql), SQLITE_OK);
+    } else {
+      RemoveStore(file);
+      CopyStore(copy, file);
+    }
+    LogCapture log;
+    OpenAll(temp.Path());
+    EXPECT_FALSE(ProtectedStore::HasKey("VideoRemovedAds"));
+    EXPECT_FALSE(ProtectedStore::GetBool("VideoRemovedAds", false));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "\"VideoRemovedAds\""), 1);
+    CloseAll();
+  }
+}
+
+TEST_F(StoresTest, AChangeInterruptedBetweenKeyFileAndStoreLosesNothing) {
+  // The key file says a change to the next generation was under way; whether the store's commit
+  // landed (the rows carry the next generation) or not (they carry the settled one), every value
+  // reads back and the key file settles.
+  for (bool landed : {false, true}) {
+    SCOPED_TRACE(landed ? "the store's commit landed" : "the store's commit did not land");
+    TempFolder temp;
+    auto keyFile = temp.Path() / "protected.key";
+    OpenAll(temp.Path());
+    ProtectedStore::SetInt("RemoveAdsLevel", 3);
+    CloseAll();
+    auto key = ReadKeyFile(keyFile).key;
+    ProtectedKey interrupted = landed ? ProtectedKey{key.secret, key.generation - 1, key.generation}
+                                      : ProtectedKey{key.secret, key.generation, key.generation + 1};
+    ASSERT_EQ(WriteKeyFile(keyFile, interrupted), "");
+    LogCapture log;
+    OpenAll(temp.Path());
+    EXPECT_EQ(ProtectedStore::GetInt("RemoveAdsLevel"), 3);
+    EXPECT_TRUE(log.Lines().empty());
+    CloseAll();
+    EXPECT_FALSE(ReadKeyFile(keyFile).key.pending.has_value());
+  }
+}
+
+TEST_F(StoresTest, AKeyFileThatHoldsNoKeyIsMovedAsideAndReplaced) {
   TempFolder temp;
   OpenAll(temp.Path());
   ProtectedStore::SetInt("RemoveAdsLevel", 2);
-  Settings::SetString(ProtectedStore::kSecretKey, "not-hex");
   CloseAll();
+  test::WriteFile(temp.Path() / "protected.key", "not a key\n");
   LogCapture log;
   OpenAll(temp.Path());
-  EXPECT_EQ(log.Count(LogLevel::Warning, std::string(ProtectedStore::kSecretKey)), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "moved aside"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning, "\"RemoveAdsLevel\""), 1);
   EXPECT_EQ(ProtectedStore::GetInt("RemoveAdsLevel", 1), 1);
-  EXPECT_TRUE(IsHex64(Settings::GetString(ProtectedStore::kSecretKey)));
-}
-
-TEST_F(StoresTest, ProtectedStoreWarnsWhenItsSecretCannotLast) {
-  TempFolder temp;
-  Settings::Close();
-  LogCapture log;
-  ProtectedStore::Open(temp.Path());
-  EXPECT_EQ(log.Count(LogLevel::Warning, "secret lasts this run only"), 1);
-  ProtectedStore::SetBool("AdsRemoved", true);
-  EXPECT_TRUE(ProtectedStore::GetBool("AdsRemoved"));
+  EXPECT_TRUE(ProtectedStore::SetInt("RemoveAdsLevel", 3));
+  CloseAll();
+  EXPECT_EQ(test::AsideFiles(temp.Path() / "protected.key").size(), 1u);
+  OpenAll(temp.Path());
+  EXPECT_EQ(ProtectedStore::GetInt("RemoveAdsLevel"), 3);
 }
 
 }  // namespace
