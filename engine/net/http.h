@@ -61,8 +61,9 @@ class HttpRequestHandle {
   void Cancel();
   // True once the callback has run, or the request was cancelled or dropped at shutdown.
   bool Done() const;
-  bool IsValid() const { return state_ != nullptr; }
-  explicit operator bool() const { return IsValid(); }
+  // An empty handle (default-made) names no request.
+  bool IsNull() const { return state_ == nullptr; }
+  explicit operator bool() const { return !IsNull(); }
 
  private:
   std::shared_ptr<detail::HttpRequestState> state_;
