@@ -16,7 +16,6 @@
 #include "engine/nav/nav_scene.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_driver.h"
-#include "framework/input.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
@@ -132,10 +131,7 @@ int RunHeadless(const RunOptions& options) {
 
   const auto frames = long(std::llround(options.seconds / double(kHeadlessStep)));
   auto start = std::chrono::steady_clock::now();
-  for (long f = 0; f < frames; ++f) {
-    world.Step(kHeadlessStep);
-    framework::Input::EndFrame();
-  }
+  for (long f = 0; f < frames; ++f) world.Step(kHeadlessStep);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   nlohmann::json report = ArenaReport(options.arena, frames, engine::Time::realtimeSinceStartup(), wall);
