@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: information, warning and error lines, written to the installed sinks (stderr by
 // default, a file in headless runs) and capturable in tests. Thread-safe; formatting is the caller's.
+// Process-wide: one log for every world.
 #include <fmt/format.h>
 
 #include <functional>

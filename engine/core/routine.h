@@ -13,7 +13,7 @@
 // routine to its end. Routines end when stopped (by name, by handle or all of a component), when
 // the owner's object is deactivated or destroyed, and when the owner is destroyed; a routine's
 // frame never outlives its owner. Frames come from a recycling arena, so a routine started in
-// steady state allocates nothing.
+// steady state allocates nothing (the arena is process-wide, shared by every world).
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

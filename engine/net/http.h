@@ -1,7 +1,7 @@
 #pragma once
-// Web requests: HTTP(S) GET through libcurl on a small worker pool, completed on the main thread
-// through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the bodies mean.
-// Only http and https are allowed (also for redirects), TLS is always verified, every request has
+// Web requests: HTTP(S) GET through libcurl on a small worker pool (process-wide), completed on the
+// main thread through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the bodies
+// mean. Only http and https are allowed (also for redirects), TLS is always verified, every request has
 // connect and total time limits and a body cap.
 #include <cstddef>
 #include <functional>

@@ -3,6 +3,7 @@
 // (savefile.db) and the protected preferences store (protected.db), whose every value carries an
 // authentication tag keyed by a secret kept in the engine settings, so edits made outside the game
 // read as absent. Durable per write; damaged files are replaced as the settings store does.
+// Process-wide: one store of each kind, shared by every world.
 #include "engine/storage/cached_store.h"
 
 #include <array>
