@@ -10,7 +10,8 @@ const Clock kNoWorldClock{};
 }  // namespace
 
 const Clock& Time::Now() {
-  return World::HasCurrent() ? World::Current().clock() : kNoWorldClock;
+  const World* world = World::CurrentOrNull();
+  return world ? world->clock() : kNoWorldClock;
 }
 
 void Time::SetTimeScale(float scale) {

@@ -370,7 +370,7 @@ void World::LeaveUpdateList(Component& c) {
   auto index = std::size_t(c.updateIndex_);
   c.updateIndex_ = -1;
   // The newest entry leaves at once (a spawn and despawn between frames stays flat); others are
-  // nulled and compacted at the end of the frame, since a frame may be walking the list.
+  // nulled, and the list closes up when the outermost traversal ends, since one may be walking it.
   if (index + 1 == updateList_.size()) {
     updateList_.pop_back();
     return;

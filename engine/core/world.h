@@ -77,7 +77,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The current world (process-wide): the newest one made, and during Step the world being stepped.
+  // The current world (process-wide): the newest one made and, while a world runs user code (its
+  // Step, or any walk over its objects), that world; Time and the shorthands below act on it.
   static World& Current();
   static bool HasCurrent();
   static World* CurrentOrNull();
@@ -212,7 +213,7 @@ class World {
 
   Clock clock_;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> updateList_;  // live components; nulled on disable, compacted per frame
+  std::vector<Component*> updateList_;  // live components; nulled on disable, compacted by the guard
   bool updateListDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
