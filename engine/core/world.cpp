@@ -632,8 +632,8 @@ void World::Step(float realDelta) {
   ResumeWaiting(false);
   RunInvokes();
   RunUpdates(true);
-  RunHooks(FramePhase::Physics);
-  RunHooks(FramePhase::Draw);
+  if (!hooks_.empty()) RunHooks(FramePhase::Physics);
+  if (!hooks_.empty()) RunHooks(FramePhase::Draw);
   ResumeWaiting(true);
   ProcessDestroys();
   inFrame_ = false;
@@ -642,7 +642,7 @@ void World::Step(float realDelta) {
     scene.swap(pendingScene_);
     BuildScene(scene);  // prepared when it was requested
   }
-  RunHooks(FramePhase::StepEnd);
+  if (!hooks_.empty()) RunHooks(FramePhase::StepEnd);
 }
 
 void World::RunHooks(FramePhase phase) {
@@ -687,6 +687,7 @@ void World::RemovePhaseHook(int id) {
 }
 
 void World::RunStarts() {
+  if (startQueue_.empty()) return;
   Traversal guard(*this);
   // Components enabled by these callbacks start in the next frame.
   std::size_t count = startQueue_.size();
@@ -941,6 +942,7 @@ bool World::IsInvoking(const Component& owner, Name method) const {
 }
 
 void World::RunInvokes() {
+  if (invokes_.empty()) return;
   Traversal guard(*this);
   std::uint64_t frame = clock_.frameCount;
   for (std::size_t i = 0; i < invokes_.size();) {
