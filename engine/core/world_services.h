@@ -34,8 +34,8 @@ class WorldServices {
     return index < slots_.size() ? static_cast<T*>(slots_[index]) : nullptr;
   }
 
-  // Makes the service of type T from `args`. The caller checks Find first: a second one of a type
-  // replaces nothing and returns the first.
+  // Makes the service of type T from `args`. When the type has its service already, that one is
+  // returned and `args` go unused: there is never a second one of a type.
   template <class T, class... Args>
   T& Emplace(Args&&... args) {
     if (T* existing = Find<T>()) return *existing;
