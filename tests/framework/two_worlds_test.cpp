@@ -47,16 +47,19 @@ struct Sentry : engine::Component {
 
 struct Side {
   const char* wall;
-  float wallX;         // metres
+  float wallX;  // metres
   float timeScale;
-  float walkToZ;       // metres
+  float walkToZ;  // metres
   std::filesystem::path cache;
   World world;
   Sentry* sentry = nullptr;
   Object* walker = nullptr;
 
   Side(const char* wallName, float x, float scale, float z, const char* tag)
-      : wall(wallName), wallX(x), timeScale(scale), walkToZ(z),
+      : wall(wallName),
+        wallX(x),
+        timeScale(scale),
+        walkToZ(z),
         cache(std::filesystem::temp_directory_path() /
               ("ossuary-two-worlds-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".nav")) {}
   ~Side() { std::filesystem::remove(cache); }

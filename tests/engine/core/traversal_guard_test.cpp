@@ -49,11 +49,13 @@ TEST_F(TraversalGuardTest, AnObjectItsOwnDisableMovesUnderAnActiveParentComesBac
   leaving.SetActive(false);
 
   // The deactivation finishes over the moved object first, then its move switches it back on.
-  EXPECT_EQ(journal.Joined(),
-            "mover.disable linked-at-once second.disable below.disable mover.enable second.enable below.enable");
+  EXPECT_EQ(
+      journal.Joined(),
+      "mover.disable linked-at-once second.disable below.disable mover.enable second.enable below.enable");
   EXPECT_TRUE(carried.activeInHierarchy());
   EXPECT_TRUE(mover.isActiveAndEnabled());
-  EXPECT_TRUE(second.isActiveAndEnabled()) << "a component after the mover was left off under an active parent";
+  EXPECT_TRUE(second.isActiveAndEnabled())
+      << "a component after the mover was left off under an active parent";
   EXPECT_TRUE(below.isActiveAndEnabled());
   EXPECT_EQ(world.traversalDepth(), 0);
 }
@@ -87,7 +89,8 @@ TEST_F(TraversalGuardTest, WhatCannotWaitForTheWalkToEndIsRefusedWithTheFix) {
     const char* fix;
   };
   const Case cases[] = {
-      {"a scene loaded at once", [](World& w) { w.LoadSceneNow("GuardTestScene"); }, "use LoadScene('GuardTestScene')"},
+      {"a scene loaded at once", [](World& w) { w.LoadSceneNow("GuardTestScene"); },
+       "use LoadScene('GuardTestScene')"},
       {"a step inside a step", [](World& w) { w.Step(1.f / 60.f); }, "frames do not nest"},
   };
   for (const Case& c : cases) {
