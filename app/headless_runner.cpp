@@ -11,7 +11,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
-#include "framework/input.h"
 #include "game/report/arena_report.h"
 
 namespace app {
@@ -32,10 +31,7 @@ int RunSession(const RunOptions& options, OutputFile& report) {
 
   const auto frames = static_cast<std::int64_t>(std::llround(options.seconds / double(kHeadlessStep)));
   const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t f = 0; f < frames; ++f) {
-    world.Step(kHeadlessStep);
-    framework::Input::EndFrame();
-  }
+  for (std::int64_t f = 0; f < frames; ++f) world.Step(kHeadlessStep);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const nlohmann::json result = game::ArenaReport(

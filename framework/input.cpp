@@ -2,15 +2,33 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
+
 namespace framework {
 
+InputService::InputService(engine::World& world) : world_(world) {
+  hook_ = world_.AddPhaseHook(engine::FramePhase::StepEnd, [this](float) { EndFrame(); });
+}
+
+InputService::~InputService() {
+  world_.RemovePhaseHook(hook_);
+}
+
+void InputService::EndFrame() {
+  frame.lookDelta = glm::vec2(0.f);
+  frame.jumpPressed = frame.reloadPressed = frame.nextWeaponPressed = false;
+}
+
+InputFrame& Input::Frame() {
+  return engine::World::Current().Service<InputService>().frame;
+}
+
 void Input::SetMove(glm::vec2 move) {
-  frame_.move = {std::clamp(move.x, -1.f, 1.f), std::clamp(move.y, -1.f, 1.f)};
+  Frame().move = {std::clamp(move.x, -1.f, 1.f), std::clamp(move.y, -1.f, 1.f)};
 }
 
 void Input::EndFrame() {
-  frame_.lookDelta = glm::vec2(0.f);
-  frame_.jumpPressed = frame_.reloadPressed = frame_.nextWeaponPressed = false;
+  engine::World::Current().Service<InputService>().EndFrame();
 }
 
 }  // namespace framework

@@ -1,8 +1,14 @@
 #pragma once
-// The one Input service of the player framework. The desktop client (mouse, keyboard, touch,
-// gamepad), tests and the automated player all fill it; the player's body, look and weapons read
-// it. Held values (move, fire) persist until changed; presses and look deltas last one frame.
+// The Input service of the player framework, one per world. The desktop client (mouse, keyboard,
+// touch, gamepad), tests and the automated player all fill it; the player's body, look and weapons
+// read it. Held values (move, fire) persist until changed; presses and look deltas last one frame:
+// the world ends the input frame as the last thing of each step. The static calls act on the
+// current world's input.
 #include <glm/vec2.hpp>
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace framework {
 
@@ -15,21 +21,38 @@ struct InputFrame {
   bool nextWeaponPressed = false;
 };
 
-class Input {
+// The input of one world (a service of that world); it ends its frame in the world's StepEnd phase.
+class InputService {
  public:
-  static const InputFrame& Current() { return frame_; }
-  static void SetMove(glm::vec2 move);
-  static void AddLook(glm::vec2 pixels) { frame_.lookDelta += pixels; }
-  static void SetFire(bool held) { frame_.fireHeld = held; }
-  static void PressJump() { frame_.jumpPressed = true; }
-  static void PressReload() { frame_.reloadPressed = true; }
-  static void PressNextWeapon() { frame_.nextWeaponPressed = true; }
-  // Clears this frame's presses and look delta; the frame loop calls it after the frame.
-  static void EndFrame();
-  static void Reset() { frame_ = {}; }
+  explicit InputService(engine::World& world);
+  ~InputService();
+  InputService(const InputService&) = delete;
+  InputService& operator=(const InputService&) = delete;
+
+  InputFrame frame;
+  // Clears this frame's presses and look delta.
+  void EndFrame();
 
  private:
-  static inline InputFrame frame_;
+  engine::World& world_;
+  int hook_ = 0;
+};
+
+class Input {
+ public:
+  static const InputFrame& Current() { return Frame(); }
+  static void SetMove(glm::vec2 move);
+  static void AddLook(glm::vec2 pixels) { Frame().lookDelta += pixels; }
+  static void SetFire(bool held) { Frame().fireHeld = held; }
+  static void PressJump() { Frame().jumpPressed = true; }
+  static void PressReload() { Frame().reloadPressed = true; }
+  static void PressNextWeapon() { Frame().nextWeaponPressed = true; }
+  // Clears this frame's presses and look delta now; World::Step does it at the end of every step.
+  static void EndFrame();
+  static void Reset() { Frame() = {}; }
+
+ private:
+  static InputFrame& Frame();
 };
 
 }  // namespace framework

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "framework/input.h"
 
 namespace framework {
 
 void TouchArea::OnCreate() {
-  areas_.emplace_back(*this);
+  world().Service<TouchAreas>().areas.emplace_back(*this);
 }
 
 bool TouchArea::Allows(Kind kind) {
-  std::erase_if(areas_, [](const engine::Ref<TouchArea>& a) { return !a; });
-  for (const auto& ref : areas_)
+  engine::World* world = engine::World::CurrentOrNull();
+  TouchAreas* registry = world ? world->FindService<TouchAreas>() : nullptr;
+  if (!registry) return true;
+  auto& areas = registry->areas;
+  std::erase_if(areas, [](const engine::Ref<TouchArea>& a) { return !a; });
+  for (const auto& ref : areas)
     if (ref->kind == kind && !ref->enabled()) return false;
   return true;
 }

@@ -17,13 +17,17 @@ class TouchArea : public engine::Component {
  public:
   enum class Kind { Move, Shoot };
   Kind kind = Kind::Move;
-  static bool Allows(Kind kind);  // true unless an area of that kind exists and is disabled
+  // True unless an area of that kind exists in the current world and is disabled.
+  static bool Allows(Kind kind);
 
  protected:
   void OnCreate() override;
+};
 
- private:
-  static inline std::vector<engine::Ref<TouchArea>> areas_;
+// The touch areas of one world (a service of that world), in creation order.
+struct TouchAreas {
+  explicit TouchAreas(engine::World&) {}
+  std::vector<engine::Ref<TouchArea>> areas;
 };
 
 class MobileInput : public engine::Component {

@@ -10,8 +10,8 @@
 namespace framework {
 namespace {
 
-// The timer's clock: a component on a hidden object that survives scene loads, made on first use
-// (and again in a new world).
+// The timer's clock: a component on a hidden object that survives scene loads, made on first use in
+// each world (a component, so that it fires among the every-frame callbacks where it was enabled).
 class TimerService : public engine::Component {
  public:
   struct Entry {
@@ -46,15 +46,20 @@ class TimerService : public engine::Component {
   }
 };
 
-engine::Ref<TimerService> gService;
+// The world's service that knows its timer component.
+struct TimerOfWorld {
+  explicit TimerOfWorld(engine::World&) {}
+  engine::Ref<TimerService> service;
+};
 
 TimerService& Service() {
-  if (TimerService* s = gService.get()) return *s;
   engine::World& world = engine::World::Current();
+  TimerOfWorld& slot = world.Service<TimerOfWorld>();
+  if (TimerService* s = slot.service.get()) return *s;
   engine::Object& host = world.CreateObject("FrameworkTimer");
   world.DontDestroyOnLoad(host);
   TimerService& service = host.AddComponent<TimerService>();
-  gService = engine::Ref<TimerService>(service);
+  slot.service = engine::Ref<TimerService>(service);
   return service;
 }
 
@@ -77,7 +82,9 @@ void Timer::Once(float seconds, engine::Object& target, std::function<void()> ca
 }
 
 int Timer::Pending() {
-  TimerService* s = gService.get();
+  engine::World* world = engine::World::CurrentOrNull();
+  TimerOfWorld* slot = world ? world->FindService<TimerOfWorld>() : nullptr;
+  TimerService* s = slot ? slot->service.get() : nullptr;
   return s ? int(s->entries.size()) : 0;
 }
 

@@ -31,7 +31,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/camera.h"
-#include "framework/input.h"
 #include "framework/pause.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
@@ -192,7 +191,6 @@ class ClientLoop {
     int steps = 0;
     while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
       world_.Step(kClientStep);
-      framework::Input::EndFrame();
       accumulator_ -= kClientStep;
       ++steps;
     }

@@ -22,7 +22,6 @@ void AudioSource::Play() {
     return;
   }
   AudioSystem& system = AudioSystem::Of(world());
-  if (system_.get() != &system) Stop();
   Mixer& mixer = system.mixer();
   mixer.Stop(voice_);  // a restart replaces the voice; a stale id is ignored
   VoiceDef def;
@@ -35,7 +34,6 @@ void AudioSource::Play() {
   def.maxDistance = maxDistance;
   def.position = transform().position();
   voice_ = mixer.Play(def);
-  system_ = system;
   if (voice_) {
     system.Track(*this);
   } else {
@@ -44,7 +42,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-  if (AudioSystem* system = system_.get()) {
+  if (AudioSystem* system = AudioSystem::Find(world())) {
     system->mixer().Stop(voice_);
     system->Untrack(*this);
   }
@@ -52,12 +50,12 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-  const AudioSystem* system = system_.get();
+  const AudioSystem* system = AudioSystem::Find(world());
   return system && system->mixer().IsPlaying(voice_);
 }
 
 float AudioSource::time() const {
-  const AudioSystem* system = system_.get();
+  const AudioSystem* system = AudioSystem::Find(world());
   return system ? system->mixer().PlaybackSeconds(voice_) : 0.0f;
 }
 

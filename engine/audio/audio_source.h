@@ -43,9 +43,8 @@ class AudioSource : public Component {
   // Moves the voice to the object and applies volume, pitch and loop. False when the voice has ended.
   bool Follow(Mixer& mixer) const;
 
-  VoiceId voice_;
-  Ref<AudioSystem> system_;  // the system that plays voice_
-  int trackedIndex_ = -1;    // place in the system's list of playing sources
+  VoiceId voice_;          // played by the world's audio system
+  int trackedIndex_ = -1;  // place in the system's list of playing sources
 };
 
 }  // namespace engine

@@ -11,20 +11,10 @@
 
 namespace engine {
 
-namespace {
-
-// Every live audio system, one per world; dead entries are dropped when met.
-std::vector<Ref<AudioSystem>>& Systems() {
-  static std::vector<Ref<AudioSystem>> systems;
-  return systems;
-}
-
-}  // namespace
-
 AudioSystem::AudioSystem(World& world, const AudioSystemDef& def)
     : world_(world), mixer_(def.mixer), backend_(OpenAudioOutput(mixer_, def.output, def.device)) {
   // Unscaled: a paused game (time scale 0) still lets its sounds finish.
-  hook_ = world_.AddPhaseHook(FramePhase::Draw, [this](float) { Step(Time::unscaledDeltaTime()); });
+  hook_ = world_.AddPhaseHook(FramePhase::Draw, [this](float) { Step(world_.clock().unscaledDeltaTime); });
 }
 
 AudioSystem::~AudioSystem() {
@@ -36,16 +26,11 @@ AudioSystem::~AudioSystem() {
 }
 
 AudioSystem* AudioSystem::Find(const World& world) {
-  auto& systems = Systems();
-  std::erase_if(systems, [](const Ref<AudioSystem>& s) { return !s; });
-  for (const Ref<AudioSystem>& s : systems)
-    if (&s->world_ == &world) return s.get();
-  return nullptr;
+  return world.FindService<AudioSystem>();
 }
 
 AudioSystem& AudioSystem::Of(World& world) {
-  if (AudioSystem* existing = Find(world)) return *existing;
-  return Create(world, {});
+  return world.Service<AudioSystem>();
 }
 
 AudioSystem& AudioSystem::Create(World& world, const AudioSystemDef& def) {
@@ -53,11 +38,7 @@ AudioSystem& AudioSystem::Create(World& world, const AudioSystemDef& def) {
     Log::Warning("audio system: this world has one already; keeping it and its output");
     return *existing;
   }
-  Object& host = world.CreateObject("AudioSystem");
-  world.DontDestroyOnLoad(host);
-  AudioSystem& system = host.AddComponent<AudioSystem>(world, def);
-  Systems().emplace_back(system);
-  return system;
+  return world.services().Emplace<AudioSystem>(world, def);
 }
 
 void AudioSystem::OpenOutput(AudioOutput wanted, const SdlAudioDef& device) {

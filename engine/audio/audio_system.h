@@ -1,12 +1,11 @@
 #pragma once
 // The audio system of one world: its mixer, the output backend that drives the mixer, and the per-frame
 // step that moves playing sources' voices to their objects, places the listener and advances playback
-// in real (unscaled) time. It lives as a component on its own object "AudioSystem", which survives scene
-// loads and is made on first use. It does not own sources, listeners or clips.
+// in real (unscaled) time. It is a service of its world: made on first use (or with Create) and
+// destroyed with the world. It does not own sources, listeners or clips.
 #include "engine/audio/backend.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/output.h"
-#include "engine/core/component.h"
 
 #include <memory>
 #include <vector>
@@ -23,10 +22,12 @@ struct AudioSystemDef {
   SdlAudioDef device;
 };
 
-class AudioSystem final : public Component {
+class AudioSystem final {
  public:
-  AudioSystem(World& world, const AudioSystemDef& def);
-  ~AudioSystem() override;
+  explicit AudioSystem(World& world, const AudioSystemDef& def = {});
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
 
   // The world's audio system, made with the default settings (silent output) on first use.
   static AudioSystem& Of(World& world);

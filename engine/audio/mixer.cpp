@@ -33,7 +33,7 @@ Mixer::Mixer(const MixerDef& def)
 }
 
 Mixer::Voice* Mixer::Find(VoiceId id) {
-  if (!id.IsValid() || id.slot >= voices_.size()) return nullptr;
+  if (id.IsNull() || id.slot >= voices_.size()) return nullptr;
   Voice& voice = voices_[id.slot];
   return voice.active && voice.generation == id.generation ? &voice : nullptr;
 }

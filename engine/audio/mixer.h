@@ -13,13 +13,14 @@
 
 namespace engine {
 
-// A playing (or scheduled) voice. {slot, generation}; generation 0 is "no voice". A handle goes stale
-// when its voice ends or is stolen; queries on a stale handle answer "not playing" and setters ignore it.
+// A playing (or scheduled) voice. {slot, generation}; generation 0 is "no voice" (IsNull). A handle goes
+// stale when its voice ends or is stolen; queries on a stale handle answer "not playing" and setters ignore
+// it.
 struct VoiceId {
   uint32_t slot = 0;
   uint32_t generation = 0;
-  bool IsValid() const { return generation != 0; }
-  explicit operator bool() const { return IsValid(); }
+  bool IsNull() const { return generation == 0; }
+  explicit operator bool() const { return !IsNull(); }  // set, which is not the same as still playing
   bool operator==(const VoiceId&) const = default;
 };
 

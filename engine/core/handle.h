@@ -2,6 +2,7 @@
 // Generation-checked handles. Everything the engine owns and user code may point at (scene objects,
 // components) derives from Handled; user code keeps Ref<T>, which answers "no object" once the
 // target is destroyed. Serials are unique for the whole process, so a handle never revives.
+// Process-wide: the handle table is shared by every world (a handle names its target in any of them).
 #include <cstdint>
 #include <string>
 #include <type_traits>

@@ -1,5 +1,6 @@
 #pragma once
 // Named layers (0..31) and layer masks. Layer 0 is "Default"; the game names the rest at start-up.
+// Process-wide: the layer names are the game's, the same in every world.
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
 // The engine log: information, warning and error lines, written to the installed sinks (stderr by
 // default, a file in headless runs) and capturable in tests. Thread-safe; formatting is the caller's,
-// and LogValue makes a value that came from outside safe to put in a line.
+// and LogValue makes a value that came from outside safe to put in a line. Process-wide: one log for
+// every world.
 #include <fmt/format.h>
 
 #include <concepts>

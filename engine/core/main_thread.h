@@ -1,6 +1,7 @@
 #pragma once
 // The main-thread queue: worker threads (web requests, simulated SDK callbacks) post work here and the
 // frame loop runs it on the main thread at the start of the next frame. Nothing else is thread-safe.
+// Process-wide: one queue, drained by whichever world steps next.
 #include <functional>
 #include <mutex>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // Interned names: routine names, message names, tags and method names compare as integers.
 // Interning a new string allocates once; looking up a known one never allocates.
+// Process-wide: one name table for every world.
 #include <cstdint>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 // Templates: reusable object models registered by name in the game's resources. A builder fills a
 // fresh root object with components and children; copying runs the builder inside a build bracket,
 // so references between the copy's parts point inside the copy.
+// Process-wide: the registry of templates is shared by every world.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -13,7 +13,7 @@
 // routine to its end. Routines end when stopped (by name, by handle or all of a component), when
 // the owner's object is deactivated or destroyed, and when the owner is destroyed; a routine's
 // frame never outlives its owner. Frames come from a recycling arena, so a routine started in
-// steady state allocates nothing.
+// steady state allocates nothing (the arena is process-wide, shared by every world).
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -92,8 +92,9 @@ class Routine {
 struct RoutineHandle {
   std::uint32_t slot = 0xFFFFFFFFu;
   std::uint64_t serial = 0;
-  bool Running() const;
-  explicit operator bool() const { return serial != 0; }
+  bool IsNull() const { return serial == 0; }  // never set (a routine that did not start)
+  bool Running() const;                        // still running in the current world
+  explicit operator bool() const { return !IsNull(); }
 
   // co_await handle: waits until that routine has ended. The scheduler decides (a stopped routine
   // must end here even when the awaited one is already over).

@@ -2,6 +2,7 @@
 // Scenes are builder functions registered by name; loading one (single mode) takes effect at the end
 // of the frame: every object not marked to survive scene loads is destroyed, then the new scene is
 // built and its objects' creation and enable callbacks run.
+// Process-wide: the registry of scenes (and of templates, prefab.h) is shared by every world.
 #include <functional>
 #include <string>
 #include <string_view>

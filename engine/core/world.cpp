@@ -11,9 +11,41 @@
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
+World* gCurrent = nullptr;  // process-wide: the newest world, or the one being stepped
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
+// Makes a world current for a scope (its step), then gives the place back.
+class CurrentScope {
+ public:
+  explicit CurrentScope(World& world) : previous_(gCurrent) { gCurrent = &world; }
+  ~CurrentScope() { gCurrent = previous_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  World* previous_;
+};
 }  // namespace
+
+// One level of the traversal guard; the outermost one to close applies what waited. While it is open
+// its world is current, so user code called from it (and Time) sees the world it belongs to.
+class World::Traversal {
+ public:
+  explicit Traversal(World& world) : world_(world), previous_(gCurrent) {
+    ++world_.traversalDepth_;
+    gCurrent = &world_;
+  }
+  ~Traversal() {
+    if (--world_.traversalDepth_ == 0 && world_.HasPending()) world_.ApplyPending();
+    gCurrent = previous_;
+  }
+  Traversal(const Traversal&) = delete;
+  Traversal& operator=(const Traversal&) = delete;
+
+ private:
+  World& world_;
+  World* previous_;
+};
 
 struct World::RoutineSlot {
   Routine::Handle handle;
@@ -33,9 +65,7 @@ struct World::RoutineSlot {
 };
 
 World::World() {
-  if (gCurrent) Log::Error("a second World was created while one is current; the newest becomes current");
   gCurrent = this;
-  Time::Reset();
 }
 
 World::~World() {
@@ -46,6 +76,8 @@ World::~World() {
   objects_.clear();
   for (std::uint32_t i = 0; i < routines_.size(); ++i)
     if (routines_[i].serial != 0 && !routines_[i].running) KillSlot(i);
+  // Services go after the objects, which may still use them from their destruction callbacks.
+  services_.Clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -59,6 +91,69 @@ World& World::Current() {
 
 bool World::HasCurrent() {
   return gCurrent != nullptr;
+}
+
+World* World::CurrentOrNull() {
+  return gCurrent;
+}
+
+// --- Traversal guard -------------------------------------------------------------------------------
+
+void World::ApplyPending() {
+  if (applyingPending_) return;  // a callback run from here; the loop below picks up its changes
+  applyingPending_ = true;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    Pending change = std::move(pending_[i]);  // applying may queue more (and grow the list)
+    switch (change.kind) {
+      case Pending::Kind::AddHook:
+        InsertHook(std::move(change.hook));
+        break;
+      case Pending::Kind::RemoveHook:
+        std::erase_if(hooks_, [id = change.hook.id](const Hook& h) { return h.id == id; });
+        break;
+      case Pending::Kind::Reconcile:
+        if (Object* o = change.object.get()) Reconcile(*o);
+        break;
+    }
+  }
+  pending_.clear();
+  if (hooksDirty_) {
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
+    hooksDirty_ = false;
+  }
+  CompactUpdateList();
+  applyingPending_ = false;
+}
+
+bool World::IsBeingWalked(const Object& object) const {
+  return std::find(walking_.begin(), walking_.end(), &object) != walking_.end();
+}
+
+// Brings an object's components in line with where it stands now, after a move whose callbacks
+// were held back.
+void World::Reconcile(Object& object) {
+  if (object.destroying_ || object.buildId_ != 0) return;
+  if (object.activeInHierarchy())
+    Activate(object);  // components already live are left as they are
+  else
+    Deactivate(object);
+}
+
+// Calls visit(child) for each child the object had when the walk began and still has when its turn
+// comes; visit returns false to end the walk. Callbacks may move children in and out meanwhile (a
+// child brought in runs its own callbacks). The children are held on one shared stack, so walks
+// allocate nothing once warm.
+template <class Visit>
+void World::ForEachChild(Object& parent, Visit&& visit) {
+  const std::size_t first = walk_.size();
+  walk_.insert(walk_.end(), parent.transform_.children_.begin(), parent.transform_.children_.end());
+  const std::size_t end = walk_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    Transform* t = walk_[i];
+    if (t->parent_ != &parent.transform_) continue;  // moved away meanwhile
+    if (!visit(t->object())) break;
+  }
+  walk_.resize(first);
 }
 
 // --- Objects ---------------------------------------------------------------------------------------
@@ -102,7 +197,7 @@ void World::Destroy(Object& object, float seconds) {
     Destroy(object);
     return;
   }
-  delayedDestroys_.push_back({object.ref(), Time::time() + seconds});
+  delayedDestroys_.push_back({object.ref(), clock_.time + seconds});
 }
 
 void World::Destroy(Component& component) {
@@ -156,6 +251,7 @@ void World::Roots(std::vector<Object*>& out) const {
 
 void World::SendMessage(Object& object, Name message, const MessageArg& arg) {
   if (!object.activeInHierarchy()) return;
+  Traversal guard(*this);
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     const MessageEntry* entry = c.Messages().Find(message);
@@ -195,28 +291,26 @@ void World::EndBuild() {
   }
   for (auto& ref : built)
     if (Object* o = ref.get()) o->buildId_ = 0;
-  for (auto& ref : roots) {
-    Object* o = ref.get();
-    if (o && !o->destroying_ && o->activeInHierarchy()) Activate(*o);
+  {
+    Traversal guard(*this);
+    for (auto& ref : roots) {
+      Object* o = ref.get();
+      if (o && !o->destroying_ && o->activeInHierarchy()) Activate(*o);
+    }
   }
   built.clear();
   if (builtObjects_.empty()) builtObjects_.swap(built);  // keep the capacity for the next build
 }
 
 void World::Activate(Object& object) {
+  Traversal guard(*this);
+  walking_.push_back(&object);
   ActivateComponents(object);
-  // Walk a copy of the children: a callback may move a child away (the rest then shift down) or
-  // bring one in (Reparent runs its callbacks itself). Kept in walk_ so steady state allocates nothing.
-  std::size_t first = walk_.size();
-  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
-  std::size_t end = walk_.size();
-  for (std::size_t i = first; i < end; ++i) {
-    Transform* t = walk_[i];
-    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
-    Object& child = t->object();
+  ForEachChild(object, [this](Object& child) {
     if (child.activeSelf_ && !child.destroying_ && child.activeInHierarchy()) Activate(child);
-  }
-  walk_.resize(first);
+    return true;
+  });
+  walking_.pop_back();
 }
 
 void World::ActivateComponents(Object& object) {
@@ -233,26 +327,23 @@ void World::ActivateComponents(Object& object) {
 }
 
 void World::Deactivate(Object& object, const Object* root) {
+  Traversal guard(*this);
   if (!root) root = &object;
   // A disable callback may switch the object that went off back on: then the rest stays live.
   auto stillOff = [root] { return root->destroying_ || !root->activeInHierarchy(); };
+  walking_.push_back(&object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    if (!stillOff()) return;
+    if (!stillOff()) break;
     Component& c = *object.components_[i];
     StopRoutines(c, Name(), true);
     if (c.live_) DisableComponent(c);
   }
-  std::size_t first = walk_.size();  // a copy of the children, as in Activate
-  walk_.insert(walk_.end(), object.transform_.children_.begin(), object.transform_.children_.end());
-  std::size_t end = walk_.size();
-  for (std::size_t i = first; i < end; ++i) {
-    Transform* t = walk_[i];
-    if (t->parent_ != &object.transform_) continue;  // moved away meanwhile
-    if (!stillOff()) break;
-    Object& child = t->object();
+  ForEachChild(object, [this, root, &stillOff](Object& child) {
+    if (!stillOff()) return false;
     if (child.activeSelf_) Deactivate(child, root);
-  }
-  walk_.resize(first);
+    return true;
+  });
+  walking_.pop_back();
 }
 
 void World::EnableComponent(Component& c) {
@@ -279,7 +370,7 @@ void World::LeaveUpdateList(Component& c) {
   auto index = std::size_t(c.updateIndex_);
   c.updateIndex_ = -1;
   // The newest entry leaves at once (a spawn and despawn between frames stays flat); others are
-  // nulled and compacted at the end of the frame, since a frame may be walking the list.
+  // nulled, and the list closes up when the outermost traversal ends, since one may be walking it.
   if (index + 1 == updateList_.size()) {
     updateList_.pop_back();
     return;
@@ -290,6 +381,7 @@ void World::LeaveUpdateList(Component& c) {
 
 void World::SetObjectActive(Object& object, bool active) {
   if (object.activeSelf_ == active) return;
+  Traversal guard(*this);
   bool was = object.activeInHierarchy();
   object.activeSelf_ = active;
   if (object.buildId_ != 0 || object.destroying_) return;  // callbacks come when the build ends
@@ -300,6 +392,7 @@ void World::SetObjectActive(Object& object, bool active) {
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
+  Traversal guard(*this);
   c.enabled_ = enabled;
   Object& o = *c.object_;
   if (o.buildId_ != 0 || c.destroying_) return;
@@ -310,6 +403,7 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
 void World::OnComponentAttached(Component& c) {
   Object& o = *c.object_;
   if (o.buildId_ != 0 || o.destroying_ || !o.activeInHierarchy()) return;
+  Traversal guard(*this);
   c.created_ = true;
   c.OnCreate();
   if (c.enabled_ && !c.live_ && o.activeInHierarchy()) EnableComponent(c);
@@ -326,8 +420,17 @@ void World::Reparent(Object& object, Object* newParent, bool worldPositionStays)
   if (worldPositionStays) t.SetPositionAndRotation(worldPosition, worldRotation);
   if (object.buildId_ != 0 || object.destroying_) return;
   bool now = object.activeInHierarchy();
-  if (!was && now) Activate(object);
-  if (was && !now) Deactivate(object);
+  if (was == now) return;
+  // Moved by its own enable or disable callback: the walk over it finishes first.
+  if (IsBeingWalked(object)) {
+    pending_.push_back({.kind = Pending::Kind::Reconcile, .object = object.ref()});
+    return;
+  }
+  Traversal guard(*this);
+  if (now)
+    Activate(object);
+  else
+    Deactivate(object);
 }
 
 // --- Destruction -----------------------------------------------------------------------------------
@@ -336,23 +439,27 @@ void World::DestroyNow(Object& object) {
   Ref<Object> ref = object.ref();
   // Disable (and end routines) where the object was live, then destruction callbacks, then free.
   object.destroying_ = true;
-  if (object.activeInHierarchy() && object.buildId_ == 0) Deactivate(object);
   std::vector<Object*> subtree{&object};
-  for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (Transform* child : subtree[i]->transform_.children_) subtree.push_back(&child->object());
-  for (Object* o : subtree) {
-    o->destroying_ = true;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      StopRoutines(c, Name(), true);
-      if (c.live_) DisableComponent(c);
-      c.destroying_ = true;
-      if (c.created_ && !c.destroyed_) {
-        c.destroyed_ = true;
-        c.OnDestroy();
+  {
+    Traversal guard(*this);
+    if (object.activeInHierarchy() && object.buildId_ == 0) Deactivate(object);
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+      for (Transform* child : subtree[i]->transform_.children_) subtree.push_back(&child->object());
+    for (Object* o : subtree) {
+      o->destroying_ = true;
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        StopRoutines(c, Name(), true);
+        if (c.live_) DisableComponent(c);
+        c.destroying_ = true;
+        if (c.created_ && !c.destroyed_) {
+          c.destroyed_ = true;
+          c.OnDestroy();
+        }
       }
     }
   }
+  // Freed at depth 0 only: ProcessDestroys and the world's teardown run outside every traversal.
   if (!ref) return;
   Transform& t = object.transform_;
   if (t.parent_) std::erase(t.parent_->children_, &t);
@@ -387,11 +494,14 @@ void World::RemoveObjectRecord(Object& object) {
 
 void World::DestroyComponentNow(Component& c) {
   Object& o = *c.object_;
-  StopRoutines(c, Name(), true);
-  if (c.live_) DisableComponent(c);
-  if (c.created_ && !c.destroyed_) {
-    c.destroyed_ = true;
-    c.OnDestroy();
+  {
+    Traversal guard(*this);
+    StopRoutines(c, Name(), true);
+    if (c.live_) DisableComponent(c);
+    if (c.created_ && !c.destroyed_) {
+      c.destroyed_ = true;
+      c.OnDestroy();
+    }
   }
   auto it = std::find_if(o.components_.begin(), o.components_.end(),
                          [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -422,7 +532,7 @@ void World::ProcessDestroys() {
       delayedDestroys_.pop_back();
       continue;
     }
-    if (d.at <= Time::time()) {
+    if (d.at <= clock_.time) {
       Destroy(*d.object);
       delayedDestroys_[i] = delayedDestroys_.back();
       delayedDestroys_.pop_back();
@@ -468,6 +578,13 @@ bool World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(std::string_view name) {
+  if (inFrame_ || traversalDepth_ > 0) {
+    Log::Errorf(
+        "LoadSceneNow('{}') during a frame would free the objects being walked; use LoadScene('{}'), "
+        "which loads at the end of the frame; not loaded",
+        name, name);
+    return false;
+  }
   const Scenes::Builder* build = Scenes::Find(name);
   if (!build) {
     Log::Errorf("scene '{}' is not registered; staying in '{}'", LogValue(name), activeScene_);
@@ -502,20 +619,22 @@ void World::UnloadScene() {
 // --- Frame loop ------------------------------------------------------------------------------------
 
 void World::Step(float realDelta) {
+  if (inFrame_ || traversalDepth_ > 0) {
+    Log::Error("World::Step called from inside a frame's callbacks; frames do not nest, so it is ignored");
+    return;
+  }
+  CurrentScope current(*this);
   inFrame_ = true;
   MainThreadQueue::Drain();
-  Time::Advance(realDelta);
+  clock_.Advance(realDelta);
   RunStarts();
   RunUpdates(false);
   ResumeWaiting(false);
   RunInvokes();
   RunUpdates(true);
-  for (std::size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == FramePhase::Physics) hooks_[i].fn(Time::deltaTime());
-  for (std::size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == FramePhase::Draw) hooks_[i].fn(Time::deltaTime());
+  if (!hooks_.empty()) RunHooks(FramePhase::Physics);
+  if (!hooks_.empty()) RunHooks(FramePhase::Draw);
   ResumeWaiting(true);
-  CompactUpdateList();
   ProcessDestroys();
   inFrame_ = false;
   if (!pendingScene_.empty()) {
@@ -523,6 +642,14 @@ void World::Step(float realDelta) {
     scene.swap(pendingScene_);
     BuildScene(scene);  // prepared when it was requested
   }
+  if (!hooks_.empty()) RunHooks(FramePhase::StepEnd);
+}
+
+void World::RunHooks(FramePhase phase) {
+  Traversal guard(*this);
+  // The list holds still until the guard closes, so a hook may add or remove hooks, itself included.
+  for (Hook& hook : hooks_)
+    if (hook.phase == phase && !hook.removed) hook.fn(clock_.deltaTime);
 }
 
 void World::RunFor(double seconds, float step) {
@@ -531,17 +658,38 @@ void World::RunFor(double seconds, float step) {
 }
 
 int World::AddPhaseHook(FramePhase phase, PhaseHook hook, int order) {
-  const auto after =
-      std::upper_bound(hooks_.begin(), hooks_.end(), order, [](int o, const Hook& h) { return o < h.order; });
-  hooks_.insert(after, {nextHookId_, phase, order, std::move(hook)});
-  return nextHookId_++;
+  const int id = nextHookId_++;
+  Hook entry{id, phase, order, std::move(hook)};
+  if (traversalDepth_ > 0)
+    pending_.push_back({.kind = Pending::Kind::AddHook, .hook = std::move(entry)});
+  else
+    InsertHook(std::move(entry));
+  return id;
+}
+
+void World::InsertHook(Hook hook) {
+  const auto after = std::upper_bound(hooks_.begin(), hooks_.end(), hook.order,
+                                      [](int o, const Hook& h) { return o < h.order; });
+  hooks_.insert(after, std::move(hook));
 }
 
 void World::RemovePhaseHook(int id) {
-  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+  if (traversalDepth_ == 0) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    return;
+  }
+  // Its function may be running right now: silence it, and let it go when the traversal ends.
+  for (Hook& h : hooks_)
+    if (h.id == id) h.removed = hooksDirty_ = true;
+  Pending removal{.kind = Pending::Kind::RemoveHook};
+  removal.hook.id = id;  // also catches a hook added earlier in this traversal
+  pending_.push_back(std::move(removal));
 }
 
 void World::RunStarts() {
+  if (startQueue_.empty()) return;
+  Traversal guard(*this);
+  // Components enabled by these callbacks start in the next frame.
   std::size_t count = startQueue_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = startQueue_[i].get();
@@ -555,6 +703,8 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
+  Traversal guard(*this);
+  // Entries that stop are nulled until the guard closes; new ones are appended and walked too.
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
     if (!c || !c->started_) continue;
@@ -594,6 +744,7 @@ RoutineHandle World::StartRoutine(Component& owner, Name name, Routine routine) 
     index = std::uint32_t(routines_.size());
     routines_.emplace_back();
   }
+  Traversal guard(*this);  // the routine runs now, up to its first wait
   RoutineSlot& s = routines_[index];
   s = RoutineSlot{};
   s.handle = routine.Release();
@@ -690,15 +841,15 @@ void World::WaitTime(std::uint32_t slot, detail::WaitKind kind, double seconds) 
     return;
   }
   s.wait = kind;
-  s.until = (kind == detail::WaitKind::Seconds ? Time::time() : Time::realtimeSinceStartup()) + seconds;
-  s.queuedFrame = Time::frameCount();
+  s.until = (kind == detail::WaitKind::Seconds ? clock_.time : clock_.realtime) + seconds;
+  s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
 }
 
 void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
   RoutineSlot& s = routines_[slot];
   s.wait = kind;
-  s.queuedFrame = Time::frameCount();
+  s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
 }
 
@@ -709,7 +860,7 @@ bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const
   s.wait = detail::WaitKind::Condition;
   s.test = test;
   s.awaiter = awaiter;
-  s.queuedFrame = Time::frameCount();
+  s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
   return true;
 }
@@ -728,8 +879,9 @@ bool World::WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64
 }
 
 void World::ResumeWaiting(bool endOfFrame) {
+  Traversal guard(*this);
   std::uint64_t tick = ++phaseTick_;
-  std::uint64_t frame = Time::frameCount();
+  std::uint64_t frame = clock_.frameCount;
   std::size_t count = routines_.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     RoutineSlot& s = routines_[i];
@@ -737,10 +889,10 @@ void World::ResumeWaiting(bool endOfFrame) {
     bool due = false;
     switch (s.wait) {
       case detail::WaitKind::Seconds:
-        due = !endOfFrame && s.queuedFrame < frame && Time::time() >= s.until;
+        due = !endOfFrame && s.queuedFrame < frame && clock_.time >= s.until;
         break;
       case detail::WaitKind::RealSeconds:
-        due = !endOfFrame && s.queuedFrame < frame && Time::realtimeSinceStartup() >= s.until;
+        due = !endOfFrame && s.queuedFrame < frame && clock_.realtime >= s.until;
         break;
       case detail::WaitKind::NextFrame:
         due = !endOfFrame && s.queuedFrame < frame;
@@ -768,13 +920,20 @@ void World::Invoke(Component& owner, Name method, float seconds) {
     return;
   }
   invokes_.push_back(
-      {Ref<Component>(owner), method, Time::time() + std::max(0.f, seconds), Time::frameCount()});
+      {Ref<Component>(owner), method, clock_.time + std::max(0.f, seconds), clock_.frameCount});
 }
 
 void World::CancelInvoke(const Component& owner, Name method, bool allNames) {
-  std::erase_if(invokes_, [&](const InvokeEntry& e) {
+  auto cancelled = [&](const InvokeEntry& e) {
     return e.owner.get() == &owner && (allNames || e.method == method);
-  });
+  };
+  if (traversalDepth_ == 0) {
+    std::erase_if(invokes_, cancelled);
+    return;
+  }
+  // RunInvokes may be walking the list: forget the owner, and the walk drops the entry when met.
+  for (InvokeEntry& e : invokes_)
+    if (cancelled(e)) e.owner.Reset();
 }
 
 bool World::IsInvoking(const Component& owner, Name method) const {
@@ -783,14 +942,16 @@ bool World::IsInvoking(const Component& owner, Name method) const {
 }
 
 void World::RunInvokes() {
-  std::uint64_t frame = Time::frameCount();
+  if (invokes_.empty()) return;
+  Traversal guard(*this);
+  std::uint64_t frame = clock_.frameCount;
   for (std::size_t i = 0; i < invokes_.size();) {
     InvokeEntry e = invokes_[i];
     if (!e.owner) {
       invokes_.erase(invokes_.begin() + std::ptrdiff_t(i));
       continue;
     }
-    if (e.queuedFrame >= frame || Time::time() < e.at) {
+    if (e.queuedFrame >= frame || clock_.time < e.at) {
       ++i;
       continue;
     }

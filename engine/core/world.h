@@ -1,6 +1,8 @@
 #pragma once
-// The world: owns every scene object, runs the frame loop and the lifecycle, schedules routines,
-// delayed calls and deferred destruction, and loads scenes. One world is current per process.
+// The world: owns every scene object, its clock, its services (one typed table, see
+// world_services.h) and runs the frame loop and the lifecycle, schedules routines, delayed calls and
+// deferred destruction, and loads scenes. Two worlds in one process share nothing but what is
+// process-wide by nature (handles, names, the log, the registries of templates and scenes).
 //
 // Lifecycle, per component, never out of this order:
 //   creation   once, the first time its object is active in the scene (creation then enable, one
@@ -16,10 +18,24 @@
 // Frame order (Step): main-thread queue → time → first-frame callbacks → every-frame callbacks →
 // routines waiting for seconds / next frame / conditions, and delayed calls → late callbacks →
 // Physics hooks (physics, navigation) → Draw hooks → end-of-frame routines → deferred destruction
-// → a requested scene load.
+// → a requested scene load → StepEnd hooks (the input frame ends there).
 //
-// Tree changes during a traversal are safe: traversals walk by index and re-check what they visit;
-// destruction is always deferred to the end of the frame.
+// Changes made during a traversal. Every walk that calls user code (activation, deactivation,
+// destruction, first-frame, every-frame and late callbacks, routines, delayed calls, messages,
+// phase hooks) runs under one world-wide traversal depth. While it is above zero:
+//   - the phase-hook list does not change: a removed hook is silent at once and leaves the list,
+//     and an added hook joins it, when the outermost traversal ends;
+//   - a component that stops leaves the every-frame list at once, and the list closes up when the
+//     outermost traversal ends;
+//   - re-parenting an object that is being activated or deactivated right now links it at once
+//     (positions and children are read at once) but runs the enable or disable callbacks the move
+//     calls for when the outermost traversal ends, so the walk in progress never sees it half done;
+//   - objects and components are freed only at depth 0 (destruction is deferred to the end of the
+//     frame anyway), and what cannot wait is refused with a message naming the fix: LoadSceneNow
+//     (use LoadScene) and a Step inside a Step.
+// Activation, deactivation and enabling stay immediate, since game code relies on its enable
+// callbacks having run when SetActive or Instantiate returns. Queued changes apply in the order
+// they were made.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,10 +52,16 @@
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
+#include "engine/core/world_services.h"
 
 namespace engine {
 
-enum class FramePhase { Physics, Draw };
+enum class FramePhase {
+  Physics,  // after the late callbacks: physics, navigation
+  Draw,     // after physics: drawing, audio
+  StepEnd,  // the last thing of a step, after destruction and a scene load: per-frame state ends
+};
 
 // Orders of the engine's own Physics-phase hooks: agents move their objects first, so that
 // colliders follow where the objects stand at the end of the frame.
@@ -55,8 +77,28 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The current world (process-wide): the newest one made and, while a world runs user code (its
+  // Step, or any walk over its objects), that world; Time and the shorthands below act on it.
   static World& Current();
   static bool HasCurrent();
+  static World* CurrentOrNull();
+
+  // --- Clock and services ------------------------------------------------------------------------
+  // This world's clock; Time:: reads the current world's.
+  const Clock& clock() const { return clock_; }
+  Clock& clock() { return clock_; }
+  // The world's service of type T, made as T(World&) on first use; destroyed with the world after
+  // its objects, the newest service first.
+  template <class T>
+  T& Service() {
+    if (T* existing = services_.Find<T>()) return *existing;
+    return services_.Emplace<T>(*this);
+  }
+  template <class T>
+  T* FindService() const {
+    return services_.Find<T>();
+  }
+  WorldServices& services() { return services_; }
 
   // --- Objects -----------------------------------------------------------------------------------
   // A new active object at the top of the tree (or under `parent`, keeping local zero).
@@ -107,6 +149,8 @@ class World {
   int AddPhaseHook(FramePhase phase, PhaseHook hook, int order = 0);
   void RemovePhaseHook(int id);
   bool InFrame() const { return inFrame_; }
+  // Walks that call user code now in progress (0 outside every callback); see the top of this file.
+  int traversalDepth() const { return traversalDepth_; }
 
   // --- Routines (used by Component) --------------------------------------------------------------
   RoutineHandle StartRoutine(Component& owner, Name name, Routine routine);
@@ -137,6 +181,14 @@ class World {
   Component* RoutineOwner(std::uint32_t slot) const;
 
  private:
+  class Traversal;
+  void ApplyPending();
+  bool HasPending() const { return !pending_.empty() || hooksDirty_ || updateListDirty_; }
+  bool IsBeingWalked(const Object& object) const;
+  void Reconcile(Object& object);
+  template <class Visit>
+  void ForEachChild(Object& parent, Visit&& visit);
+  void RunHooks(FramePhase phase);
   void Activate(Object& object);
   void ActivateComponents(Object& object);
   // `root` is the object that went off (or is being destroyed); the walk stops if it comes back on.
@@ -159,8 +211,9 @@ class World {
   void BuildScene(std::string_view name);
   void CompactUpdateList();
 
+  Clock clock_;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> updateList_;  // live components; nulled on disable, compacted per frame
+  std::vector<Component*> updateList_;  // live components; nulled on disable, compacted by the guard
   bool updateListDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
@@ -190,9 +243,24 @@ class World {
     FramePhase phase;
     int order;
     PhaseHook fn;
+    bool removed = false;  // silent from its removal on; leaves the list when the traversal ends
   };
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
+
+  void InsertHook(Hook hook);
+
+  // A change held back until the outermost traversal ends.
+  struct Pending {
+    enum class Kind { AddHook, RemoveHook, Reconcile } kind;
+    Hook hook{};           // AddHook; RemoveHook uses hook.id
+    Ref<Object> object{};  // Reconcile: run the callbacks its move called for
+  };
+  int traversalDepth_ = 0;
+  bool applyingPending_ = false;
+  std::vector<Pending> pending_;  // changes made during a traversal, in order
+  bool hooksDirty_ = false;       // a removed hook waits in hooks_
+  std::vector<Object*> walking_;  // objects whose activation or deactivation is in progress
 
   std::uint32_t buildDepth_ = 0;
   std::uint32_t buildSerial_ = 0;
@@ -202,6 +270,7 @@ class World {
   std::string pendingScene_;
   bool inFrame_ = false;
   bool tearingDown_ = false;
+  WorldServices services_;  // cleared by ~World after the objects
 };
 
 // Shorthands on the current world, for game code.

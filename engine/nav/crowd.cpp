@@ -70,7 +70,7 @@ void Crowd::QueryDeleter::operator()(dtNavMeshQuery* query) const {
 
 Crowd::Crowd(const NavMesh& mesh, const CrowdDef& def) : maxAgentRadius_(def.maxAgentRadius) {
   nav::InstallAllocationCounter();
-  if (!mesh.IsValid()) {
+  if (!mesh.HasMesh()) {
     Log::Warning("crowd: the navigation mesh is empty; no agent can be added");
     return;
   }
@@ -104,7 +104,7 @@ Crowd::Crowd(const NavMesh& mesh, const CrowdDef& def) : maxAgentRadius_(def.max
 Crowd::~Crowd() = default;
 
 Crowd::AgentState* Crowd::Find(AgentId id) {
-  if (!id.IsValid() || id.index > agents_.size()) return nullptr;
+  if (id.IsNull() || id.index > agents_.size()) return nullptr;
   AgentState& agent = agents_[id.index - 1];
   return agent.live && agent.generation == id.generation ? &agent : nullptr;
 }
@@ -174,7 +174,7 @@ void Crowd::Remove(AgentId id) {
   --liveCount_;
 }
 
-bool Crowd::Contains(AgentId id) const {
+bool Crowd::IsValid(AgentId id) const {
   return Find(id) != nullptr;
 }
 

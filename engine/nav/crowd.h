@@ -15,13 +15,14 @@ namespace engine {
 
 class NavMesh;
 
-// Opaque handle of an agent: {slot + 1, generation}; zero is "no agent".
+// Opaque handle of an agent: {slot + 1, generation}; zero is "no agent" (IsNull). Whether the agent
+// is still in its crowd is Crowd::IsValid.
 struct AgentId {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
 
-  bool IsValid() const { return index != 0; }
-  explicit operator bool() const { return IsValid(); }
+  bool IsNull() const { return index == 0; }
+  explicit operator bool() const { return !IsNull(); }  // set, which is not the same as still there
   friend bool operator==(const AgentId&, const AgentId&) = default;
 };
 
@@ -57,13 +58,15 @@ class Crowd {
   Crowd(const Crowd&) = delete;
   Crowd& operator=(const Crowd&) = delete;
 
-  bool IsValid() const { return crowd_ != nullptr; }
+  // Whether the crowd could be made on its mesh; a crowd that is not ready takes no agents.
+  bool IsReady() const { return crowd_ != nullptr; }
 
   // Places an agent on the mesh near `position` (feet). Invalid id, with a log line, when the point
   // is off the mesh, the crowd is full or the agent is too large.
   AgentId AddAgent(glm::vec3 position, const AgentDef& def = {});
   void Remove(AgentId id);
-  bool Contains(AgentId id) const;
+  // Whether the agent is still in this crowd (a removed agent's id goes stale).
+  bool IsValid(AgentId id) const;
   int AgentCount() const { return liveCount_; }
 
   // Walks to the mesh point nearest `target`. False when no mesh point is near it (the agent then

@@ -28,7 +28,7 @@ void NavQuery::QueryDeleter::operator()(dtNavMeshQuery* query) const {
 NavQuery::NavQuery(const NavMesh& mesh, const NavQueryDef& def) : def_(def) {
   nav::InstallAllocationCounter();
   def_.maxPathPolygons = std::max(def_.maxPathPolygons, 1);
-  if (!mesh.IsValid()) {
+  if (!mesh.HasMesh()) {
     Log::Warning("navigation query: the mesh is empty; every query answers \"no path\"");
     return;
   }

@@ -39,7 +39,8 @@ class NavQuery {
   NavQuery(const NavQuery&) = delete;
   NavQuery& operator=(const NavQuery&) = delete;
 
-  bool IsValid() const { return query_ != nullptr; }
+  // Whether the query could be made on its mesh; a query that is not ready finds nothing.
+  bool IsReady() const { return query_ != nullptr; }
 
   // Straight path (its turning corners) from start to end, both snapped onto the mesh within the
   // search extents. Writes at most outCorners.size() corners.

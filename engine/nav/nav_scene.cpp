@@ -12,8 +12,6 @@
 
 namespace engine {
 namespace {
-Ref<NavScene> gScene;
-
 void AgentsOf(World& world, std::vector<NavMeshAgent*>& out) {
   std::vector<Object*> roots;
   world.Roots(roots);
@@ -21,42 +19,35 @@ void AgentsOf(World& world, std::vector<NavMeshAgent*>& out) {
 }
 }  // namespace
 
-NavScene* NavScene::Find(World& world) {
-  NavScene* s = gScene.get();
-  return s && &s->object().world() == &world ? s : nullptr;
+NavScene* NavScene::Find(const World& world) {
+  return world.FindService<NavScene>();
 }
 
 NavScene& NavScene::Of(World& world) {
-  if (NavScene* s = Find(world)) return *s;
-  Object& host = world.CreateObject("NavScene");
-  world.DontDestroyOnLoad(host);
-  NavScene& scene = host.AddComponent<NavScene>();
-  gScene = Ref<NavScene>(scene);
-  return scene;
+  return world.Service<NavScene>();
 }
 
-void NavScene::OnCreate() {
-  hook_ = object().world().AddPhaseHook(
+NavScene::NavScene(World& world) : world_(world) {
+  hook_ = world_.AddPhaseHook(
       FramePhase::Physics, [this](float dt) { Step(dt); }, PhaseOrder::kAgents);
 }
 
-void NavScene::OnDestroy() {
-  object().world().RemovePhaseHook(hook_);
+NavScene::~NavScene() {
+  world_.RemovePhaseHook(hook_);
   for (NavMeshAgent* a : agents_) a->agent_ = {};
   agents_.clear();
-  if (gScene.get() == this) gScene.Reset();
 }
 
 NavMeshSource NavScene::LoadOrBuild(const std::filesystem::path& cacheFile, std::uint64_t layoutHash,
                                     const NavGeometry& geometry, const NavMeshBuildDef& def) {
   std::vector<NavMeshAgent*> agents;
-  AgentsOf(object().world(), agents);
+  AgentsOf(world_, agents);
   for (NavMeshAgent* a : agents) a->Leave();
   agents_.clear();
   crowd_.reset();
   query_.reset();
   NavMeshSource source = mesh_.LoadOrBuild(cacheFile, layoutHash, geometry, def);
-  if (!mesh_.IsValid()) return source;
+  if (!mesh_.HasMesh()) return source;
   query_ = std::make_unique<NavQuery>(mesh_);
   crowd_ = std::make_unique<Crowd>(mesh_);
   for (NavMeshAgent* a : agents)

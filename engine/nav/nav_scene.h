@@ -1,7 +1,8 @@
 #pragma once
-// Navigation on scene objects: the current World's navigation mesh (built from an arena's walkable
-// geometry or loaded from its cache), the nearest-point query, and the agent component that walks
-// its object along the mesh. Agents step in the Physics phase, after the frame's logic.
+// Navigation on scene objects: a World's navigation mesh (built from an arena's walkable geometry or
+// loaded from its cache), the nearest-point query, and the agent component that walks its object
+// along the mesh. The scene is a service of its world. Agents step in the Physics phase, after the
+// frame's logic.
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -20,27 +21,29 @@ namespace engine {
 class World;
 class NavMeshAgent;
 
-class NavScene : public Component {
+class NavScene {
  public:
+  explicit NavScene(World& world);
+  ~NavScene();
+  NavScene(const NavScene&) = delete;
+  NavScene& operator=(const NavScene&) = delete;
+
   static NavScene& Of(World& world);
-  static NavScene* Find(World& world);  // without making one
+  static NavScene* Find(const World& world);  // without making one
 
   // Loads the mesh from `cacheFile` (made for `layoutHash`) or builds it from the geometry and
   // rewrites the cache. Agents already walking are put back on the new mesh.
   NavMeshSource LoadOrBuild(const std::filesystem::path& cacheFile, std::uint64_t layoutHash,
                             const NavGeometry& geometry, const NavMeshBuildDef& def = {});
-  bool HasMesh() const { return mesh_.IsValid(); }
+  bool HasMesh() const { return mesh_.HasMesh(); }
   const NavMesh& mesh() const { return mesh_; }
   NavQuery* query() { return query_.get(); }
   Crowd* crowd() { return crowd_.get(); }
   // Every agent steps here; the Physics phase calls it.
   void Step(float deltaTime);
 
- protected:
-  void OnCreate() override;
-  void OnDestroy() override;
-
  private:
+  World& world_;
   NavMesh mesh_;
   std::unique_ptr<NavQuery> query_;
   std::unique_ptr<Crowd> crowd_;

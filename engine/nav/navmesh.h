@@ -44,7 +44,7 @@ class NavMesh {
   NavMesh& operator=(NavMesh&&) noexcept;
 
   // Builds from walkable triangles (world space, metres). On failure logs why and leaves the mesh
-  // empty (IsValid false). Replaces any previous mesh.
+  // empty (HasMesh false). Replaces any previous mesh.
   bool Build(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices,
              const NavMeshBuildDef& def = {});
   bool Build(const NavGeometry& geometry, const NavMeshBuildDef& def = {}) {
@@ -60,7 +60,8 @@ class NavMesh {
   NavMeshSource LoadOrBuild(const std::filesystem::path& path, std::uint64_t layoutHash,
                             const NavGeometry& geometry, const NavMeshBuildDef& def = {});
 
-  bool IsValid() const { return mesh_ != nullptr; }
+  // Whether a mesh was built or loaded (the mesh is empty before and after a failure).
+  bool HasMesh() const { return mesh_ != nullptr; }
   int PolygonCount() const;
   int TileCount() const;
   const NavMeshBuildDef& BuildDef() const { return def_; }

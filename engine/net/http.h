@@ -1,9 +1,9 @@
 #pragma once
-// Web requests: HTTP(S) GET through libcurl on a small worker pool, completed on the main thread
-// through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the bodies mean.
-// Only http and https are allowed (also for redirects; the gate of web_address.h), TLS is always
-// verified, every request has connect and total time limits and header and body caps, and every
-// failure is named by its cause.
+// Web requests: HTTP(S) GET through libcurl on a small worker pool (process-wide), completed on the
+// main thread through MainThreadQueue. Owns the pool and its transfers; knows nothing of what the
+// bodies mean. Only http and https are allowed (also for redirects; the gate of web_address.h), TLS is
+// always verified, every request has connect and total time limits and header and body caps, and
+// every failure is named by its cause.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -64,8 +64,9 @@ class HttpRequestHandle {
   void Cancel();
   // True once the callback has run, or the request was cancelled or dropped at shutdown.
   bool Done() const;
-  bool IsValid() const { return state_ != nullptr; }
-  explicit operator bool() const { return IsValid(); }
+  // An empty handle (default-made) names no request.
+  bool IsNull() const { return state_ == nullptr; }
+  explicit operator bool() const { return !IsNull(); }
 
  private:
   std::shared_ptr<detail::HttpRequestState> state_;

@@ -9,14 +9,15 @@
 
 namespace engine {
 
-// Opaque handle of a collider: {slot + 1, generation}. Zero is "no collider"; a removed collider's
-// id stays invalid forever because its slot's generation moves on.
+// Opaque handle of a collider: {slot + 1, generation}. Zero is "no collider" (IsNull); a removed
+// collider's id stays set but is no longer valid in its world (PhysicsWorld::IsValid), because its
+// slot's generation moves on.
 struct ColliderId {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
 
-  bool IsValid() const { return index != 0; }
-  explicit operator bool() const { return IsValid(); }
+  bool IsNull() const { return index == 0; }
+  explicit operator bool() const { return !IsNull(); }  // set, which is not the same as still there
   friend bool operator==(const ColliderId&, const ColliderId&) = default;
 };
 

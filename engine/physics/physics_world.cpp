@@ -221,7 +221,7 @@ struct PhysicsWorld::Impl {
   }
 
   CollisionRecord* Find(ColliderId id) {
-    if (!id.IsValid() || id.index > slots.size()) return nullptr;
+    if (id.IsNull() || id.index > slots.size()) return nullptr;
     Slot& slot = slots[id.index - 1];
     return slot.generation == id.generation ? slot.collider.get() : nullptr;
   }
@@ -452,7 +452,7 @@ void PhysicsWorld::SetUser(ColliderId id, std::uint64_t user) {
   if (CollisionRecord* collider = impl_->Find(id)) collider->user = user;
 }
 
-bool PhysicsWorld::Contains(ColliderId id) const {
+bool PhysicsWorld::IsValid(ColliderId id) const {
   return impl_->Find(id) != nullptr;
 }
 

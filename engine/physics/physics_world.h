@@ -64,7 +64,8 @@ class PhysicsWorld {
   void SetLayer(ColliderId id, int layer);
   void SetUser(ColliderId id, std::uint64_t user);
 
-  bool Contains(ColliderId id) const;
+  // Whether the collider is still in this world (a removed collider's id goes stale).
+  bool IsValid(ColliderId id) const;
   int ColliderCount() const { return liveCount_; }
   glm::vec3 Position(ColliderId id) const;
 

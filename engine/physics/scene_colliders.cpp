@@ -6,8 +6,6 @@
 
 namespace engine {
 namespace {
-Ref<PhysicsScene> gScene;
-
 glm::vec3 Abs(glm::vec3 v) {
   return glm::abs(v);
 }
@@ -134,36 +132,28 @@ void Collider::Sync(PhysicsWorld& physics) {
 
 // --- The scene -------------------------------------------------------------------------------------
 
-PhysicsScene* PhysicsScene::Find(World& world) {
-  PhysicsScene* s = gScene.get();
-  return s && &s->object().world() == &world ? s : nullptr;
+PhysicsScene* PhysicsScene::Find(const World& world) {
+  return world.FindService<PhysicsScene>();
 }
 
 PhysicsScene& PhysicsScene::Of(World& world) {
-  if (PhysicsScene* s = Find(world)) return *s;
-  Object& host = world.CreateObject("PhysicsScene");
-  world.DontDestroyOnLoad(host);
-  PhysicsScene& scene = host.AddComponent<PhysicsScene>();
-  gScene = Ref<PhysicsScene>(scene);
-  return scene;
+  return world.Service<PhysicsScene>();
 }
 
 PhysicsScene& PhysicsScene::Current() {
   return Of(World::Current());
 }
 
-void PhysicsScene::OnCreate() {
-  physics_ = std::make_unique<PhysicsWorld>();
-  hook_ = object().world().AddPhaseHook(
+PhysicsScene::PhysicsScene(World& world) : world_(world), physics_(std::make_unique<PhysicsWorld>()) {
+  hook_ = world_.AddPhaseHook(
       FramePhase::Physics, [this](float) { Step(); }, PhaseOrder::kColliders);
 }
 
-void PhysicsScene::OnDestroy() {
-  object().world().RemovePhaseHook(hook_);
-  // Colliders still alive forget their ids: the world they lived in goes with this component.
+PhysicsScene::~PhysicsScene() {
+  world_.RemovePhaseHook(hook_);
+  // Colliders still alive forget their ids: the world they lived in goes with this scene.
   for (auto& ref : colliders_)
     if (Collider* c = ref.get()) c->id_ = {}, c->user_ = 0;
-  if (gScene.get() == this) gScene.Reset();
 }
 
 std::uint64_t PhysicsScene::Register(Collider& c) {
@@ -241,6 +231,10 @@ Object* PhysicsHit::object() const {
 }
 
 namespace Physics {
+LayerMaskBits DefaultRaycastLayers() {
+  return ~Layers::Bit(Layers::NameToLayer("Ignore Raycast"));
+}
+
 bool Raycast(glm::vec3 origin, glm::vec3 direction, PhysicsHit& out, float maxDistance, LayerMaskBits mask) {
   return PhysicsScene::Current().Raycast(origin, direction, maxDistance, mask, out);
 }

@@ -113,12 +113,17 @@ struct PhysicsHit {
   Object* object() const;
 };
 
-// The collision world of the current World (made on first use, on a hidden object that survives
-// scene loads). Its Physics phase syncs moving colliders and reports triggers.
-class PhysicsScene : public Component {
+// The collision world of one World: a service of the world, made on first use and destroyed with it.
+// Its Physics phase syncs moving colliders and reports triggers.
+class PhysicsScene {
  public:
+  explicit PhysicsScene(World& world);
+  ~PhysicsScene();
+  PhysicsScene(const PhysicsScene&) = delete;
+  PhysicsScene& operator=(const PhysicsScene&) = delete;
+
   static PhysicsScene& Of(World& world);
-  static PhysicsScene* Find(World& world);  // without making one
+  static PhysicsScene* Find(const World& world);  // without making one
   static PhysicsScene& Current();
   PhysicsWorld& physics() { return *physics_; }
 
@@ -131,16 +136,13 @@ class PhysicsScene : public Component {
   // Syncs every collider now (the Physics phase does this each frame).
   void Step();
 
- protected:
-  void OnCreate() override;
-  void OnDestroy() override;
-
  private:
   friend class Collider;
   std::uint64_t Register(Collider& c);
   void Unregister(std::uint64_t user);
   bool Fill(const RaycastHit& hit, PhysicsHit& out) const;
 
+  World& world_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::vector<Ref<Collider>> colliders_;  // indexed by user value - 1
   std::vector<std::uint64_t> freeUsers_;
@@ -151,11 +153,12 @@ class PhysicsScene : public Component {
 
 // Shorthands on the current world's collision scene.
 namespace Physics {
-inline constexpr LayerMaskBits kDefaultRaycastLayers = ~(1u << 2);  // all but "Ignore Raycast"
+// Every layer but the one named "Ignore Raycast" (every layer when no layer has that name).
+LayerMaskBits DefaultRaycastLayers();
 bool Raycast(glm::vec3 origin, glm::vec3 direction, PhysicsHit& out, float maxDistance = 1e9f,
-             LayerMaskBits mask = kDefaultRaycastLayers);
-bool Linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& out, LayerMaskBits mask = kDefaultRaycastLayers);
-bool Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask = kDefaultRaycastLayers);
+             LayerMaskBits mask = DefaultRaycastLayers());
+bool Linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& out, LayerMaskBits mask = DefaultRaycastLayers());
+bool Linecast(glm::vec3 from, glm::vec3 to, LayerMaskBits mask = DefaultRaycastLayers());
 }  // namespace Physics
 
 }  // namespace engine

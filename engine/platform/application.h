@@ -1,7 +1,7 @@
 #pragma once
 // The application's view of the platform: the per-user data folder, the application identifier,
 // the system language and opening an address with the system's handler. Window, focus and quit
-// notifications live with the client, not here.
+// notifications live with the client, not here. Process-wide: one application per process.
 #include <filesystem>
 #include <functional>
 #include <string>

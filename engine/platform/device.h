@@ -1,6 +1,6 @@
 #pragma once
 // The device: its default vibration. The desktop client installs a vibrator (gamepad rumble) where
-// it has one; without one a vibration request does nothing.
+// it has one; without one a vibration request does nothing. Process-wide: one device per process.
 #include <functional>
 
 namespace engine {

@@ -2,6 +2,7 @@
 // The engine's stored settings: int, float and string values by key in settings.db of the data
 // folder. Reads come from memory; every write is committed before it returns. Before Open (and after
 // Close) an in-memory store serves, so code that runs early reads defaults instead of failing.
+// Process-wide: one settings store per data folder, shared by every world.
 #include <filesystem>
 #include <string>
 #include <string_view>

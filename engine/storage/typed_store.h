@@ -4,6 +4,7 @@
 // authentication tag over its key, its value and the store's generation, keyed by a secret kept in
 // protected.key, so edits made outside the game and rows copied back from an older copy read as
 // absent. Durable per write; damaged files are replaced as the settings store does.
+// Process-wide: one store of each kind, shared by every world.
 #include "engine/storage/cached_store.h"
 #include "engine/storage/protected_key.h"
 

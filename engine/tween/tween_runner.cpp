@@ -41,18 +41,27 @@ struct TweenRunner::Tween {
 TweenRunner::TweenRunner() = default;
 TweenRunner::~TweenRunner() = default;
 
+namespace {
+// The world's service that knows its runner. The runner itself stays a component on its own object,
+// so that it advances among the every-frame callbacks, in the place it was enabled.
+struct RunnerOfWorld {
+  explicit RunnerOfWorld(World&) {}
+  Ref<TweenRunner> runner;
+};
+}  // namespace
+
 TweenRunner& TweenRunner::Of(World& world) {
-  static Ref<TweenRunner> cached;
-  if (TweenRunner* r = cached.get(); r && &r->world() == &world) return *r;
+  RunnerOfWorld& slot = world.Service<RunnerOfWorld>();
+  if (TweenRunner* r = slot.runner.get()) return *r;
   if (Object* existing = world.Find(kRunnerObjectName))
     if (auto* r = existing->GetComponent<TweenRunner>()) {
-      cached = Ref<TweenRunner>(*r);
+      slot.runner = Ref<TweenRunner>(*r);
       return *r;
     }
   Object& holder = world.CreateObject(kRunnerObjectName);
   world.DontDestroyOnLoad(holder);
   auto& runner = holder.AddComponent<TweenRunner>();
-  cached = Ref<TweenRunner>(runner);
+  slot.runner = Ref<TweenRunner>(runner);
   return runner;
 }
 

@@ -45,11 +45,13 @@ struct TweenDef {
   std::function<void()> onComplete{};  // once, after the last cycle; never for a tween that is killed
 };
 
-// Identifies one tween; stays safe to use after the tween ended.
+// Identifies one tween; stays safe to use after the tween ended. IsNull: never set; whether the
+// tween still plays is TweenRunner::IsPlaying.
 struct TweenId {
   std::uint32_t slot = 0xFFFFFFFFu;
   std::uint64_t serial = 0;
-  explicit operator bool() const { return serial != 0; }
+  bool IsNull() const { return serial == 0; }
+  explicit operator bool() const { return !IsNull(); }  // set, which is not the same as still playing
 };
 
 class TweenRunner final : public Component {

@@ -8,18 +8,23 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/interface_state.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
 namespace {
-std::vector<Canvas*>& Registry() {
-  static std::vector<Canvas*> canvases;  // main thread only; entries leave on disable
-  return canvases;
-}
-std::uint64_t gEnableSerial = 0;
-std::uint64_t gLayoutStamp = 0;
+const std::vector<Canvas*> kNoCanvases;
 }  // namespace
+
+InterfaceState& InterfaceState::Of(World& world) {
+  return world.Service<InterfaceState>();
+}
+
+InterfaceState* InterfaceState::Find(const World& world) {
+  return world.FindService<InterfaceState>();
+}
 
 float Canvas::ScaleFactorFor(glm::vec2 screenSize) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;
@@ -40,7 +45,7 @@ void Canvas::Layout(glm::vec2 screenSize) {
   }
   scale_ = ScaleFactorFor(screenSize);
   rect_ = Rect{{0.f, 0.f}, screenSize / scale_};
-  stamp_ = ++gLayoutStamp;
+  stamp_ = ++InterfaceState::Of(world()).layoutStamp;
   glm::mat3 toScreen(1.f);
   toScreen[0][0] = scale_;
   toScreen[1][1] = scale_;
@@ -73,17 +78,24 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::OnEnable() {
-  enableSerial_ = ++gEnableSerial;
-  Registry().push_back(this);
+  InterfaceState& state = InterfaceState::Of(world());
+  enableSerial_ = ++state.enableSerial;
+  state.canvases.push_back(this);
 }
 
 void Canvas::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (InterfaceState* state = InterfaceState::Find(world())) std::erase(state->canvases, this);
 }
 
 const std::vector<Canvas*>& Canvas::InDrawOrder() {
-  auto& r = Registry();
+  World* world = World::CurrentOrNull();
+  return world ? InDrawOrder(*world) : kNoCanvases;
+}
+
+const std::vector<Canvas*>& Canvas::InDrawOrder(const World& world) {
+  InterfaceState* state = InterfaceState::Find(world);
+  if (!state) return kNoCanvases;
+  auto& r = state->canvases;
   // Insertion sort: a handful of canvases, nearly always sorted already, and no allocation.
   auto before = [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder

@@ -42,8 +42,9 @@ class Canvas : public Component {
 
   // A canvas whose object is below another canvas belongs to that one and is laid out with it.
   bool isRootCanvas() const;
-  // Enabled root canvases of the world in draw order (sorting order, then enable order), sorted in
-  // place without allocating. Valid until a canvas is enabled or disabled.
+  // Enabled canvases of the world in draw order (sorting order, then enable order), sorted in place
+  // without allocating. Valid until a canvas is enabled or disabled. Without a world: the current one.
+  static const std::vector<Canvas*>& InDrawOrder(const World& world);
   static const std::vector<Canvas*>& InDrawOrder();
 
  protected:

@@ -1,6 +1,7 @@
 #pragma once
 // Immediate-mode labels for diagnostic overlays: code calls Label() each frame; the client draws the
 // list and clears it. Kept strings are reused, so a steady overlay allocates nothing once warm.
+// Process-wide: one overlay, drawn by the one client window.
 #include <span>
 #include <string>
 #include <string_view>

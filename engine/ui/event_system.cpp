@@ -5,13 +5,12 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/interface_state.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
 namespace {
-Ref<EventSystem> gCurrent;
-
 // The first object from `o` upwards with an enabled pointer receiver.
 Object* ReceiverFrom(Object* o) {
   for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr) {
@@ -25,23 +24,31 @@ Object* ReceiverFrom(Object* o) {
 }  // namespace
 
 EventSystem* EventSystem::current() {
-  return gCurrent.get();
+  World* world = World::CurrentOrNull();
+  return world ? current(*world) : nullptr;
+}
+
+EventSystem* EventSystem::current(const World& world) {
+  InterfaceState* state = InterfaceState::Find(world);
+  return state ? state->eventSystem.get() : nullptr;
 }
 
 void EventSystem::OnEnable() {
-  if (!gCurrent) gCurrent = Ref<EventSystem>(*this);
+  InterfaceState& state = InterfaceState::Of(world());
+  if (!state.eventSystem) state.eventSystem = Ref<EventSystem>(*this);
 }
 
 void EventSystem::OnDisable() {
-  if (gCurrent.get() == this) gCurrent.Reset();
+  if (InterfaceState* state = InterfaceState::Find(world()); state && state->eventSystem.get() == this)
+    state->eventSystem.Reset();
   hovered_.Reset();
   pressed_.Reset();
   held_ = false;
 }
 
 void EventSystem::LayoutAll() {
-  for (Canvas* canvas : Canvas::InDrawOrder())
-    if (&canvas->world() == &world() && canvas->isRootCanvas()) canvas->Layout(screenSize);
+  for (Canvas* canvas : Canvas::InDrawOrder(world()))
+    if (canvas->isRootCanvas()) canvas->Layout(screenSize);
 }
 
 Object* EventSystem::RaycastBelow(Transform& node, glm::vec2 screen) const {
@@ -61,10 +68,10 @@ Object* EventSystem::RaycastBelow(Transform& node, glm::vec2 screen) const {
 }
 
 Object* EventSystem::Raycast(glm::vec2 screen) const {
-  const auto& canvases = Canvas::InDrawOrder();
+  const auto& canvases = Canvas::InDrawOrder(world());
   for (std::size_t i = canvases.size(); i-- > 0;) {
     Canvas& canvas = *canvases[i];
-    if (&canvas.world() != &world() || !canvas.isRootCanvas()) continue;
+    if (!canvas.isRootCanvas()) continue;
     if (Object* hit = RaycastBelow(canvas.object().transform(), screen)) return hit;
   }
   return nullptr;

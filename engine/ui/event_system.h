@@ -27,7 +27,9 @@ class EventSystem : public Component {
  public:
   glm::vec2 screenSize{1280.f, 720.f};  // pixels
 
-  // The enabled event system (the first one enabled), or nullptr.
+  // The world's enabled event system (the first one enabled), or nullptr. Without a world: the
+  // current one's.
+  static EventSystem* current(const World& world);
   static EventSystem* current();
 
   // Lays out every enabled root canvas of this world for screenSize.

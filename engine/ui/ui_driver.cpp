@@ -43,7 +43,7 @@ const char* PressOutcomeName(PressOutcome outcome) {
 UiDriver::UiDriver(World& world) : world_(world) {}
 
 EventSystem& UiDriver::events() {
-  if (EventSystem* es = EventSystem::current(); es && &es->world() == &world_) return *es;
+  if (EventSystem* es = EventSystem::current(world_)) return *es;
   Object& holder = world_.CreateObject("EventSystem");
   return holder.AddComponent<EventSystem>();
 }
@@ -249,8 +249,8 @@ std::string UiDriver::Dump(bool withRects) {
   EventSystem& es = events();
   es.LayoutAll();
   std::string out;
-  for (Canvas* canvas : Canvas::InDrawOrder())
-    if (&canvas->world() == &world_ && canvas->isRootCanvas()) DumpTree(canvas->object(), withRects, out);
+  for (Canvas* canvas : Canvas::InDrawOrder(world_))
+    if (canvas->isRootCanvas()) DumpTree(canvas->object(), withRects, out);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "app/client/input_mapper.h"
 #include "app/client/pointer_mode.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "framework/input.h"
 #include "framework/pause.h"
 
@@ -73,6 +74,7 @@ struct MappingCase {
 
 class InputMapping : public ::testing::Test {
  protected:
+  engine::World world;  // owns the input frame
   void SetUp() override { Input::Reset(); }
   void TearDown() override { Input::Reset(); }
 };
@@ -326,6 +328,7 @@ TEST_F(InputMapping, ReleasingEverythingLetsGoOfKeysButtonsAndSticks) {
 
 class PointerModes : public ::testing::Test {
  protected:
+  engine::World world;  // owns the clock and the pause
   void SetUp() override { framework::TimePause::SetPaused(false); }
   void TearDown() override { framework::TimePause::SetPaused(false); }
   PointerMode mode;

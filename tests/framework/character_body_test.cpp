@@ -31,10 +31,7 @@ class BodyTest : public ::testing::Test {
     return o;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      world.Step(1.f / 60.f);
-      Input::EndFrame();
-    }
+    for (int i = 0; i < n; ++i) world.Step(1.f / 60.f);  // each step ends its input frame
   }
 };
 
@@ -99,8 +96,8 @@ TEST(BodyOnALift, StaysOnTopWhicheverMovesFirst) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Input::Reset();
     engine::World world;
+    Input::Reset();
     auto block = [&](std::string_view name, glm::vec3 centre, glm::vec3 size) -> Object& {
       Object& o = world.CreateObject(name);
       o.transform().SetPosition(centre);

@@ -38,8 +38,7 @@ class LookTest : public ::testing::Test {
   }
   void Drag(glm::vec2 pixels) {
     Input::AddLook(pixels);
-    world.Step(1.f / 60.f);
-    Input::EndFrame();
+    world.Step(1.f / 60.f);  // ends the input frame
   }
 };
 

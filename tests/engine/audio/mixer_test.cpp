@@ -240,7 +240,7 @@ TEST(Mixer, StealsTheOldestNonLoopingVoiceWhenFull) {
   const VoiceId oldest = mixer.Play({.clip = Constant(0.1f, 100)});
   const VoiceId newer = mixer.Play({.clip = Constant(0.1f, 100)});
   const VoiceId incoming = mixer.Play({.clip = Constant(0.1f, 100)});
-  EXPECT_TRUE(incoming.IsValid());
+  EXPECT_FALSE(incoming.IsNull());
   EXPECT_TRUE(mixer.IsPlaying(looping));
   EXPECT_FALSE(mixer.IsPlaying(oldest));
   EXPECT_TRUE(mixer.IsPlaying(newer));
@@ -256,7 +256,7 @@ TEST(Mixer, RefusesWhenEveryVoiceLoops) {
   Mixer mixer = MakeMixer(2);
   mixer.Play({.clip = Constant(0.1f, 100), .loop = true});
   mixer.Play({.clip = Constant(0.1f, 100), .loop = true});
-  EXPECT_FALSE(mixer.Play({.clip = MakeClip({0.1f}, kRate, "late")}).IsValid());
+  EXPECT_TRUE(mixer.Play({.clip = MakeClip({0.1f}, kRate, "late")}).IsNull());
   EXPECT_EQ(log.Count(LogLevel::Warning, "all 2 voices are looping"), 1);
   EXPECT_EQ(mixer.ActiveVoiceCount(), 2);
 }
@@ -264,8 +264,8 @@ TEST(Mixer, RefusesWhenEveryVoiceLoops) {
 TEST(Mixer, BadRequestsAreRefusedOrRepairedWithAWarning) {
   LogCapture log;
   Mixer mixer = MakeMixer();
-  EXPECT_FALSE(mixer.Play({}).IsValid());
-  EXPECT_FALSE(mixer.Play({.clip = MakeClip({}, kRate, "hollow")}).IsValid());
+  EXPECT_TRUE(mixer.Play({}).IsNull());
+  EXPECT_TRUE(mixer.Play({.clip = MakeClip({}, kRate, "hollow")}).IsNull());
   EXPECT_EQ(log.Count(LogLevel::Warning, "'hollow' is missing or empty"), 1);
   const VoiceId id = mixer.Play({.clip = MakeClip({0.5f, 0.5f}, kRate, "backwards"), .pitch = -2.0f});
   EXPECT_EQ(log.Count(LogLevel::Warning, "'backwards' asked for pitch -2; playing at pitch 1"), 1);

@@ -279,7 +279,7 @@ TEST_F(CrowdTest, AgentsNeedTheMeshAndAFreeSlot) {
   small.Remove(first);
   const AgentId reused = small.AddAgent({5, 0, -5});
   EXPECT_TRUE(reused);
-  EXPECT_FALSE(small.Contains(first)) << "the old id stays dead when its slot is reused";
+  EXPECT_FALSE(small.IsValid(first)) << "the old id stays dead when its slot is reused";
   EXPECT_FALSE(small.SetDestination(first, {0, 0, 5}));
   EXPECT_EQ(small.AgentCount(), 2);
 }

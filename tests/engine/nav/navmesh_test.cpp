@@ -222,7 +222,7 @@ TEST(NavMeshBuild, BadInputIsRefusedWithAReason) {
     LogCapture log;
     NavMesh mesh;
     EXPECT_FALSE(mesh.Build(c.vertices, c.indices, c.def));
-    EXPECT_FALSE(mesh.IsValid());
+    EXPECT_FALSE(mesh.HasMesh());
     EXPECT_EQ(log.Count(LogLevel::Warning, c.logged), 1);
   }
 }

@@ -512,7 +512,7 @@ TEST(HttpGet, CallbackRunsOnlyInDrainOnTheDrainingThread) {
     callbackThread = std::this_thread::get_id();
     received = response;
   });
-  ASSERT_TRUE(handle.IsValid());
+  ASSERT_FALSE(handle.IsNull());
   // Wait for the worker to post the answer, without draining: nothing may run yet.
   const auto deadline = Clock::now() + 5s;
   while (MainThreadQueue::Pending() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
@@ -632,7 +632,7 @@ TEST(LoopbackHttpServer, RestartsOnAFreePortAndSwapsHandlersWhileServing) {
 
 TEST(HttpRequestHandle, EmptyHandleDoesNothing) {
   HttpRequestHandle handle;
-  EXPECT_FALSE(handle.IsValid());
+  EXPECT_TRUE(handle.IsNull());
   EXPECT_FALSE(handle.Done());
   handle.Cancel();
   EXPECT_FALSE(handle);

@@ -92,7 +92,7 @@ TEST(PhysicsCasts, DisabledTriggersIgnoredAndRemovedCollidersAreSkipped) {
   EXPECT_EQ(hit.user, 200u) << "ignored collider was hit";
 
   row.world.Remove(row.near);
-  EXPECT_FALSE(row.world.Contains(row.near));
+  EXPECT_FALSE(row.world.IsValid(row.near));
   ASSERT_TRUE(row.world.Raycast({0, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit));
   EXPECT_EQ(hit.user, 200u) << "removed collider was hit";
 
@@ -163,9 +163,9 @@ TEST(PhysicsCasts, ShapesReportTheirSurfacesAndNormals) {
 TEST(PhysicsCasts, InvalidShapesAndLayersAreReported) {
   PhysicsWorld world;
   LogCapture log;
-  EXPECT_FALSE(world.AddCollider({.shape = ColliderShape::Box({1, 0, 1}), .user = 41}).IsValid());
-  EXPECT_FALSE(world.AddCollider({.shape = ColliderShape::Capsule(1, 1)}).IsValid());
-  EXPECT_FALSE(world.AddCollider({.shape = ColliderShape::Mesh({{0, 0, 0}}, {0, 0, 1})}).IsValid());
+  EXPECT_TRUE(world.AddCollider({.shape = ColliderShape::Box({1, 0, 1}), .user = 41}).IsNull());
+  EXPECT_TRUE(world.AddCollider({.shape = ColliderShape::Capsule(1, 1)}).IsNull());
+  EXPECT_TRUE(world.AddCollider({.shape = ColliderShape::Mesh({{0, 0, 0}}, {0, 0, 1})}).IsNull());
   EXPECT_EQ(log.Count(LogLevel::Warning, "not added"), 3);
   EXPECT_TRUE(log.Contains("user 41"));
   EXPECT_EQ(world.ColliderCount(), 0);
@@ -187,7 +187,7 @@ TEST(PhysicsCasts, StaleIdsDoNothing) {
   world.SetPose(first, {0, 100, 0}, glm::quat(1, 0, 0, 0));
   world.SetEnabled(first, false);
   world.Remove(first);
-  EXPECT_TRUE(world.Contains(second));
+  EXPECT_TRUE(world.IsValid(second));
   RaycastHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, kAllLayers, hit));
   EXPECT_EQ(hit.collider, second);

@@ -72,6 +72,31 @@ TEST_F(SceneColliderTest, DisabledCollidersInactiveObjectsAndTriggersAreNotHit) 
   EXPECT_EQ(hit.object()->name(), "b");
 }
 
+TEST_F(SceneColliderTest, DefaultCastsSkipTheLayerNamedIgnoreRaycastWhereverTheGameNamesIt) {
+  struct Case {
+    const char* what;
+    int ignoreLayer;  // where "Ignore Raycast" is named; -1: nowhere
+    const char* hit;  // the nearest wall the default mask sees
+  };
+  const Case cases[] = {
+      {"the engine's own naming, layer 2", 2, "on-9"},
+      {"named on layer 9 instead", 9, "on-2"},
+      {"not named at all: every layer", -1, "on-2"},
+  };
+  Wall("on-2", {2, 0, 0}, 2);
+  Wall("on-9", {3, 0, 0}, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layers::Define(2, c.ignoreLayer == 2 ? "Ignore Raycast" : "");
+    Layers::Define(9, c.ignoreLayer == 9 ? "Ignore Raycast" : "");
+    PhysicsHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.object()->name(), c.hit);
+  }
+  Layers::Define(2, "Ignore Raycast");  // layer names are process-wide: put them back
+  Layers::Define(9, "");
+}
+
 TEST_F(SceneColliderTest, CollidersFollowTheirObjectsEachFrame) {
   Object& door = Wall("door", {5, 0, 0});
   PhysicsHit hit;
