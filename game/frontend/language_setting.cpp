@@ -19,9 +19,9 @@ void Paint(const LanguageSetting::ButtonRef& button, const glm::vec4& color) {
 
 LanguageSetting::ButtonRef* LanguageSetting::ButtonOf(Languages language) {
   std::array<ButtonRef*, kLanguageCount> buttons{
-      &englishBtn,  &russianBtn,    &spanishBtn,    &turkishBtn,  &arabicBtn,      &frenchBtn,
-      &indonesianBtn, &ukrainianBtn, &vietnameseBtn, &thailandBtn, &portugueseBtn, &japaneseBtn,
-      &koreanBtn,   &chineseSimBtn, &chineseTraBtn, &persianBtn,  &uzbekBtn,       &germanBtn};
+      &englishBtn,    &russianBtn,    &spanishBtn,    &turkishBtn,  &arabicBtn,     &frenchBtn,
+      &indonesianBtn, &ukrainianBtn,  &vietnameseBtn, &thailandBtn, &portugueseBtn, &japaneseBtn,
+      &koreanBtn,     &chineseSimBtn, &chineseTraBtn, &persianBtn,  &uzbekBtn,      &germanBtn};
   int value = int(language);
   return value >= 0 && value < kLanguageCount ? buttons[std::size_t(value)] : nullptr;
 }
@@ -56,8 +56,9 @@ void LanguageSetting::OnCreate() {
   for (const Wiring& wiring : wirings) {
     ButtonRef& button = *ButtonOf(wiring.language);
     if (!button) {
-      engine::Log::Warningf("language panel {}: the {} button is not set; that language cannot be chosen here",
-                            object().name(), LanguageName(wiring.language));
+      engine::Log::Warningf(
+          "language panel {}: the {} button is not set; that language cannot be chosen here", object().name(),
+          LanguageName(wiring.language));
       continue;
     }
     button->onClick.Add([self, handler = wiring.handler] {

@@ -20,8 +20,8 @@ class LanguageSetting : public engine::Component {
   glm::vec4 selectedColor{1.f, 0.78f, 0.2f, 1.f};  // scene setting
   glm::vec4 defaultColor{1.f, 1.f, 1.f, 1.f};      // scene setting
   ButtonRef englishBtn, russianBtn, spanishBtn, turkishBtn, arabicBtn, frenchBtn, indonesianBtn, ukrainianBtn,
-      vietnameseBtn, thailandBtn, portugueseBtn, japaneseBtn, koreanBtn, chineseSimBtn, chineseTraBtn, persianBtn,
-      uzbekBtn, germanBtn;
+      vietnameseBtn, thailandBtn, portugueseBtn, japaneseBtn, koreanBtn, chineseSimBtn, chineseTraBtn,
+      persianBtn, uzbekBtn, germanBtn;
 
   void OnClickEnglishBtn() { Choose(Languages::English); }
   void OnClickRussianBtn() { Choose(Languages::Russian); }

@@ -1,9 +1,9 @@
 #include "game/frontend/my_language.h"
 
 #include "engine/core/object.h"
+#include "game/frontend/text_keys.h"
 #include "game/services/orva.h"
 #include "game/services/remove_ads_ui.h"
-#include "game/frontend/text_keys.h"
 #include "sdk/localization/localization.h"
 
 namespace game {

@@ -16,8 +16,8 @@ bool IsSafeResourceName(std::string_view resource) {
   if (resource.empty() || resource.front() == '/' || resource.back() == '/') return false;
   if (resource.find("//") != std::string_view::npos) return false;
   return std::all_of(resource.begin(), resource.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '/';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '/';
   });
 }
 
@@ -38,8 +38,9 @@ std::optional<std::string> CsvLocalization::ReadFile(std::string_view resource,
     return std::nullopt;
   }
   if (size > def_.maxFileBytes) {
-    engine::Log::Errorf("localisation table {}: {} is {} bytes, over the cap of {}; the texts in force are kept",
-                        resource, file.string(), size, def_.maxFileBytes);
+    engine::Log::Errorf(
+        "localisation table {}: {} is {} bytes, over the cap of {}; the texts in force are kept", resource,
+        file.string(), size, def_.maxFileBytes);
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
@@ -55,9 +56,10 @@ std::optional<std::string> CsvLocalization::ReadFile(std::string_view resource,
 bool CsvLocalization::LoadTable(std::string_view resource) {
   auto file = ResourceFile(resource);
   if (file.empty()) {
-    engine::Log::Errorf("localisation table \"{}\": not a resource name (letters, digits, _, - and /); the texts "
-                        "in force are kept",
-                        resource);
+    engine::Log::Errorf(
+        "localisation table \"{}\": not a resource name (letters, digits, _, - and /); the texts "
+        "in force are kept",
+        resource);
     return table_.has_value();
   }
   auto text = ReadFile(resource, file);

@@ -10,9 +10,10 @@ namespace sdk::localization {
 inline constexpr std::string_view kEnglish = "English";
 
 inline constexpr std::array<std::string_view, 18> kLanguageNames{
-    "English",    "Russian", "Spanish",  "Turkish", "Arabic",           "French",
-    "Indonesian", "Ukrainian", "Vietnamese", "Thai", "Portuguese",      "Japanese",
-    "Korean",     "ChineseSimplified", "ChineseTraditional", "Persian", "Uzbek", "German"};
+    "English",    "Russian",    "Spanish",   "Turkish",           "Arabic",
+    "French",     "Indonesian", "Ukrainian", "Vietnamese",        "Thai",
+    "Portuguese", "Japanese",   "Korean",    "ChineseSimplified", "ChineseTraditional",
+    "Persian",    "Uzbek",      "German"};
 
 // The position of `name` in kLanguageNames (exact, case-sensitive), or nothing.
 constexpr std::optional<int> LanguageIndex(std::string_view name) {

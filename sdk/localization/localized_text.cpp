@@ -22,7 +22,8 @@ void LocalizedText::OnEnable() {
 }
 
 void LocalizedText::OnDisable() {
-  if (Localization* service = listeningTo_.get()) service->OnLanguageChanged.Remove<&LocalizedText::Refresh>(*this);
+  if (Localization* service = listeningTo_.get())
+    service->OnLanguageChanged.Remove<&LocalizedText::Refresh>(*this);
   listeningTo_ = nullptr;
 }
 

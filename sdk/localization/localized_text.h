@@ -20,8 +20,8 @@ namespace sdk::localization {
 
 class LocalizedText : public engine::Component {
  public:
-  std::string key;                      // scene setting: the text shown
-  std::vector<std::string> arguments;   // filled into "{0}", "{1}" ...
+  std::string key;                       // scene setting: the text shown
+  std::vector<std::string> arguments;    // filled into "{0}", "{1}" ...
   engine::Ref<engine::ui::Text> target;  // unset: the Text on this object
 
   // Shows `newKey` with these arguments now and after every language change.

@@ -23,7 +23,8 @@ std::optional<Header> ReadHeader(const CsvRecord& record, std::vector<TableProbl
     const std::string& name = record.fields[field];
     auto language = LanguageIndex(name);
     if (!language) {
-      problems.push_back({record.line, fmt::format("column {} \"{}\" is not a language; ignored", field + 1, name)});
+      problems.push_back(
+          {record.line, fmt::format("column {} \"{}\" is not a language; ignored", field + 1, name)});
     } else if (header.columnOf[std::size_t(*language)] >= 0) {
       problems.push_back({record.line, fmt::format("column {} repeats {}; ignored", field + 1, name)});
       language.reset();
@@ -33,13 +34,14 @@ std::optional<Header> ReadHeader(const CsvRecord& record, std::vector<TableProbl
     header.languageOfField.push_back(language.value_or(-1));
   }
   if (header.columnOf[kEnglishIndex] < 0) {
-    problems.push_back({record.line, "the header has no English column, which every text falls back to; no table",
-                        true});
+    problems.push_back(
+        {record.line, "the header has no English column, which every text falls back to; no table", true});
     return std::nullopt;
   }
   for (std::size_t language = 0; language < kLanguageNames.size(); ++language) {
     if (header.columnOf[language] < 0) {
-      problems.push_back({0, fmt::format("no {} column; its texts fall back to English", kLanguageNames[language])});
+      problems.push_back(
+          {0, fmt::format("no {} column; its texts fall back to English", kLanguageNames[language])});
     }
   }
   return header;
@@ -80,8 +82,8 @@ std::optional<TextTable> TextTable::Parse(std::string_view csv, std::vector<Tabl
       continue;
     }
     if (auto seen = lineOfKey.find(key); seen != lineOfKey.end()) {
-      problems.push_back(
-          {record.line, fmt::format("key \"{}\" is already defined on line {}; row skipped", key, seen->second)});
+      problems.push_back({record.line, fmt::format("key \"{}\" is already defined on line {}; row skipped",
+                                                   key, seen->second)});
       continue;
     }
     std::vector<std::string> cells(kLanguageNames.size());

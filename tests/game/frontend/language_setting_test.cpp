@@ -27,7 +27,8 @@ class LanguageSettingTest : public FrontendTest {
     panel.defaultColor = kDefault;
     for (int value = 0; value < kLanguageCount; ++value) {
       if (missing && int(*missing) == value) continue;
-      engine::Object& button = world->CreateObject(std::string(LanguageName(Languages(value))), &object.transform());
+      engine::Object& button =
+          world->CreateObject(std::string(LanguageName(Languages(value))), &object.transform());
       button.AddComponent<engine::ui::Image>();
       *panel.ButtonOf(Languages(value)) = button.AddComponent<engine::ui::Button>();
     }
@@ -107,7 +108,8 @@ TEST_F(LanguageSettingTest, AMissingButtonIsLoggedAndTheOthersStillWork) {
   engine::LogCapture log;
   LanguageSetting& panel = BuildPanel(Languages::Thai);
   Open(panel);  // the panel is created, and wires its buttons, when first shown
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "language panel LanguagePanel: the Thai button is not set"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "language panel LanguagePanel: the Thai button is not set"),
+            1);
   Press(panel, Languages::Persian);
   EXPECT_EQ(Current(), "Persian");
   EXPECT_EQ(Highlighted(panel), std::vector<Languages>{Languages::Persian});

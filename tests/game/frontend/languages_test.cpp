@@ -17,20 +17,32 @@ TEST(LanguageChoice, TheSystemLanguageGivesTheStartUpLanguage) {
     Languages expected;
   };
   const Case cases[] = {
-      {"en_US.UTF-8", Languages::English},      {"ru_RU.UTF-8", Languages::Russian},
-      {"es_MX", Languages::Spanish},            {"tr_TR", Languages::Turkish},
-      {"ar_EG.UTF-8", Languages::Arabic},       {"fr_CA", Languages::French},
-      {"id_ID", Languages::Indonesian},         {"in_ID", Languages::Indonesian},
-      {"uk_UA", Languages::Ukrainian},          {"vi_VN", Languages::Vietnamese},
-      {"th_TH", Languages::Thai},               {"pt_BR.UTF-8", Languages::Portuguese},
-      {"ja_JP", Languages::Japanese},           {"ko_KR", Languages::Korean},
-      {"zh_CN.UTF-8", Languages::ChineseSimplified}, {"zh_TW", Languages::ChineseTraditional},
-      {"zh_HK", Languages::ChineseTraditional}, {"de_AT", Languages::German},
+      {"en_US.UTF-8", Languages::English},
+      {"ru_RU.UTF-8", Languages::Russian},
+      {"es_MX", Languages::Spanish},
+      {"tr_TR", Languages::Turkish},
+      {"ar_EG.UTF-8", Languages::Arabic},
+      {"fr_CA", Languages::French},
+      {"id_ID", Languages::Indonesian},
+      {"in_ID", Languages::Indonesian},
+      {"uk_UA", Languages::Ukrainian},
+      {"vi_VN", Languages::Vietnamese},
+      {"th_TH", Languages::Thai},
+      {"pt_BR.UTF-8", Languages::Portuguese},
+      {"ja_JP", Languages::Japanese},
+      {"ko_KR", Languages::Korean},
+      {"zh_CN.UTF-8", Languages::ChineseSimplified},
+      {"zh_TW", Languages::ChineseTraditional},
+      {"zh_HK", Languages::ChineseTraditional},
+      {"de_AT", Languages::German},
       // Persian and Uzbek are chosen on the panel only.
-      {"fa_IR", Languages::English},            {"uz_UZ", Languages::English},
+      {"fa_IR", Languages::English},
+      {"uz_UZ", Languages::English},
       // Languages the game has no texts for, and no language at all.
-      {"it_IT", Languages::English},            {"pl_PL", Languages::English},
-      {"C", Languages::English},                {"", Languages::English},
+      {"it_IT", Languages::English},
+      {"pl_PL", Languages::English},
+      {"C", Languages::English},
+      {"", Languages::English},
   };
   for (const Case& c : cases) {
     std::string system = engine::Application::LanguageFromLocale(c.locale);

@@ -63,7 +63,8 @@ TEST_F(LocalizationTable, EveryRowHasAllEighteenLanguages) {
       std::string_view cell = table_->Cell(key, language);
       EXPECT_FALSE(cell.empty()) << key << " has no " << language << " text";
       EXPECT_EQ(cell.find('\n'), std::string_view::npos) << key << " / " << language;
-      EXPECT_FALSE(!cell.empty() && cell.front() == ' ') << key << " / " << language << " starts with a space";
+      EXPECT_FALSE(!cell.empty() && cell.front() == ' ')
+          << key << " / " << language << " starts with a space";
     }
   }
 }
@@ -73,7 +74,8 @@ TEST_F(LocalizationTable, TranslationsKeepTheEnglishPlaceholders) {
   for (const std::string& key : table_->keys()) {
     auto english = sdk::localization::Placeholders(table_->Cell(key, "English"));
     for (std::string_view language : kLanguageNames) {
-      EXPECT_EQ(sdk::localization::Placeholders(table_->Cell(key, language)), english) << key << " / " << language;
+      EXPECT_EQ(sdk::localization::Placeholders(table_->Cell(key, language)), english)
+          << key << " / " << language;
     }
   }
 }
@@ -100,7 +102,8 @@ TEST_F(LocalizationTable, TheSystemsFixedTextsAreTheEnglishColumn) {
       {TextKeys::kCemetery, "Cemetery"},
   };
   for (const Fixed& f : fixed) EXPECT_EQ(table_->Cell(f.key, "English"), f.english) << f.key;
-  EXPECT_EQ(sdk::localization::FormatText(table_->Cell(TextKeys::kPassLevel, "English"), std::vector<std::string>{"3"}),
+  EXPECT_EQ(sdk::localization::FormatText(table_->Cell(TextKeys::kPassLevel, "English"),
+                                          std::vector<std::string>{"3"}),
             "PASS LEVEL (3/12) !");
 }
 
@@ -111,7 +114,8 @@ TEST_F(LocalizationTable, HasARowForEveryKeyOfTheGameAndNoOther) {
     known.insert(std::string(TextKeys::kLanguageNamePrefix) + std::string(language));
   }
   for (const std::string& key : known) EXPECT_TRUE(table_->Has(key)) << key;
-  for (const std::string& key : table_->keys()) EXPECT_TRUE(known.contains(key)) << key << " is not in TextKeys";
+  for (const std::string& key : table_->keys())
+    EXPECT_TRUE(known.contains(key)) << key << " is not in TextKeys";
 }
 
 TEST_F(LocalizationTable, EveryKeyNamedInTheSourcesHasARow) {
@@ -138,15 +142,15 @@ TEST_F(LocalizationTable, ButtonTextsAreShort) {
   ASSERT_TRUE(table_);
   constexpr std::size_t kMaxButtonCodePoints = 28;
   std::vector<std::string_view> buttons = {
-      TextKeys::kExit,        TextKeys::kBack,        TextKeys::kClose,        TextKeys::kOk,
-      TextKeys::kYes,         TextKeys::kNo,          TextKeys::kShare,        TextKeys::kRate,
-      TextKeys::kPlay,        TextKeys::kRemoveAds,   TextKeys::kPrivacy,      TextKeys::kTerms,
-      TextKeys::kAchievements, TextKeys::kLeaderboard, TextKeys::kMazeWall,    TextKeys::kBridge,
-      TextKeys::kCenter,      TextKeys::kCemetery,    TextKeys::kHudReload,    TextKeys::kHudNextWeapon,
-      TextKeys::kHudAddAmmo,  TextKeys::kScopeShoot,  TextKeys::kResume,       TextKeys::kNextLevel,
-      TextKeys::kRevive,      TextKeys::kFree,        TextKeys::kGift,         TextKeys::kWatchVideo,
-      TextKeys::kWatch,       TextKeys::kAccept,      TextKeys::kReject,       TextKeys::kQuit,
-      TextKeys::kLater,       TextKeys::kAgeRating,   TextKeys::kMinutes,
+      TextKeys::kExit,         TextKeys::kBack,        TextKeys::kClose,     TextKeys::kOk,
+      TextKeys::kYes,          TextKeys::kNo,          TextKeys::kShare,     TextKeys::kRate,
+      TextKeys::kPlay,         TextKeys::kRemoveAds,   TextKeys::kPrivacy,   TextKeys::kTerms,
+      TextKeys::kAchievements, TextKeys::kLeaderboard, TextKeys::kMazeWall,  TextKeys::kBridge,
+      TextKeys::kCenter,       TextKeys::kCemetery,    TextKeys::kHudReload, TextKeys::kHudNextWeapon,
+      TextKeys::kHudAddAmmo,   TextKeys::kScopeShoot,  TextKeys::kResume,    TextKeys::kNextLevel,
+      TextKeys::kRevive,       TextKeys::kFree,        TextKeys::kGift,      TextKeys::kWatchVideo,
+      TextKeys::kWatch,        TextKeys::kAccept,      TextKeys::kReject,    TextKeys::kQuit,
+      TextKeys::kLater,        TextKeys::kAgeRating,   TextKeys::kMinutes,
   };
   for (std::string_view key : buttons) {
     for (std::string_view language : kLanguageNames) {

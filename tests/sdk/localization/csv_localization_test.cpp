@@ -37,7 +37,7 @@ TEST_F(CsvLocalizationTest, TextsFollowTheCurrentLanguage) {
   EXPECT_EQ(service.Text("Level.PassLevel", 3), "NIVEAU RÉUSSI (3/12) !");
   EXPECT_TRUE(service.SetLanguage("German"));
   EXPECT_EQ(service.Text("Level.PassLevel", 3), "PASS LEVEL (3/12) !");  // empty German cell
-  EXPECT_EQ(changes, 3);  // the load and both languages
+  EXPECT_EQ(changes, 3);                                                 // the load and both languages
 }
 
 TEST_F(CsvLocalizationTest, AnUnknownLanguageIsRefusedAndTheCurrentOneKept) {
@@ -49,7 +49,8 @@ TEST_F(CsvLocalizationTest, AnUnknownLanguageIsRefusedAndTheCurrentOneKept) {
   }
   EXPECT_EQ(service.CurrentLanguage(), "French");
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"Klingon\" is not a language of the table; French stays"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"Klingon\" is not a language of the table; French stays"),
+            1);
 }
 
 TEST_F(CsvLocalizationTest, ReadingTheSameTableAgainLeavesItInForce) {
@@ -86,7 +87,8 @@ TEST_F(CsvLocalizationTest, ATableThatCannotBeUsedKeepsTheTextsInForce) {
       {"missing file", "Missing", "", "cannot read"},
       {"no English column", "Localization", "Key,French\nHome.Play,JOUER\n", "unusable"},
       {"empty file", "Localization", "\xEF\xBB\xBF", "unusable"},
-      {"over the size cap", "Localization", std::string(kSmallHeader) + std::string(5u << 20, 'x'), "over the cap"},
+      {"over the size cap", "Localization", std::string(kSmallHeader) + std::string(5u << 20, 'x'),
+       "over the cap"},
       {"a name that leaves the folder", "../Localization", "", "not a resource name"},
       {"an absolute name", "/etc/passwd", "", "not a resource name"},
   };
@@ -113,7 +115,8 @@ TEST_F(CsvLocalizationTest, WithoutATableKeysShowThemselvesAndAreLoggedOnce) {
 TEST_F(CsvLocalizationTest, BadRowsAreLoggedWithTheResourceAndLine) {
   content.Write("Broken", std::string(kSmallHeader) + "A,a,b\nB,b,c,d\n");
   ASSERT_TRUE(service.LoadTable("Broken"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "localisation table Broken, line 2: 3 fields where the header has 4"),
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                      "localisation table Broken, line 2: 3 fields where the header has 4"),
             1);
   EXPECT_EQ(service.Get("B"), "b");
 }

@@ -29,7 +29,9 @@ TEST(CsvReader, ReadsWhatRfc4180Allows) {
       {"byte-order mark", "\xEF\xBB\xBFKey,English\n", {{"Key", "English"}}},
       {"quoted comma", "\"a,b\",c\n", {{"a,b", "c"}}},
       {"doubled quote", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
-      {"line break inside quotes", "\"two\nlines\",x\r\n\"crlf\r\ninside\",y", {{"two\nlines", "x"}, {"crlf\r\ninside", "y"}}},
+      {"line break inside quotes",
+       "\"two\nlines\",x\r\n\"crlf\r\ninside\",y",
+       {{"two\nlines", "x"}, {"crlf\r\ninside", "y"}}},
       {"empty fields", ",,\n\"\",x\n", {{"", "", ""}, {"", "x"}}},
       {"spaces are data", " a , b \n", {{" a ", " b "}}},
       {"blank lines skipped", "a\n\n\r\nb\n", {{"a"}, {"b"}}},
@@ -92,10 +94,10 @@ TEST(CsvReader, Utf8Validation) {
   const Case cases[] = {
       {"", true},
       {"ascii", true},
-      {"\xC3\xA9", true},          // é
-      {"\xE0\xA4\x85", true},      // Devanagari a
-      {"\xF0\x9F\x92\x80", true},  // U+1F480
-      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"\xC3\xA9", true},           // é
+      {"\xE0\xA4\x85", true},       // Devanagari a
+      {"\xF0\x9F\x92\x80", true},   // U+1F480
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xE0\x80\x80", false},      // overlong
       {"\xF0\x80\x80\x80", false},  // overlong

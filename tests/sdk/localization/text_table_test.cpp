@@ -24,8 +24,8 @@ TEST(TextTable, EmptyCellsFallBackToEnglishThenToTheKey) {
       problems);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->Text("Home.Play", "French"), "JOUER");
-  EXPECT_EQ(table->Text("Home.Play", "German"), "PLAY");   // empty cell
-  EXPECT_EQ(table->Text("Home.Play", "Thai"), "PLAY");     // no Thai column
+  EXPECT_EQ(table->Text("Home.Play", "German"), "PLAY");         // empty cell
+  EXPECT_EQ(table->Text("Home.Play", "Thai"), "PLAY");           // no Thai column
   EXPECT_EQ(table->Text("Home.Share", "French"), "Home.Share");  // no English either
   EXPECT_EQ(table->Text("Home.Share", "German"), "Teilen");
   EXPECT_EQ(table->Cell("Home.Play", "German"), "");
@@ -39,11 +39,11 @@ TEST(TextTable, BadRowsAreReportedWithTheirLineAndSkipped) {
   auto table = TextTable::Parse(
       "Key,English,French\n"
       "A,a,fa\n"
-      "B,b\n"               // too few fields
-      "C,c,fc,extra\n"      // too many
-      ",d,fd\n"             // no key
-      "A,again,encore\n"    // duplicate key
-      "E,\"open,fe\n"       // unterminated quote
+      "B,b\n"             // too few fields
+      "C,c,fc,extra\n"    // too many
+      ",d,fd\n"           // no key
+      "A,again,encore\n"  // duplicate key
+      "E,\"open,fe\n"     // unterminated quote
       "F,f,ff\n",
       problems);
   ASSERT_TRUE(table);
@@ -63,8 +63,9 @@ TEST(TextTable, HeaderColumnsAreLanguageNames) {
   auto table = TextTable::Parse("Key,English,Klingon,French,French\nA,a,k,f1,f2\n", problems);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->Text("A", "French"), "f1");
-  EXPECT_EQ(Problems(problems), (std::vector<std::string>{"1: column 3 \"Klingon\" is not a language; ignored",
-                                                          "1: column 5 repeats French; ignored"}));
+  EXPECT_EQ(Problems(problems),
+            (std::vector<std::string>{"1: column 3 \"Klingon\" is not a language; ignored",
+                                      "1: column 5 repeats French; ignored"}));
   int missingColumns = 0;
   for (const auto& p : problems) missingColumns += p.line == 0 && !p.fatal ? 1 : 0;
   EXPECT_EQ(missingColumns, 16);  // every language but English and French
