@@ -2,7 +2,8 @@
 // The localisation service the game talks to: it reads a table of texts by resource name, holds
 // the current language (one of language_names.h, English until set) and answers texts by key, with
 // numbered arguments filled in. Text components (localized_text.h) refresh on OnLanguageChanged.
-// One implementation is installed per run: the CSV table from the content folder (csv_localization.h).
+// One implementation is installed per process, like the current language it holds (it outlives
+// scene loads and worlds): the CSV table from the content folder (csv_localization.h).
 //
 // Threading: main thread only (the event's listeners are interface components).
 // Lifetime: the installed service lives until another is installed or the process ends; listeners
