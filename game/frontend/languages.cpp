@@ -1,0 +1,46 @@
+#include "game/frontend/languages.h"
+
+#include <array>
+
+#include "engine/platform/application.h"
+#include "sdk/localization/language_names.h"
+#include "sdk/localization/localization.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view kTable = "Localization";
+
+// The game's values are the positions of the localisation service's names.
+static_assert(sdk::localization::kLanguageNames.size() == kLanguageCount);
+static_assert(sdk::localization::kLanguageNames[int(Languages::ChineseSimplified)] == "ChineseSimplified");
+static_assert(sdk::localization::kLanguageNames[int(Languages::German)] == "German");
+
+bool IsPanelOnly(Languages language) {
+  return language == Languages::Persian || language == Languages::Uzbek;
+}
+
+}  // namespace
+
+std::string_view LanguageName(Languages language) {
+  int value = int(language);
+  if (value < 0 || value >= kLanguageCount) return {};
+  return sdk::localization::kLanguageNames[std::size_t(value)];
+}
+
+Languages LanguageFromSystem(std::string_view systemLanguage) {
+  auto index = sdk::localization::LanguageIndex(systemLanguage);
+  if (!index) return Languages::English;
+  auto language = Languages(*index);
+  return IsPanelOnly(language) ? Languages::English : language;
+}
+
+Languages ApplyStartUpLanguage() {
+  auto& localization = sdk::localization::Get();
+  localization.LoadTable(kTable);
+  Languages language = LanguageFromSystem(engine::Application::SystemLanguage());
+  localization.SetLanguage(LanguageName(language));
+  return language;
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/frontend/my_language.h"
+
+#include "engine/core/object.h"
+#include "game/frontend/text_keys.h"
+#include "game/services/orva.h"
+#include "game/services/remove_ads_ui.h"
+#include "sdk/localization/localization.h"
+
+namespace game {
+
+void MyLanguage::OnCreate() {
+  curLanguage = ApplyStartUpLanguage();
+  // The remove-ads screen asks for its texts by key; without a table it keeps its own English.
+  if (sdk::localization::Get().HasText(TextKeys::kTimeLeft)) {
+    RemoveAdsUI::SetLocalizer([](std::string_view key) { return sdk::localization::Get().Get(key); });
+  }
+}
+
+MyLanguage* HubLanguage() {
+  Orva* hub = Orva::Instance.get();
+  return hub ? hub->object().GetComponent<MyLanguage>() : nullptr;
+}
+
+}  // namespace game
