@@ -10,6 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
+#include "game/frontend/my_language.h"
 #include "game/scenes/game_resources.h"
 #include "game/services/ads.h"
 #include "game/services/orva.h"
@@ -77,7 +78,11 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
       *world_,
       game::OrvaDef{game::Channel::GooglePlay,
                     sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
-  if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
+  if (game::Orva* hub = game::Orva::Instance.get()) {
+    // The system language's choice is in force before any screen shows a text.
+    hub->object().AddComponent<game::MyLanguage>();
+    hub->ads()->InitServices();
+  }
 }
 
 Session::~Session() {

@@ -10,7 +10,10 @@
 #include "engine/platform/application.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
+#include "game/frontend/my_language.h"
+#include "game/frontend/text_keys.h"
 #include "game/state/xm_data.h"
+#include "sdk/localization/localization.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
@@ -65,6 +68,20 @@ TEST(Session, ValuesOfEveryStoreWrittenInOneSessionReadBackInTheNext) {
   EXPECT_EQ(engine::SaveFileStore::GetTimeSpan("DateTimeOffset"), -90s);
   EXPECT_EQ(engine::ProtectedStore::GetInt("RemoveAdsLevel", 1), 3);
   EXPECT_TRUE(engine::ProtectedStore::GetBool("VideoRemovedAds", false));
+}
+
+// The hub carries the language component, so the table is read and a language is in force before
+// the first screen shows a text.
+TEST(Session, TheHubPutsALanguageInForceFromTheStart) {
+  const SessionData data;
+  RunOptions options;
+  options.audio = false;
+  options.dataDir = data.Path();
+  Session session(options);
+  const game::MyLanguage* language = game::HubLanguage();
+  ASSERT_NE(language, nullptr);
+  EXPECT_EQ(sdk::localization::Get().CurrentLanguage(), game::LanguageName(language->curLanguage));
+  EXPECT_TRUE(sdk::localization::Get().HasText(game::TextKeys::kTimeLeft)) << "the shipped table is read";
 }
 
 }  // namespace
