@@ -24,6 +24,7 @@ void PlayerEvents::OnCreate() {
   if (!inventory) inventory = engine::Ref<PlayerInventory>(object().GetComponent<PlayerInventory>());
   if (!damageHandler)
     damageHandler = engine::Ref<PlayerDamageHandler>(object().GetComponent<PlayerDamageHandler>());
+  if (!reload.startTest) reload.startTest = NoReload;
   dead.started.Add<&PlayerEvents::OnDeadStarted>(*this);
 }
 

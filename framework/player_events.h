@@ -49,9 +49,10 @@ class PlayerEvents : public engine::Component {
   // the player is dead, or there is no other weapon.
   bool TryNextWeapon();
 
-  // Reloading: its start test belongs to the weapon handler; it stops when the rounds are in or the
-  // reload is interrupted.
+  // Reloading: its start test belongs to the weapon handler and refuses while there is none (no one
+  // would do the work); it stops when the rounds are in or the reload is interrupted.
   PlayerActivity reload;
+  static bool NoReload() { return false; }
   // Being dead: started by the damage handler at death (which also disables the inventory), stopped
   // by the game's revival.
   PlayerActivity dead;

@@ -46,7 +46,7 @@ void WeaponHandler::OnDisable() {
   if (PlayerInventory* inv = inventory.get())
     inv->selectionChanged.Remove<&WeaponHandler::ShowSelected>(*this);
   if (PlayerEvents* hub = events.get()) {
-    hub->reload.startTest = nullptr;
+    hub->reload.startTest = PlayerEvents::NoReload;
     hub->reload.started.Remove<&WeaponHandler::BeginReload>(*this);
     hub->reload.stopped.Remove<&WeaponHandler::OnReloadStopped>(*this);
   }
@@ -105,7 +105,10 @@ bool WeaponHandler::TryStartReload() {
 void WeaponHandler::BeginReload() {
   Weapon* weapon = current_.get();
   WeaponReloader* reloader = weapon ? weapon->object().GetComponent<WeaponReloader>() : nullptr;
-  if (!reloader) return;
+  if (!reloader) {  // nothing to reload with: the activity must not stay on
+    if (PlayerEvents* hub = events.get()) hub->reload.Stop();
+    return;
+  }
   reloader->reloadTime = weapon->def.reloadTime;
   reloading_ = engine::Ref<WeaponReloader>(*reloader);
   fireBlockedUntil_ = engine::Time::time() + double(firePauseAfterReload);

@@ -100,6 +100,14 @@ TEST_F(PlayerHealthTest, TheHubReportsNoWeaponAsZerosAndTheCurrentWeaponsRounds)
   EXPECT_EQ(hub.CurrentSpareAmmo(), 0);
   EXPECT_FALSE(hub.reload.TryStart());
   EXPECT_FALSE(hub.TryNextWeapon());
+  handler->SetEnabled(false);
+  Step();
+  inventory.GiveWeapon(rifle, 10, rifle.id);
+  inventory.AddAmmo("RifleAmmo", 10);
+  EXPECT_FALSE(hub.reload.TryStart()) << "without a weapon handler no one would reload";
+  handler->SetEnabled(true);
+  inventory.RemoveWeapon("Rifle", rifle.id);
+  inventory.TakeAmmo("RifleAmmo", 10);
   Arm(/*rifleSpare=*/45, /*pistolSpare=*/7);
   EXPECT_EQ(hub.CurrentWeapon(), rifle.id);
   EXPECT_EQ(hub.CurrentAmmo(), 30);

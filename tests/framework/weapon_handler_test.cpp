@@ -87,11 +87,22 @@ TEST_F(WeaponHandlerTest, ShowsOnlyTheSelectedGunAndShootsFromTheCamera) {
 
 TEST_F(WeaponHandlerTest, AutomaticFiresAtItsRateWhileHeldAndSingleShotOncePerPress) {
   Arm();
-  Hold(true);
-  Seconds(1.0f);  // 600 a minute: ten shots in a second, the first at once
-  Hold(false);
-  Step();
-  EXPECT_EQ(shots.size(), 10u);
+  // The first shot at once, then one each interval, even where it is not a whole number of frames.
+  struct Rate {
+    float perMinute;
+    std::size_t shotsInASecond;
+  };
+  for (Rate rate : {Rate{600, 10}, Rate{700, 12}, Rate{1100, 19}}) {
+    SCOPED_TRACE(rate.perMinute);
+    Gun(rifle).GetComponent<Weapon>()->def.fireRate = rate.perMinute;
+    inventory.Selected()->loaded = rifle.magazine;
+    shots.clear();
+    Hold(true);
+    Seconds(1.0f);
+    Hold(false);
+    Seconds(1.0f);
+    EXPECT_EQ(shots.size(), rate.shotsInASecond);
+  }
 
   shots.clear();
   ASSERT_TRUE(hub.TryNextWeapon());
