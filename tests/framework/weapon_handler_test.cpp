@@ -174,6 +174,10 @@ TEST_F(WeaponHandlerTest, AReloadIsRefusedWithAFullMagazineOrNoSpareRounds) {
 }
 
 TEST_F(WeaponHandlerTest, TheFirePauseCountsFromTheReloadsStart) {
+  // The game sets the pause to the reload clip's length, read from the gun's animator.
+  EXPECT_FLOAT_EQ(Gun(pistol).GetComponent<WeaponReloader>()->ReloadClipLength(), 0.8f);
+  engine::Object& bare = world.CreateObject("Bare", &arms.transform());
+  EXPECT_EQ(bare.AddComponent<WeaponReloader>().ReloadClipLength(), 0.f) << "no animator, no clip";
   handler->firePauseAfterReload = 1.5f;  // longer than the 1 s reload
   Arm();
   Click();
