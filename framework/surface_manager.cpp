@@ -16,15 +16,16 @@ const std::string* ImpactEvent::EffectFor(engine::Name surface) const {
 }
 
 void SurfaceManager::OnCreate() {
-  managers_.emplace_back(*this);
+  world().Service<SurfaceManagers>().managers.emplace_back(*this);
 }
 
 SurfaceManager* SurfaceManager::Current() {
-  std::erase_if(managers_, [](const engine::Ref<SurfaceManager>& m) { return !m; });
   if (!engine::World::HasCurrent()) return nullptr;
-  const engine::World& world = engine::World::Current();
-  for (const auto& ref : managers_)
-    if (&ref->world() == &world && ref->isActiveAndEnabled()) return ref.get();
+  SurfaceManagers* registry = engine::World::Current().FindService<SurfaceManagers>();
+  if (!registry) return nullptr;
+  std::erase_if(registry->managers, [](const engine::Ref<SurfaceManager>& m) { return !m; });
+  for (const auto& ref : registry->managers)
+    if (ref->isActiveAndEnabled()) return ref.get();
   return nullptr;
 }
 

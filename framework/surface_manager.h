@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/name.h"
+#include "engine/core/world.h"
 #include "engine/physics/scene_colliders.h"
 
 namespace framework {
@@ -57,9 +58,12 @@ class SurfaceManager : public engine::Component {
 
  protected:
   void OnCreate() override;
+};
 
- private:
-  static inline std::vector<engine::Ref<SurfaceManager>> managers_;
+// The surface managers of one world (a service of that world), in creation order.
+struct SurfaceManagers {
+  explicit SurfaceManagers(engine::World&) {}
+  std::vector<engine::Ref<SurfaceManager>> managers;
 };
 
 }  // namespace framework
