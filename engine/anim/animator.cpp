@@ -18,20 +18,6 @@ namespace engine::anim {
 
 namespace {
 
-std::string_view KindName(ParamKind kind) {
-  switch (kind) {
-    case ParamKind::Bool:
-      return "bool";
-    case ParamKind::Float:
-      return "float";
-    case ParamKind::Int:
-      return "int";
-    case ParamKind::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 std::string ParamLabel(int hash, std::string_view name) {
   if (!name.empty()) return fmt::format("parameter \"{}\"", name);
   return fmt::format("parameter hash {:#010x}", static_cast<std::uint32_t>(hash));
@@ -103,8 +89,9 @@ int Animator::Index(int hash, std::string_view name, ParamKind want, std::string
   const ParamKind kind = index >= 0 ? controller_->parameters()[std::size_t(index)].kind : want;
   if (index >= 0 && (kind == want || (orTrigger && kind == ParamKind::Trigger))) return index;
   if (!controller_->FirstWarningFor(hash)) return -1;
-  const std::string problem = index < 0 ? std::string("is not declared")
-                                        : fmt::format("is a {}, not a {}", KindName(kind), KindName(want));
+  const std::string problem =
+      index < 0 ? std::string("is not declared")
+                : fmt::format("is a {}, not a {}", ParamKindName(kind), ParamKindName(want));
   Log::Warningf("animator on '{}' (controller '{}'): {} of {}: it {}; ignored (said once per name)",
                 object().name(), controller_->name(), call, ParamLabel(hash, name), problem);
   return -1;

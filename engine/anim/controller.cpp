@@ -60,20 +60,6 @@ std::string Item(std::string_view list, std::size_t index) {
   return fmt::format("{}[{}]", list, index);
 }
 
-std::string_view KindName(ParamKind kind) {
-  switch (kind) {
-    case ParamKind::Bool:
-      return "bool";
-    case ParamKind::Float:
-      return "float";
-    case ParamKind::Int:
-      return "int";
-    case ParamKind::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 bool IsWhole(double v) {
   return std::isfinite(v) && v == std::floor(v) && v >= std::numeric_limits<int>::min() &&
          v <= std::numeric_limits<int>::max();
@@ -256,7 +242,7 @@ class ControllerBuilder {
     if (trigger != (def.test == ConditionTest::TriggerSet))
       Fail(field, trigger ? fmt::format("\"{}\" is a trigger; its only test is that it is set", p.name)
                           : fmt::format("\"{}\" is a {}; only a trigger is tested for being set", p.name,
-                                        KindName(p.kind)));
+                                        ParamKindName(p.kind)));
     if (p.kind == ParamKind::Bool && def.test != ConditionTest::Equals)
       Fail(field, fmt::format("\"{}\" is a bool; a bool is only tested for equality", p.name));
     if (p.kind == ParamKind::Bool && def.value != 0 && def.value != 1)
@@ -303,6 +289,20 @@ ControllerResult BuildController(const ControllerDef& def) {
   } catch (const DefError& error) {
     return {nullptr, fmt::format("{}: {}", error.field, error.problem)};
   }
+}
+
+std::string_view ParamKindName(ParamKind kind) {
+  switch (kind) {
+    case ParamKind::Bool:
+      return "bool";
+    case ParamKind::Float:
+      return "float";
+    case ParamKind::Int:
+      return "int";
+    case ParamKind::Trigger:
+      return "trigger";
+  }
+  return "?";
 }
 
 }  // namespace engine::anim

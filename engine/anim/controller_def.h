@@ -5,12 +5,15 @@
 // the immutable controller that every animator of a template shares.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace engine::anim {
 
 enum class ParamKind { Bool, Float, Int, Trigger };
+// The kind as the content files spell it ("bool", "float", "int", "trigger").
+std::string_view ParamKindName(ParamKind kind);
 
 struct ParamDef {
   std::string name;
