@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 
 namespace game {
 namespace {
@@ -726,15 +727,6 @@ void Validate(const ArenaLayout& layout, std::string_view fileStem) {
   CheckSpacing(layout);
 }
 
-std::string ParseErrorText(const json::parse_error& error, std::string_view text) {
-  const std::size_t byte = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-  const std::string_view before = text.substr(0, byte);
-  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
-  const std::size_t lineStart = before.rfind('\n');
-  const std::size_t column = lineStart == std::string_view::npos ? byte + 1 : byte - lineStart;
-  return fmt::format("not valid JSON at line {}, column {}", line, column);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Cover sight.
 
@@ -901,13 +893,12 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
 
 std::optional<ArenaLayout> ParseArenaLayout(std::string_view text, std::string_view fileName) {
   const std::string_view stem = fileName.substr(0, fileName.rfind('.'));
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
-    engine::Log::Errorf("arena {}: {}; arena not loaded", fileName, ParseErrorText(error, text));
+  engine::data::JsonParse parsed = engine::data::ParseJson(text);
+  if (!parsed) {
+    engine::Log::Errorf("arena {}: {}; arena not loaded", fileName, parsed.error);
     return std::nullopt;
   }
+  const json root = std::move(*parsed.document);
   try {
     ArenaLayout layout = ReadLayout(root);
     Validate(layout, stem);
