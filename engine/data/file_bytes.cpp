@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace engine::data {
 namespace {
@@ -61,7 +61,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes)
   while (done < result.bytes.size()) {
     const ssize_t got = ::read(file.Get(), result.bytes.data() + done, result.bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failed(FileStatus::Unreadable, fmt::format("cannot be read ({})", std::strerror(errno)));
+    if (got < 0)
+      return Failed(FileStatus::Unreadable, fmt::format("cannot be read ({})", std::strerror(errno)));
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }

@@ -26,8 +26,8 @@ bool Finite(std::span<const float> values) {
 
 // The tile's arrays as Detour lays them out after the header, each padded to 4 bytes.
 struct TileLayout {
-  std::size_t verts = 0, polys = 0, links = 0, detailMeshes = 0, detailVerts = 0, detailTris = 0,
-              bvTree = 0, offMeshCons = 0, end = 0;
+  std::size_t verts = 0, polys = 0, links = 0, detailMeshes = 0, detailVerts = 0, detailTris = 0, bvTree = 0,
+              offMeshCons = 0, end = 0;
 };
 
 std::size_t Align4(std::size_t size) {
@@ -59,11 +59,13 @@ T Element(std::span<const unsigned char> tile, std::size_t offset, std::size_t i
 
 std::string CheckHeader(const dtMeshHeader& h, std::size_t size) {
   if (h.magic != DT_NAVMESH_MAGIC) return "it is not Detour tile data";
-  if (h.version != DT_NAVMESH_VERSION) return fmt::format("tile data version {} is not {}", h.version, DT_NAVMESH_VERSION);
+  if (h.version != DT_NAVMESH_VERSION)
+    return fmt::format("tile data version {} is not {}", h.version, DT_NAVMESH_VERSION);
   const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
                         h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int count : counts) {
-    if (count < 0 || std::size_t(count) > size) return fmt::format("a count of {} does not fit {} bytes", count, size);
+    if (count < 0 || std::size_t(count) > size)
+      return fmt::format("a count of {} does not fit {} bytes", count, size);
   }
   // Detour threads its free list of links through the last one, so there must be one.
   if (h.polyCount < 1 || h.maxLinkCount < 1) return "it has no polygons or no links";
@@ -136,7 +138,8 @@ std::string CheckOffMeshConnections(std::span<const unsigned char> tile, const d
                                     const TileLayout& at) {
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const auto connection = Element<dtOffMeshConnection>(tile, at.offMeshCons, std::size_t(i));
-    if (connection.poly >= h.polyCount) return fmt::format("off-mesh connection {} names polygon {}", i, connection.poly);
+    if (connection.poly >= h.polyCount)
+      return fmt::format("off-mesh connection {} names polygon {}", i, connection.poly);
     const auto poly = Element<dtPoly>(tile, at.polys, connection.poly);
     if (poly.getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
       return fmt::format("off-mesh connection {} names ground polygon {}", i, connection.poly);
@@ -150,8 +153,10 @@ std::string CheckOffMeshConnections(std::span<const unsigned char> tile, const d
 
 std::string CheckNavMeshParams(const dtNavMeshParams& params, const NavMeshBuildDef& def) {
   if (!Finite(params.orig)) return "its origin is not finite";
-  if (params.maxTiles < 1 || params.maxTiles > kMaxTiles || params.maxPolys < 1 || params.maxPolys > kMaxPolys)
-    return fmt::format("{} tiles of {} polygons is not a mesh this engine builds", params.maxTiles, params.maxPolys);
+  if (params.maxTiles < 1 || params.maxTiles > kMaxTiles || params.maxPolys < 1 ||
+      params.maxPolys > kMaxPolys)
+    return fmt::format("{} tiles of {} polygons is not a mesh this engine builds", params.maxTiles,
+                       params.maxPolys);
   const float tileWidth = static_cast<float>(def.tileSize) * def.cellSize;
   if (params.tileWidth != tileWidth || params.tileHeight != tileWidth)
     return fmt::format("its tiles are {} x {} m, not {} m", params.tileWidth, params.tileHeight, tileWidth);
@@ -159,7 +164,8 @@ std::string CheckNavMeshParams(const dtNavMeshParams& params, const NavMeshBuild
 }
 
 std::string CheckNavTileData(std::span<const unsigned char> tile, const dtNavMeshParams& params) {
-  if (tile.size() < sizeof(dtMeshHeader)) return fmt::format("{} bytes cannot hold a tile header", tile.size());
+  if (tile.size() < sizeof(dtMeshHeader))
+    return fmt::format("{} bytes cannot hold a tile header", tile.size());
   dtMeshHeader header;
   std::memcpy(&header, tile.data(), sizeof header);
   if (std::string problem = CheckHeader(header, tile.size()); !problem.empty()) return problem;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 namespace engine::data {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 using nlohmann::json;
 
 std::string Nested(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
 }
 
 TEST(ParseJson, RefusesWithThePlaceAndTheReason) {
@@ -24,7 +25,9 @@ TEST(ParseJson, RefusesWithThePlaceAndTheReason) {
     std::string error;  // a part of the message
   };
   const Case cases[] = {
-      {"a number too large for a double", "{\n  \"x\": 1e400\n}", {},
+      {"a number too large for a double",
+       "{\n  \"x\": 1e400\n}",
+       {},
        "a number at line 2, column 8 is too large for a double"},
       {"a syntax error", "{\n  \"x\": 1,\n  oops\n}", {}, "not valid JSON at line 3, column 3"},
       {"cut short", "{\"x\": [1, 2", {}, "not valid JSON at line 1"},
@@ -55,10 +58,11 @@ TEST(ParseJson, ReadsWhatIsWithinTheLimits) {
 }
 
 TEST(JsonGetters, TakeOnlyNumbersInTheirRange) {
-  const json values = json::parse(R"([1e308, -3, 2.5, 18446744073709551615, 9223372036854775807, "7", true, null])");
+  const json values =
+      json::parse(R"([1e308, -3, 2.5, 18446744073709551615, 9223372036854775807, "7", true, null])");
   struct Case {
     std::size_t index;
-    std::optional<double> number;        // NumberIn(-1e9, 1e9)
+    std::optional<double> number;         // NumberIn(-1e9, 1e9)
     std::optional<std::int64_t> integer;  // IntegerIn(-10, INT64_MAX)
   };
   const Case cases[] = {

@@ -22,8 +22,9 @@ namespace {
 class NavCacheFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory = std::filesystem::temp_directory_path() /
-                ("ossuary-navfile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    directory =
+        std::filesystem::temp_directory_path() /
+        ("ossuary-navfile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     path = directory / "navmesh" / "Room.nav";
@@ -94,10 +95,12 @@ TEST_F(NavCacheFile, EditedTilesWithAMatchingChecksumAreRefusedBeforeDetourSeesT
   dtMeshHeader header;
   std::memcpy(&header, original.data() + kTileAt, sizeof header);
   ASSERT_GT(header.bvNodeCount, 0);
-  const std::size_t polys = kTileAt + Align4(sizeof(dtMeshHeader)) + Align4(12 * std::size_t(header.vertCount));
+  const std::size_t polys =
+      kTileAt + Align4(sizeof(dtMeshHeader)) + Align4(12 * std::size_t(header.vertCount));
   const std::size_t details = polys + Align4(sizeof(dtPoly) * std::size_t(header.polyCount)) +
                               Align4(sizeof(dtLink) * std::size_t(header.maxLinkCount));
-  const std::size_t detailTris = details + Align4(sizeof(dtPolyDetail) * std::size_t(header.detailMeshCount)) +
+  const std::size_t detailTris = details +
+                                 Align4(sizeof(dtPolyDetail) * std::size_t(header.detailMeshCount)) +
                                  Align4(12 * std::size_t(header.detailVertCount));
   const std::size_t tree = detailTris + Align4(4 * std::size_t(header.detailTriCount));
   const auto field = [](std::size_t offset) { return kTileAt + offset; };
@@ -108,23 +111,27 @@ TEST_F(NavCacheFile, EditedTilesWithAMatchingChecksumAreRefusedBeforeDetourSeesT
     const char* logged;
   };
   const Case cases[] = {
-      {"more polygons than bytes", [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, polyCount)), 40); },
-       "counts need"},
-      {"a negative vertex count", [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, vertCount)), -8); },
-       "count of -8"},
-      {"no links", [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, maxLinkCount)), 0); }, "no links"},
+      {"more polygons than bytes",
+       [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, polyCount)), 40); }, "counts need"},
+      {"a negative vertex count",
+       [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, vertCount)), -8); }, "count of -8"},
+      {"no links", [&](std::string& b) { Put(b, field(offsetof(dtMeshHeader, maxLinkCount)), 0); },
+       "no links"},
       {"a polygon vertex past the vertices",
-       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, verts), std::uint16_t{0xfff0}); }, "uses vertex"},
+       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, verts), std::uint16_t{0xfff0}); },
+       "uses vertex"},
       {"a neighbour past the polygons",
-       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, neis), std::uint16_t{0x7000}); }, "borders polygon"},
+       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, neis), std::uint16_t{0x7000}); },
+       "borders polygon"},
       {"nine vertices in a polygon",
-       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, vertCount), std::uint8_t{9}); }, "has 9 vertices"},
+       [&](std::string& b) { Put(b, polys + offsetof(dtPoly, vertCount), std::uint8_t{9}); },
+       "has 9 vertices"},
       {"a detail mesh past its triangles",
        [&](std::string& b) { Put(b, details + offsetof(dtPolyDetail, triBase), 1000000u); }, "detail mesh 0"},
       {"a detail triangle vertex past the detail vertices",
        [&](std::string& b) { Put(b, detailTris, std::uint8_t{250}); }, "detail triangle 0"},
-      {"a tree leaf past the polygons", [&](std::string& b) { Put(b, tree + offsetof(dtBVNode, i), 1 << 20); },
-       "tree node 0"},
+      {"a tree leaf past the polygons",
+       [&](std::string& b) { Put(b, tree + offsetof(dtBVNode, i), 1 << 20); }, "tree node 0"},
       {"a tree skip past the tree", [&](std::string& b) { Put(b, tree + offsetof(dtBVNode, i), -(1 << 20)); },
        "skips"},
       {"a mesh of a billion tiles",
