@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kMaxTiles = 1 << 14;  // what NavMesh::Build ever asks for
 constexpr int kMaxPolys = 1 << 22;
+// Metres from the origin. Detour squares distances in floats and takes "nearer than FLT_MAX" as
+// found, so a vertex so far out that the square overflows would leave it with no nearest edge.
+constexpr float kMaxCoordinate = 1e6f;
+
+// Bits of an index below `count`, as Detour counts them (of the next power of two).
+int BitsFor(int count) {
+  int bits = 0;
+  while ((std::int64_t{1} << bits) < count) ++bits;
+  return bits;
+}
 
 bool Finite(std::span<const float> values) {
   for (float v : values)
@@ -57,6 +67,15 @@ T Element(std::span<const unsigned char> tile, std::size_t offset, std::size_t i
   return value;
 }
 
+// True when the `count` points (x, y, z) at `offset` are finite and within kMaxCoordinate.
+bool Bounded(std::span<const unsigned char> tile, std::size_t offset, int count) {
+  for (std::size_t i = 0; i < std::size_t(count) * 3; ++i) {
+    const float v = Element<float>(tile, offset, i);
+    if (!(std::fabs(v) <= kMaxCoordinate)) return false;
+  }
+  return true;
+}
+
 std::string CheckHeader(const dtMeshHeader& h, std::size_t size) {
   if (h.magic != DT_NAVMESH_MAGIC) return "it is not Detour tile data";
   if (h.version != DT_NAVMESH_VERSION)
@@ -81,6 +100,8 @@ std::string CheckHeader(const dtMeshHeader& h, std::size_t size) {
 }
 
 std::string CheckPolygons(std::span<const unsigned char> tile, const dtMeshHeader& h, const TileLayout& at) {
+  if (!Bounded(tile, at.verts, h.vertCount) || !Bounded(tile, at.detailVerts, h.detailVertCount))
+    return fmt::format("a vertex is not finite or lies beyond {} m", kMaxCoordinate);
   for (int i = 0; i < h.polyCount; ++i) {
     const auto poly = Element<dtPoly>(tile, at.polys, std::size_t(i));
     const bool offMesh = poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
@@ -110,14 +131,20 @@ std::string CheckDetail(std::span<const unsigned char> tile, const dtMeshHeader&
         std::uint64_t(detail.triBase) + detail.triCount > std::uint64_t(h.detailTriCount)) {
       return fmt::format("detail mesh {} reaches past the detail vertices or triangles", i);
     }
+    // The nearest point outside a polygon is searched on its detail triangles' edges on the
+    // polygon's boundary; Detour takes it for granted that there is one.
+    bool boundary = false;
     for (unsigned t = 0; t < detail.triCount; ++t) {
       const std::size_t tri = (std::size_t(detail.triBase) + t) * 4;
       for (std::size_t k = 0; k < 3; ++k) {
         const unsigned char index = tile[at.detailTris + tri + k];
         if (index >= poly.vertCount + detail.vertCount)
           return fmt::format("detail triangle {} of polygon {} uses vertex {}", t, i, index);
+        boundary = boundary || (dtGetDetailTriEdgeFlags(tile[at.detailTris + tri + 3], int(k)) &
+                                DT_DETAIL_EDGE_BOUNDARY) != 0;
       }
     }
+    if (!boundary) return fmt::format("the detail triangles of polygon {} have no edge on its boundary", i);
   }
   return {};
 }
@@ -156,6 +183,11 @@ std::string CheckNavMeshParams(const dtNavMeshParams& params, const NavMeshBuild
   if (params.maxTiles < 1 || params.maxTiles > kMaxTiles || params.maxPolys < 1 ||
       params.maxPolys > kMaxPolys)
     return fmt::format("{} tiles of {} polygons is not a mesh this engine builds", params.maxTiles,
+                       params.maxPolys);
+  // A polygon reference packs salt, tile and polygon bits into 32; Detour checks that at least 10
+  // are left for the salt, but with an unsigned subtraction, so fields that overlap slip through.
+  if (BitsFor(params.maxTiles) + BitsFor(params.maxPolys) > 22)
+    return fmt::format("{} tiles of {} polygons do not fit a polygon reference", params.maxTiles,
                        params.maxPolys);
   const float tileWidth = static_cast<float>(def.tileSize) * def.cellSize;
   if (params.tileWidth != tileWidth || params.tileHeight != tileWidth)

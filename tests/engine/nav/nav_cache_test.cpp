@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -83,6 +84,13 @@ std::size_t Align4(std::size_t n) {
 }
 
 template <typename T>
+T Get(const std::string& bytes, std::size_t at) {
+  T value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+template <typename T>
 void Put(std::string& bytes, std::size_t at, T value) {
   std::memcpy(bytes.data() + at, &value, sizeof value);
 }
@@ -128,6 +136,18 @@ TEST_F(NavCacheFile, EditedTilesWithAMatchingChecksumAreRefusedBeforeDetourSeesT
        "has 9 vertices"},
       {"a detail mesh past its triangles",
        [&](std::string& b) { Put(b, details + offsetof(dtPolyDetail, triBase), 1000000u); }, "detail mesh 0"},
+      {"a detail mesh without triangles",
+       [&](std::string& b) { Put(b, details + offsetof(dtPolyDetail, triCount), std::uint8_t{0}); },
+       "have no edge on its boundary"},
+      {"detail triangles without a boundary edge",
+       [&](std::string& b) {
+         const auto detail = Get<dtPolyDetail>(b, details);
+         for (unsigned t = 0; t < detail.triCount; ++t)
+           Put(b, detailTris + (detail.triBase + t) * 4 + 3, std::uint8_t{0});
+       },
+       "have no edge on its boundary"},
+      {"a vertex at infinity",
+       [&](std::string& b) { Put(b, polys - 12, std::numeric_limits<float>::infinity()); }, "not finite"},
       {"a detail triangle vertex past the detail vertices",
        [&](std::string& b) { Put(b, detailTris, std::uint8_t{250}); }, "detail triangle 0"},
       {"a tree leaf past the polygons",
@@ -137,6 +157,9 @@ TEST_F(NavCacheFile, EditedTilesWithAMatchingChecksumAreRefusedBeforeDetourSeesT
       {"a mesh of a billion tiles",
        [&](std::string& b) { Put(b, kParamsAt + offsetof(dtNavMeshParams, maxTiles), 1 << 30); },
        "mesh header is invalid"},
+      {"tile and polygon bits that overlap in a reference",
+       [&](std::string& b) { Put(b, kParamsAt + offsetof(dtNavMeshParams, maxTiles), 4096); },
+       "do not fit a polygon reference"},
       {"tiles of another width",
        [&](std::string& b) { Put(b, kParamsAt + offsetof(dtNavMeshParams, tileWidth), 1e30f); },
        "mesh header is invalid"},
