@@ -6,6 +6,7 @@
 #include <DetourNavMesh.h>
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -121,6 +122,49 @@ std::string CheckPolygons(std::span<const unsigned char> tile, const dtMeshHeade
   return {};
 }
 
+// Twice the signed area of the triangle a, b, c seen from above (x, z), as Detour's dtTriArea2D.
+float TriArea2D(const float* a, const float* b, const float* c) {
+  return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+}
+
+// Detour walks a ray from polygon to polygon through shared edges and stops only when it leaves the
+// mesh; it assumes that each polygon is convex and that a neighbour shares the edge back. A ray
+// through polygons that break either can turn round forever.
+std::string CheckShapes(std::span<const unsigned char> tile, const dtMeshHeader& h, const TileLayout& at) {
+  const auto vertex = [&](unsigned short index) {
+    std::array<float, 3> v;
+    for (std::size_t k = 0; k < 3; ++k) v[k] = Element<float>(tile, at.verts, std::size_t(index) * 3 + k);
+    return v;
+  };
+  for (int i = 0; i < h.polyCount; ++i) {
+    const auto poly = Element<dtPoly>(tile, at.polys, std::size_t(i));
+    if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+    const int n = poly.vertCount;
+    bool turnsLeft = false, turnsRight = false;
+    for (int j = 0; j < n; ++j) {
+      const auto a = vertex(poly.verts[j]), b = vertex(poly.verts[(j + 1) % n]),
+                 c = vertex(poly.verts[(j + 2) % n]);
+      const float area = TriArea2D(a.data(), b.data(), c.data());
+      turnsLeft = turnsLeft || area < 0;
+      turnsRight = turnsRight || area > 0;
+    }
+    if (turnsLeft == turnsRight) return fmt::format("polygon {} is not convex", i);
+    for (int j = 0; j < n; ++j) {
+      const unsigned short neighbour = poly.neis[j];
+      if (neighbour == 0 || (neighbour & DT_EXT_LINK) != 0) continue;
+      const auto other = Element<dtPoly>(tile, at.polys, std::size_t(neighbour - 1));
+      bool sharesBack = false;
+      for (int k = 0; k < other.vertCount; ++k) {
+        sharesBack = sharesBack || (other.neis[k] == i + 1 && other.verts[k] == poly.verts[(j + 1) % n] &&
+                                    other.verts[(k + 1) % other.vertCount] == poly.verts[j]);
+      }
+      if (other.getType() != DT_POLYTYPE_GROUND || !sharesBack)
+        return fmt::format("polygon {} borders polygon {}, which does not border it back", i, neighbour - 1);
+    }
+  }
+  return {};
+}
+
 std::string CheckDetail(std::span<const unsigned char> tile, const dtMeshHeader& h, const TileLayout& at) {
   const int detailed = std::min(h.polyCount, h.detailMeshCount);
   for (int i = 0; i < detailed; ++i) {
@@ -204,7 +248,7 @@ std::string CheckNavTileData(std::span<const unsigned char> tile, const dtNavMes
   if (header.polyCount > params.maxPolys)
     return fmt::format("{} polygons are more than the mesh's {} a tile", header.polyCount, params.maxPolys);
   const TileLayout at = LayoutOf(header);
-  for (auto check : {CheckPolygons, CheckDetail, CheckTree, CheckOffMeshConnections}) {
+  for (auto check : {CheckPolygons, CheckShapes, CheckDetail, CheckTree, CheckOffMeshConnections}) {
     if (std::string problem = check(tile, header, at); !problem.empty()) return problem;
   }
   return {};

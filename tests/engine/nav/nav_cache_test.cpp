@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -131,6 +132,30 @@ TEST_F(NavCacheFile, EditedTilesWithAMatchingChecksumAreRefusedBeforeDetourSeesT
       {"a neighbour past the polygons",
        [&](std::string& b) { Put(b, polys + offsetof(dtPoly, neis), std::uint16_t{0x7000}); },
        "borders polygon"},
+      {"a polygon twisted into a bow tie",
+       [&](std::string& b) {
+         for (int i = 0; i < header.polyCount; ++i) {
+           auto poly = Get<dtPoly>(b, polys + sizeof(dtPoly) * std::size_t(i));
+           if (poly.vertCount < 4) continue;
+           std::swap(poly.verts[0], poly.verts[1]);
+           Put(b, polys + sizeof(dtPoly) * std::size_t(i), poly);
+           return;
+         }
+         FAIL() << "no polygon of four vertices";
+       },
+       "is not convex"},
+      {"a neighbour on an edge it does not share",
+       [&](std::string& b) {
+         auto poly = Get<dtPoly>(b, polys);
+         for (int j = 0; j < poly.vertCount; ++j) {
+           if (poly.neis[j] != 0) continue;
+           poly.neis[j] = 2;
+           Put(b, polys, poly);
+           return;
+         }
+         FAIL() << "polygon 0 has no outer edge";
+       },
+       "does not border it back"},
       {"nine vertices in a polygon",
        [&](std::string& b) { Put(b, polys + offsetof(dtPoly, vertCount), std::uint8_t{9}); },
        "has 9 vertices"},
