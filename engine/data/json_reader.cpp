@@ -68,7 +68,17 @@ std::string ParserDetail(const std::string& what) {
     if (colon != std::string::npos) detail = detail.substr(colon + 2);
   }
   if (detail.size() > 160) detail = detail.substr(0, 160) + "...";
-  return detail;
+  // The detail quotes the bytes last read, which came from outside: keep them to one printable line.
+  std::string printable;
+  for (const char c : detail) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) {
+      printable += fmt::format("\\x{:02x}", byte);
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
 }
 
 // nlohmann's own document builder, with the position and message of the first failure kept (the

@@ -35,7 +35,7 @@ TEST(ParseJson, RefusesWithThePlaceAndTheReason) {
       {"deeper than the cap", Nested(65), {}, "nested deeper than 64 levels at line 1, column 65"},
       {"200000 levels deep", "{\"a\": " + Nested(200000) + "}", {}, "nested deeper than 64 levels"},
       {"larger than the cap", "[1, 2, 3]", {.maxBytes = 8}, "larger than the 8 bytes accepted (9 bytes)"},
-      {"invalid UTF-8 in a string", "[\"\xff\"]", {}, "not valid JSON at line 1"},
+      {"invalid UTF-8 in a string, quoted printably", "[\"\xff\"]", {}, "last read: '\"\\xff'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
