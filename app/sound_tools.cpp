@@ -16,6 +16,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
+#include "engine/data/json_reader.h"
 #include "engine/platform/application.h"
 
 namespace app {
@@ -43,8 +44,8 @@ int ListSounds(const std::filesystem::path& contentDir) {
 int RenderSound(const std::filesystem::path& contentDir, std::string_view name,
                 const std::filesystem::path& file) {
   const std::filesystem::path recipesFile = contentDir / "sounds" / "recipes.json";
-  std::ifstream in(recipesFile);
-  const nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  const engine::data::JsonFile recipes = engine::data::ReadJsonFile(recipesFile);
+  const nlohmann::json doc = recipes ? *recipes.document : nlohmann::json();
   if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
     std::fprintf(stderr, "ossuary: cannot read the sound recipes in %s; nothing written\n",
                  recipesFile.string().c_str());

@@ -7,6 +7,17 @@ target_compile_options(ossuary_options INTERFACE -Wall -Wextra -Wpedantic -Wshad
 if(OSSUARY_WERROR)
   target_compile_options(ossuary_options INTERFACE -Werror)
 endif()
+if(OSSUARY_FUZZ)
+  # Every library is instrumented for coverage-guided fuzzing; only the targets link libFuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "OSSUARY_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # clang 14 cannot emit UBSan's function-type check in coroutine frames together with the fuzzer's
+  # coverage ("Cannot represent a difference across sections"), so that one check is left out.
+  target_compile_options(ossuary_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(ossuary_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(OSSUARY_SANITIZE)
   target_compile_options(ossuary_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 
 namespace framework {
 namespace {
@@ -21,12 +22,9 @@ constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // The one place the guns file's text becomes a JSON tree; nullopt (with the parser's message) when
 // the text is not JSON.
 std::optional<json> ParseJson(std::string_view text, std::string& error) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
-  return doc;
+  engine::data::JsonParse parsed = engine::data::ParseJson(text);
+  if (!parsed) error = std::move(parsed.error);
+  return std::move(parsed.document);
 }
 
 // Reads the fields of one weapon object, keeping the first problem with its field path.

@@ -1,5 +1,7 @@
 #include "engine/anim/controller_json.h"
 
+#include "engine/data/json_reader.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -34,12 +36,9 @@ struct ReadError {
 // The document, or nullopt with `error` set. The only place that parses, so a shared bounded JSON
 // helper can replace it in one edit.
 std::optional<json> ParseDocument(std::string_view text, std::string& error) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
-  return doc;
+  data::JsonParse parsed = data::ParseJson(text);
+  if (!parsed) error = std::move(parsed.error);
+  return std::move(parsed.document);
 }
 
 std::string Join(const std::string& parent, std::string_view key) {

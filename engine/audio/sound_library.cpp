@@ -2,38 +2,45 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
 namespace engine {
+namespace {
+constexpr std::size_t kMaxRecipeBytes = 4u << 20;  // the recipes are text of a few dozen kilobytes
+}  // namespace
 
 SoundLibrary::SoundLibrary(int sampleRateHz) : sampleRateHz_(sampleRateHz > 0 ? sampleRateHz : 44100) {}
 
 bool SoundLibrary::Load(const std::filesystem::path& contentDir) {
   const std::filesystem::path file = contentDir / "sounds" / "recipes.json";
-  std::ifstream in(file);
-  if (!in) {
-    Log::Errorf("sound library: cannot read {}; the game runs without sounds", LogValue(file.string()));
+  const data::FileBytes bytes = data::ReadFileBytes(file, kMaxRecipeBytes);
+  if (bytes.status != data::FileStatus::Read) {
+    Log::Errorf("sound library: cannot read {} ({}); the game runs without sounds", LogValue(file),
+                bytes.reason);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), file.string());
+  return LoadText(bytes.bytes, file.string());
 }
 
 bool SoundLibrary::LoadText(std::string_view text, std::string_view source) {
   const auto started = std::chrono::steady_clock::now();
   clips_.clear();
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
+  data::JsonParse parsed = data::ParseJson(text, {.maxBytes = kMaxRecipeBytes});
+  if (!parsed) {
+    Log::Errorf("sound library: {}: {}; the game runs without sounds", LogValue(source),
+                LogValue(parsed.error));
+    return false;
+  }
+  const nlohmann::json doc = std::move(*parsed.document);
+  if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
     Log::Errorf("sound library: {} is not JSON with a \"sounds\" object; the game runs without sounds",
                 LogValue(source));
     return false;

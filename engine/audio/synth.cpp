@@ -48,7 +48,9 @@ std::string Index(const std::string& path, size_t i) {
 
 void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> allowed) {
   if (!object.is_object()) Fail(path, "must be an object");
-  for (const auto& [key, value] : object.items()) {
+  for (const auto& item : object.items()) {
+    // A plain name rather than a structured binding: clang 14 cannot capture bindings in lambdas.
+    const std::string& key = item.key();
     const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
     if (!known) Fail(Join(path, key), "unknown field");
   }

@@ -1,8 +1,10 @@
 #include "engine/nav/navmesh.h"
 
 #include "engine/core/log.h"
+#include "engine/data/file_bytes.h"
 #include "engine/nav/nav_alloc.h"
 #include "engine/nav/nav_flags.h"
+#include "engine/nav/nav_tile_check.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -14,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -250,6 +251,9 @@ std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = 146
   return hash;
 }
 
+// Larger than any arena's mesh by far; a bigger file is not one of ours.
+constexpr std::size_t kMaxCacheBytes = 256u << 20;
+
 std::uint64_t SettingsHash(const NavMeshBuildDef& def) {
   // Every field that changes the mesh; the thread count does not.
   const float floats[] = {def.cellSize,      def.cellHeight,           def.agentRadius,
@@ -269,7 +273,7 @@ void Append(std::vector<char>& out, const T& value) {
 
 // Bounds-checked reads from the file image.
 struct Reader {
-  const std::vector<char>& bytes;
+  std::string_view bytes;
   std::size_t offset = 0;
   std::size_t end = 0;
 
@@ -283,6 +287,10 @@ struct Reader {
 };
 
 }  // namespace
+
+std::uint64_t NavCacheChecksum(std::string_view bytes) {
+  return Fnv1a(bytes.data(), bytes.size());
+}
 
 void NavMesh::MeshDeleter::operator()(dtNavMesh* mesh) const {
   dtFreeNavMesh(mesh);
@@ -411,51 +419,62 @@ bool NavMesh::Save(const std::filesystem::path& path, std::uint64_t layoutHash) 
     Append(bytes, static_cast<std::int32_t>(tile->dataSize));
     bytes.insert(bytes.end(), tile->data, tile->data + tile->dataSize);
   }
-  Append(bytes, Fnv1a(bytes.data(), bytes.size()));
+  Append(bytes, NavCacheChecksum(std::string_view(bytes.data(), bytes.size())));
 
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
   // Write beside the file and rename, so a crash mid-write never leaves a half file under its name.
   std::filesystem::path temporary = path;
   temporary += ".tmp";
+  const auto fail = [&](const std::string& why) {
+    Log::Warningf("navigation cache {}: {}; the mesh is not cached, the session goes on with it",
+                  LogValue(path), why);
+    std::filesystem::remove(temporary, error);
+    return false;
+  };
+  if (std::filesystem::is_directory(path, error)) return fail("a directory is in the way");
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-      Log::Warningf("navigation cache {}: could not write the file; the mesh is not cached",
-                    LogValue(path.string()));
-      return false;
-    }
+    // Closing flushes; a full disk shows only here.
+    file.close();
+    if (!file) return fail("could not write the file");
   }
   std::filesystem::rename(temporary, path, error);
-  if (error) {
-    Log::Warningf("navigation cache {}: could not replace the file ({}); the mesh is not cached",
-                  LogValue(path.string()), error.message());
-    return false;
-  }
+  if (error) return fail(fmt::format("could not replace the file ({})", error.message()));
   return true;
 }
 
 bool NavMesh::Load(const std::filesystem::path& path, std::uint64_t layoutHash, const NavMeshBuildDef& def) {
   mesh_.reset();
   def_ = def;
+  const data::FileBytes file = data::ReadFileBytes(path, kMaxCacheBytes);
+  if (file.status == data::FileStatus::Missing) {
+    Log::Infof("navigation cache {}: no such file", LogValue(path));
+    return false;
+  }
+  if (file.status != data::FileStatus::Read) {
+    Log::Warningf("navigation cache {}: {}; the file is not used", LogValue(path), file.reason);
+    return false;
+  }
+  return LoadBytes(file.bytes, path.string(), layoutHash, def);
+}
+
+bool NavMesh::LoadBytes(std::string_view bytes, std::string_view source, std::uint64_t layoutHash,
+                        const NavMeshBuildDef& def) {
+  mesh_.reset();
+  def_ = def;
   const auto reject = [&](const std::string& why) {
-    Log::Warningf("navigation cache {}: {}; the file is not used", LogValue(path.string()), why);
+    Log::Warningf("navigation cache {}: {}; the file is not used", LogValue(source), why);
     mesh_.reset();
     return false;
   };
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Log::Infof("navigation cache {}: no such file", LogValue(path.string()));
-    return false;
-  }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   constexpr std::size_t kChecksumSize = sizeof(std::uint64_t);
   if (bytes.size() < kChecksumSize) return reject("the file is truncated");
   Reader reader{bytes, 0, bytes.size() - kChecksumSize};
   std::uint64_t storedChecksum = 0;
   std::memcpy(&storedChecksum, bytes.data() + reader.end, kChecksumSize);
-  if (Fnv1a(bytes.data(), reader.end) != storedChecksum)
+  if (NavCacheChecksum(bytes.substr(0, reader.end)) != storedChecksum)
     return reject("the checksum does not match (corrupt file)");
 
   std::uint32_t magic = 0;
@@ -475,8 +494,10 @@ bool NavMesh::Load(const std::filesystem::path& path, std::uint64_t layoutHash, 
     return reject(fmt::format("it was made for layout {:016x}, not {:016x}", storedLayout, layoutHash));
   }
   if (storedSettings != SettingsHash(def)) return reject("it was made with other build settings");
-  if (params.maxTiles <= 0 || tileCount < 0 || tileCount > params.maxTiles)
-    return reject("the header is invalid");
+  if (std::string problem = CheckNavMeshParams(params, def); !problem.empty())
+    return reject(fmt::format("the mesh header is invalid: {}", problem));
+  if (tileCount < 0 || tileCount > params.maxTiles)
+    return reject(fmt::format("{} tiles do not fit a mesh of {}", tileCount, params.maxTiles));
 
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(&params)))
@@ -486,14 +507,21 @@ bool NavMesh::Load(const std::filesystem::path& path, std::uint64_t layoutHash, 
     if (!reader.Read(size) || size <= 0 || reader.end - reader.offset < static_cast<std::size_t>(size)) {
       return reject(fmt::format("tile {} is truncated", i));
     }
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
-    std::memcpy(data, bytes.data() + reader.offset, static_cast<std::size_t>(size));
+    const auto* tileBytes = reinterpret_cast<const unsigned char*>(bytes.data() + reader.offset);
+    const std::span<const unsigned char> tile(tileBytes, static_cast<std::size_t>(size));
     reader.offset += static_cast<std::size_t>(size);
+    // Detour trusts every number in a tile; one that does not fit its bytes must never reach it.
+    if (std::string problem = CheckNavTileData(tile, params); !problem.empty())
+      return reject(fmt::format("tile {} is invalid: {}", i, problem));
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return reject(fmt::format("no memory for tile {}", i));
+    std::memcpy(data, tile.data(), tile.size());
     if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(data);
       return reject(fmt::format("Detour refused tile {}", i));
     }
   }
+  if (reader.offset != reader.end) return reject("there are bytes after the last tile");
   mesh_ = std::move(mesh);
   return true;
 }

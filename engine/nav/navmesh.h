@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 
 class dtNavMesh;
 
@@ -33,6 +34,9 @@ struct NavMeshBuildDef {
   int buildThreads = 0;               // 0: one per hardware thread
 };
 
+// The checksum that ends a cache file, over every byte before it (FNV-1a, 64 bits).
+std::uint64_t NavCacheChecksum(std::string_view bytes);
+
 // Where a mesh came from in LoadOrBuild.
 enum class NavMeshSource { None, Loaded, Built };
 
@@ -51,11 +55,17 @@ class NavMesh {
     return Build(geometry.vertices, geometry.indices, def);
   }
 
-  // Writes the mesh with the layout hash and the build settings it was made with.
+  // Writes the mesh with the layout hash and the build settings it was made with. False, with a
+  // log line, when the file cannot be written; never throws.
   bool Save(const std::filesystem::path& path, std::uint64_t layoutHash) const;
   // Reads a cache file; false (with a log line) when it is missing, unreadable, corrupt, or was
   // made for another layout hash or other build settings. On false the mesh is left empty.
+  // Never throws: a directory or an unreadable file in its place is logged and refused like a corrupt one.
   bool Load(const std::filesystem::path& path, std::uint64_t layoutHash, const NavMeshBuildDef& def = {});
+  // Load on the bytes of a cache file; `source` names it in log lines. Every count and index of
+  // every tile is checked against the bytes before Detour sees the tile.
+  bool LoadBytes(std::string_view bytes, std::string_view source, std::uint64_t layoutHash,
+                 const NavMeshBuildDef& def = {});
   // The cache in one call: loads the file, or builds and rewrites it when it cannot be used.
   NavMeshSource LoadOrBuild(const std::filesystem::path& path, std::uint64_t layoutHash,
                             const NavGeometry& geometry, const NavMeshBuildDef& def = {});

@@ -166,7 +166,12 @@ std::string TypedStore::GetString(std::string_view key, std::string_view fallbac
 
 DateTime TypedStore::GetDateTime(std::string_view key, DateTime fallback) const {
   const auto* value = StoredInteger(key, KvType::DateTime);
-  return value ? DateTime(std::chrono::microseconds(*value)) : fallback;
+  // The clock counts finer than the stored microseconds, so it holds a narrower span of years (about
+  // 1678 to 2262); a stored value beyond it cannot be converted and reads as absent.
+  constexpr std::int64_t kLimit =
+      std::chrono::duration_cast<std::chrono::microseconds>(DateTime::duration::max()).count();
+  if (!value || *value > kLimit || *value < -kLimit) return fallback;
+  return DateTime(std::chrono::microseconds(*value));
 }
 
 TimeSpan TypedStore::GetTimeSpan(std::string_view key, TimeSpan fallback) const {

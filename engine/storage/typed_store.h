@@ -37,8 +37,8 @@ struct TypedStoreDef {
   std::filesystem::path keyFile;
 };
 
-// One store. A missing key, a value of another type or (when signed) a value whose tag does not
-// verify reads as the caller's fallback. Main thread only.
+// One store. A missing key, a value of another type, a date-time beyond DateTime's range or (when
+// signed) a value whose tag does not verify reads as the caller's fallback. Main thread only.
 class TypedStore {
  public:
   explicit TypedStore(TypedStoreDef def);

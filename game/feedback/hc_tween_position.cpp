@@ -67,7 +67,7 @@ void HCTweenPosition::Repeatedly(const glm::vec3& from, const glm::vec3& to) {
   engine::Ref<HCTweenPosition> self(*this);
   SetAnchored(from);
   auto there = Leg(Time);  // always the default ease, and back to the fromPos field to stop
-  there.onComplete = [self, to] { self->MoveAnchored(std::nullopt, self->fromPos, self->Leg(self->Time)); };
+  there.onComplete = [self] { self->MoveAnchored(std::nullopt, self->fromPos, self->Leg(self->Time)); };
   MoveAnchored(from, to, std::move(there));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 #include "game/layout/arena_validation.h"
 #include "game/layout/layout_fault.h"
 
@@ -254,24 +255,13 @@ ArenaLayout ReadLayout(const json& root) {
   return layout;
 }
 
-std::string ParseErrorText(const json::parse_error& error, std::string_view text) {
-  const std::size_t byte = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-  const std::string_view before = text.substr(0, byte);
-  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
-  const std::size_t lineStart = before.rfind('\n');
-  const std::size_t column = lineStart == std::string_view::npos ? byte + 1 : byte - lineStart;
-  return fmt::format("not valid JSON at line {}, column {}", line, column);
-}
-
-// The file's text as a JSON document; a syntax error is logged with its line and column.
+// The file's text as a JSON document (size and depth bounded); a fault is logged with its place.
 std::optional<json> ParseDocument(std::string_view text, std::string_view fileName) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
-    engine::Log::Errorf("arena {}: {}; arena not loaded", engine::LogValue(fileName),
-                        engine::LogValue(ParseErrorText(error, text)));
-    return std::nullopt;
-  }
+  engine::data::JsonParse parsed = engine::data::ParseJson(text);
+  if (parsed) return std::move(parsed.document);
+  engine::Log::Errorf("arena {}: {}; arena not loaded", engine::LogValue(fileName),
+                      engine::LogValue(parsed.error));
+  return std::nullopt;
 }
 
 }  // namespace

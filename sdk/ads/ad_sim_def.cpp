@@ -1,18 +1,25 @@
 #include "sdk/ads/ad_sim_def.h"
 
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <optional>
-#include <sstream>
 
 namespace sdk::ads {
 namespace {
 
+using engine::data::Snippet;
 using nlohmann::json;
+
+// Bounds of every number in the file: a value outside them would stall or flood the simulation.
+constexpr double kMaxDelaySeconds = 60.0;   // initialisation and load latency
+constexpr double kMaxVideoSeconds = 600.0;  // video length and when its buttons appear
+constexpr int kMaxRewardAmount = 1'000'000;
+constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 // Reads one object of the settings file, warning about every value it cannot use. Each warning names
 // the file, the key path, what was wrong and which value is used instead.
@@ -42,33 +49,42 @@ class DefReader {
     }
   }
 
-  void Number(const json& object, std::string_view key, double min, double& out) const {
+  void Number(const json& object, std::string_view key, double min, double max, double& out) const {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
-      Warn(key, fmt::format("expected a number of at least {}, got {}", min, it->dump()),
+    const auto number = engine::data::NumberIn(*it, min, max);
+    if (!number) {
+      Warn(key, fmt::format("expected a number {}..{}, got {}", min, max, Snippet(*it)),
            fmt::format("{}", out));
       return;
     }
-    out = it->get<double>();
+    out = *number;
   }
 
-  void Integer(const json& object, std::string_view key, int min, int& out) const {
+  void Integer(const json& object, std::string_view key, std::int64_t min, std::int64_t max,
+               std::int64_t& out) const {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > 1'000'000'000) {
-      Warn(key, fmt::format("expected a whole number of at least {}, got {}", min, it->dump()),
+    const auto number = engine::data::IntegerIn(*it, min, max);
+    if (!number) {
+      Warn(key, fmt::format("expected a whole number {}..{}, got {}", min, max, Snippet(*it)),
            fmt::format("{}", out));
       return;
     }
-    out = int(it->get<long long>());
+    out = *number;
+  }
+
+  void Integer(const json& object, std::string_view key, int min, int max, int& out) const {
+    std::int64_t wide = out;
+    Integer(object, key, std::int64_t{min}, std::int64_t{max}, wide);
+    out = static_cast<int>(wide);
   }
 
   void Bool(const json& object, std::string_view key, bool& out) const {
     auto it = object.find(key);
     if (it == object.end()) return;
     if (!it->is_boolean()) {
-      Warn(key, fmt::format("expected true or false, got {}", it->dump()), out ? "true" : "false");
+      Warn(key, fmt::format("expected true or false, got {}", Snippet(*it)), out ? "true" : "false");
       return;
     }
     out = it->get<bool>();
@@ -78,7 +94,7 @@ class DefReader {
     auto it = object.find(key);
     if (it == object.end()) return;
     if (!it->is_string()) {
-      Warn(key, fmt::format("expected a string, got {}", it->dump()), fmt::format("\"{}\"", out));
+      Warn(key, fmt::format("expected a string, got {}", Snippet(*it)), fmt::format("\"{}\"", out));
       return;
     }
     out = it->get<std::string>();
@@ -89,10 +105,10 @@ class DefReader {
     if (it == object.end()) return;
     if (it->is_boolean()) {
       out = it->get<bool>() ? 1.0 : 0.0;
-    } else if (it->is_number() && it->get<double>() >= 0.0 && it->get<double>() <= 1.0) {
-      out = it->get<double>();
+    } else if (const auto probability = engine::data::NumberIn(*it, 0.0, 1.0)) {
+      out = *probability;
     } else {
-      Warn("fill", fmt::format("expected true, false or a probability 0..1, got {}", it->dump()),
+      Warn("fill", fmt::format("expected true, false or a probability 0..1, got {}", Snippet(*it)),
            fmt::format("{}", out));
     }
   }
@@ -114,7 +130,7 @@ class DefReader {
         current += fmt::format("{}{}", current.empty() ? "" : ", ", ViewerBehaviourName(behaviour));
       Warn("viewer",
            fmt::format("expected \"completes\", \"skips\", \"closes\" or a non-empty list of them, got {}",
-                       it->dump()),
+                       Snippet(*it)),
            current);
       return;
     }
@@ -132,7 +148,8 @@ class DefReader {
   bool IsObject(const json& value) const {
     if (value.is_object()) return true;
     engine::Log::Warningf("ads settings {}: {}: must be an object, got {}; using the defaults for it",
-                          engine::LogValue(source_), engine::LogValue(path_), engine::LogValue(value.dump()));
+                          engine::LogValue(source_), engine::LogValue(path_),
+                          engine::LogValue(Snippet(value)));
     return false;
   }
 
@@ -141,20 +158,20 @@ class DefReader {
     CheckKeys(object, {"fill", "loadLatencySeconds", "viewer", "videoSeconds", "closeButtonAfterSeconds",
                        "skipButtonAfterSeconds", "rewardType", "rewardAmount"});
     Fill(object, unit.fillProbability);
-    Number(object, "loadLatencySeconds", 0.0, unit.loadLatencySeconds);
+    Number(object, "loadLatencySeconds", 0.0, kMaxDelaySeconds, unit.loadLatencySeconds);
     Viewer(object, unit.viewer);
-    Number(object, "videoSeconds", 0.1, unit.videoSeconds);
-    Number(object, "closeButtonAfterSeconds", 0.0, unit.closeButtonAfterSeconds);
-    Number(object, "skipButtonAfterSeconds", 0.0, unit.skipButtonAfterSeconds);
+    Number(object, "videoSeconds", 0.1, kMaxVideoSeconds, unit.videoSeconds);
+    Number(object, "closeButtonAfterSeconds", 0.0, kMaxVideoSeconds, unit.closeButtonAfterSeconds);
+    Number(object, "skipButtonAfterSeconds", 0.0, kMaxVideoSeconds, unit.skipButtonAfterSeconds);
     String(object, "rewardType", unit.rewardType);
-    Integer(object, "rewardAmount", 0, unit.rewardAmount);
+    Integer(object, "rewardAmount", 0, kMaxRewardAmount, unit.rewardAmount);
   }
 
   void Network(const json& object, const AdUnitDef& defaultUnit, NetworkDef& network) const {
     if (!IsObject(object)) return;
     CheckKeys(object, {"enabled", "initDelaySeconds", "units"});
     Bool(object, "enabled", network.enabled);
-    Number(object, "initDelaySeconds", 0.0, network.initDelaySeconds);
+    Number(object, "initDelaySeconds", 0.0, kMaxDelaySeconds, network.initDelaySeconds);
     auto units = object.find("units");
     if (units == object.end()) return;
     DefReader unitsReader = Child("units");
@@ -196,14 +213,13 @@ const AdUnitDef& AdSimDef::Unit(NetworkId network, std::string_view unit) const 
 }
 
 AdSimDef ParseAdSimDef(std::string_view text, std::string_view source) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::exception& error) {
-    engine::Log::Warningf("ads settings {}: not valid JSON ({}); using the defaults",
-                          engine::LogValue(source), engine::LogValue(error.what()));
+  engine::data::JsonParse parsed = engine::data::ParseJson(text, {.maxBytes = kMaxFileBytes});
+  if (!parsed) {
+    engine::Log::Warningf("ads settings {}: {}; using the defaults", engine::LogValue(source),
+                          engine::LogValue(parsed.error));
     return {};
   }
+  const json& document = *parsed.document;
   if (!document.is_object()) {
     engine::Log::Warningf("ads settings {}: the document must be a JSON object, got {}; using the defaults",
                           engine::LogValue(source), document.type_name());
@@ -213,9 +229,9 @@ AdSimDef ParseAdSimDef(std::string_view text, std::string_view source) {
   AdSimDef def;
   DefReader root(source, "");
   root.CheckKeys(document, {"seed", "default", "primary", "secondary"});
-  int seed = int(def.seed);
-  root.Integer(document, "seed", 0, seed);
-  def.seed = std::uint32_t(seed);
+  std::int64_t seed = def.seed;
+  root.Integer(document, "seed", 0, std::int64_t{std::numeric_limits<std::uint32_t>::max()}, seed);
+  def.seed = static_cast<std::uint32_t>(seed);
   if (auto it = document.find("default"); it != document.end())
     root.Child("default").Unit(*it, def.defaultUnit);
   if (auto it = document.find("primary"); it != document.end()) {
@@ -228,21 +244,18 @@ AdSimDef ParseAdSimDef(std::string_view text, std::string_view source) {
 }
 
 AdSimDef LoadAdSimDef(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  const engine::data::FileBytes file = engine::data::ReadFileBytes(path, kMaxFileBytes);
+  if (file.status == engine::data::FileStatus::Missing) {
     engine::Log::Infof("ads settings {}: no such file; every ad unit fills with the default behaviour",
                        engine::LogValue(path.string()));
     return {};
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!std::filesystem::is_regular_file(path, error) || !file) {
-    engine::Log::Warningf("ads settings {}: not a readable file; using the defaults",
-                          engine::LogValue(path.string()));
+  if (file.status != engine::data::FileStatus::Read) {
+    engine::Log::Warningf("ads settings {}: not a readable file ({}); using the defaults",
+                          engine::LogValue(path), file.reason);
     return {};
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return ParseAdSimDef(text.str(), path.string());
+  return ParseAdSimDef(file.bytes, path.string());
 }
 
 }  // namespace sdk::ads

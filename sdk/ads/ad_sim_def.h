@@ -11,6 +11,9 @@
 //     "primary":   { "enabled": true, "initDelaySeconds": 1,
 //                    "units": { "<ad unit>": { "fill": 0.5, "viewer": ["completes", "skips"] } } },
 //     "secondary": { "enabled": true, "initDelaySeconds": 1, "units": { "<placement>": { ... } } } }
+// Bounds: delays and latencies 0..60 s, video lengths and button times up to 600 s, rewardAmount
+// 0..1000000, seed 0..4294967295; the file at most 1 MiB and 64 levels deep. A value outside its
+// bounds is named in a warning with the value used instead.
 #include "sdk/ads/ad_types.h"
 
 #include <cstdint>

@@ -1,16 +1,19 @@
 #include "sdk/analytics/config_document.h"
 
+#include "engine/data/json_reader.h"
+
 #include <nlohmann/json.hpp>
 
 namespace sdk::analytics {
 
 ConfigDocument ParseConfigDocument(std::string_view body) {
   ConfigDocument document;
-  auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
-    document.problem = "it is not valid JSON";
+  engine::data::JsonParse parsed = engine::data::ParseJson(body);
+  if (!parsed) {
+    document.problem = "it is " + parsed.error;
     return document;
   }
+  const nlohmann::json& json = *parsed.document;
   if (!json.is_object()) {
     document.problem = "it is not a JSON object";
     return document;

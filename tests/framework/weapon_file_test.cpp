@@ -88,7 +88,9 @@ TEST(WeaponFile, ErrorsNameTheFileAndTheField) {
     std::string error;
   };
   const Case cases[] = {
-      {"{\"weapons\": [", "guns.json: not valid JSON"},
+      {"{\"weapons\": [",
+       "guns.json: not valid JSON at line 1, column 14 (syntax error while parsing value - unexpected end of "
+       "input; expected '[', '{', or a literal)"},
       {"[]", "guns.json: the document must be an object with \"weapons\""},
       {"{}", "guns.json: weapons: missing"},
       {"{\"weapons\": []}", "guns.json: weapons: a non-empty list is needed"},

@@ -102,7 +102,7 @@ TEST(ControllerJson, ErrorsNameTheFieldAndTheProblem) {
       {"{\"name\": ", "not valid JSON"},
       {"[1, 2]", "(document): is not an object"},
       {std::string(100000, '[') + std::string(100000, ']'),
-       "(document): is not an object"},  // deep, no overflow
+       "nested deeper than 64 levels"},  // refused before anything walks it
       {R"({"states": []})", "name: is missing"},
       {R"({"name": "T", "states": []})", "states: is empty"},
       {R"({"name": "T", "states": {}})", "states: is not a list"},

@@ -180,14 +180,44 @@ TEST(SoundLibrary, ABrokenRecipeIsSkippedAndNamed) {
   EXPECT_EQ(library.List()[0].name, "good");
 }
 
+TEST(SoundLibrary, UnreadableRecipesAreOneErrorWithTheirPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Case cases[] = {
+      {"not JSON", "{ not json", "broken.json: not valid JSON at line 1"},
+      {"a number too large", "{\"sounds\": {\"hit\": {\"length\": 1e400}}}",
+       "broken.json: a number at line 1, column 31 is too large for a double"},
+      {"a recipe nested 100000 levels deep", "{\"sounds\": {\"hit\": " + deep + "}}",
+       "broken.json: nested deeper than 64 levels at line 1, column 82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    SoundLibrary library;
+    EXPECT_FALSE(library.LoadText(c.text, "broken.json"));
+    EXPECT_EQ(log.Count(LogLevel::Error, c.error), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_TRUE(library.List().empty());
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ossuary-recipes-folder";
+  std::filesystem::create_directories(folder / "sounds" / "recipes.json");
+  LogCapture log;
+  SoundLibrary library;
+  EXPECT_FALSE(library.Load(folder));
+  EXPECT_EQ(log.Count(LogLevel::Error, "recipes.json (is a directory, not a file)"), 1);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(SoundLibrary, MissingFilesAndNamesAreReported) {
   LogCapture log;
   SoundLibrary library;
   EXPECT_FALSE(library.Load("/nonexistent-content"));
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot read /nonexistent-content/sounds/recipes.json"), 1);
-  EXPECT_FALSE(library.LoadText("{ not json", "broken.json"));
   EXPECT_FALSE(library.LoadText(R"({"tracks": {}})", "wrong.json"));
-  EXPECT_EQ(log.Count(LogLevel::Error, "is not JSON with a \"sounds\" object"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, "is not JSON with a \"sounds\" object"), 1);
   EXPECT_EQ(library.Find("coin"), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Warning, "no sound named 'coin'; nothing plays"), 1);
 }

@@ -91,9 +91,14 @@ TEST_F(ArenaFiles, MalformedFilesGiveOneErrorLineNamingFileAndField) {
       return doc;
     };
   };
+  const std::string deeplyNested = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
   const MalformedCase cases[] = {
       {"not JSON", "Yard.json", nullptr, "{\n  \"name\": \"Yard\",\n  \"boxes\": [ }",
        "not valid JSON at line 3"},
+      {"a number too large for a double", "Yard.json", nullptr, "{\n  \"name\": \"Yard\",\n  \"x\": 1e400 }",
+       "a number at line 3, column 8 is too large for a double"},
+      {"nested 100000 levels deep", "Yard.json", nullptr, deeplyNested.c_str(),
+       "nested deeper than 64 levels at line 1"},
       {"top level is an array", "Yard.json", nullptr, "[1, 2]", "top level: expected an object"},
       {"missing field", "Yard.json", yardWith([](json& d) { d.erase("cratePoints"); }), nullptr,
        "cratePoints: missing"},

@@ -95,6 +95,10 @@ TEST(AdSimDef, BadValueIsNamedAndFallsBackAlone) {
       {R"({"default": {"rewardType": 3}, "seed": 9})", "default.rewardType"},
       {R"({"secondary": {"enabled": "yes"}, "seed": 9})", "secondary.enabled"},
       {R"({"secondary": {"initDelaySeconds": null}, "seed": 9})", "secondary.initDelaySeconds"},
+      {R"({"secondary": {"initDelaySeconds": 1e308}, "seed": 9})", "secondary.initDelaySeconds"},
+      {R"({"default": {"loadLatencySeconds": 3601}, "seed": 9})", "default.loadLatencySeconds"},
+      {R"({"default": {"videoSeconds": 1e300}, "seed": 9})", "default.videoSeconds"},
+      {R"({"default": {"rewardAmount": 18446744073709551615}, "seed": 9})", "default.rewardAmount"},
       {R"({"secondary": {"units": []}, "seed": 9})", "secondary.units"},
       {R"({"primary": 5, "seed": 9})", "primary"},
       {R"({"default": {"fil": false}, "seed": 9})", "default.fil"},
@@ -114,6 +118,31 @@ TEST(AdSimDef, BadValueIsNamedAndFallsBackAlone) {
     EXPECT_EQ(unit.rewardAmount, 1);
     EXPECT_TRUE(def.secondary.enabled);
     EXPECT_EQ(def.secondary.initDelaySeconds, NetworkDef{}.initDelaySeconds);
+  }
+}
+
+TEST(AdSimDef, OutOfBoundsWarningsNameTheFieldTheValueAndTheFallback) {
+  struct Case {
+    std::string json;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"primary": {"initDelaySeconds": 1e308}})",
+       "ads settings test: primary.initDelaySeconds: expected a number 0..60, got 1e+308; using 1"},
+      {R"({"seed": 4294967296})", "seed: expected a whole number 0..4294967295, got 4294967296; using 1"},
+      {R"({"primary": {"initDelaySeconds": 1e400}})",
+       "a number at line 1, column 34 is too large for a double"},
+      {R"({"default": )" + std::string(200000, '[') + std::string(200000, ']') + "}",
+       "nested deeper than 64 levels at line 1, column 76"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 60));
+    LogCapture log;
+    const AdSimDef def = ParseAdSimDef(c.json, "test");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, c.warning), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(def.primary.initDelaySeconds, NetworkDef{}.initDelaySeconds);
+    EXPECT_EQ(def.seed, 1u);
   }
 }
 
