@@ -79,21 +79,32 @@ TEST_F(AdsTest, OnlyTheSecondNetworkHoldingAnInterstitialStillPassesAndShowsIt) 
   EXPECT_EQ(sim().Screen().Current().network, sdk::ads::NetworkId::Secondary);
 }
 
+// The platform's focus notifications reach the controller: losing focus stores the time, regaining
+// it an hour or more later asks for new adverts, sooner nothing.
 TEST_F(AdsTest, RegainingFocusAfterAnHourRequestsNewAdsAndSoonerNothing) {
   StartServices();
   RunFor(2);
   const int videos = Count("Requesting video Ad."), rewarded = Count("Requesting rewarded ad.");
   ads().OnApplicationFocus(true);  // nothing saved yet
-  ads().OnApplicationFocus(false);
+  EXPECT_EQ(Count("Requesting video Ad."), videos);
+  engine::Application::SetFocus(false);
+  EXPECT_TRUE(engine::SaveFileStore::HasDateTime(MyConsts::LoseFocusTime));
   clockJump = 59min;
-  ads().OnApplicationFocus(true);
+  engine::Application::SetFocus(true);
   EXPECT_EQ(Count("Requesting video Ad."), videos);
   EXPECT_EQ(Count("Requesting rewarded ad."), rewarded);
-  ads().OnApplicationFocus(false);
+  engine::Application::SetFocus(false);
   clockJump += 60min;
-  ads().OnApplicationFocus(true);
+  engine::Application::SetFocus(true);
   EXPECT_EQ(Count("Requesting video Ad."), videos + 1);
   EXPECT_EQ(Count("Requesting rewarded ad."), rewarded + 1);
+
+  // A disabled controller hears nothing.
+  ads().SetEnabled(false);
+  engine::Application::SetFocus(false);
+  clockJump += 60min;
+  engine::Application::SetFocus(true);
+  EXPECT_EQ(Count("Requesting video Ad."), videos + 1);
 }
 
 TEST_F(AdsTest, WhileAdsAreRemovedNoBannerNoInterstitialAndTheDueRequestWaitsForTheEnd) {
