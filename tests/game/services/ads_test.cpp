@@ -201,6 +201,36 @@ TEST_F(AdsTest, WithoutPriceLayersOnlyTheAllUnitsServeAndFailuresGoStraightToThe
   EXPECT_EQ(Count("Requesting video Ad."), 0);
 }
 
+// Without price layers a new request keeps the loaded interstitial (and the flag) as they are: it
+// still shows until the newest loads. A request still loading is dropped, so it never answers.
+TEST_F(AdsTest, WithoutPriceLayersTheLoadedInterstitialStaysShowableUntilTheNewestLoads) {
+  StartHub();
+  ads().usePriceLayer = false;
+  ads().InitServices();
+  RunFor(1.8);
+  ads().RequestInterstitialAd();
+  RunFor(1);
+  ASSERT_TRUE(admob().HasInterstitialAd());
+  EXPECT_EQ(Count("video ad loaded"), 1);
+
+  ads().RequestInterstitialAd();
+  ads().RequestInterstitialAd();  // the one loading is dropped; the loaded one stays kept
+  EXPECT_TRUE(admob().HasInterstitialAd());
+  admob().ShowInterstitialAd();
+  EXPECT_TRUE(sim().Screen().Showing()) << "the kept advert shows";
+  RunFor(1);
+  EXPECT_EQ(Count("video ad loaded"), 2) << "only the newest answers";
+  RunFor(11);
+  EXPECT_FALSE(sim().Screen().Showing());
+  EXPECT_EQ(Count("video ad closed"), 1) << "the kept advert closes as it should";
+
+  // The newest, loaded and not shown, is now the one kept across a further request.
+  ads().RequestInterstitialAd();
+  admob().ShowInterstitialAd();
+  EXPECT_TRUE(sim().Screen().Showing());
+  EXPECT_EQ(sim().Screen().Current().adUnit, kVideoAll);
+}
+
 TEST_F(AdsTest, TheControllerHearsACompletedVideoFirstThenTheOtherListenersAndAnalytics) {
   StartServices();
   RunFor(2);
