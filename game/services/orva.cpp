@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/storage/settings.h"
+#include "game/feedback/my_shake.h"
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
@@ -106,6 +107,9 @@ MyKestrinAds* Orva::myKestrinAds() {
 }
 MyRemoveAds* Orva::myRemoveAds() {
   return Cached(*this, myRemoveAds_);
+}
+MyShake* Orva::myShake() {
+  return Cached(*this, myShake_);
 }
 AdNetworks* Orva::adNetworks() {
   return Cached(*this, adNetworks_);

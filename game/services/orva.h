@@ -1,7 +1,7 @@
 #pragma once
 // Orva: the service hub, one persistent object that carries the service components (adverts,
-// remove-ads, the ad networks) and is reached through the static Orva::Instance. It fixes the frame
-// rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
+// remove-ads, the ad networks, haptic feedback) and is reached through the static Orva::Instance. It fixes
+// the frame rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
 // were never accepted, stops game time behind the privacy dialog.
 #include <functional>
 
@@ -18,6 +18,7 @@ class AdNetworks;
 class MyAdmobAds;
 class MyKestrinAds;
 class MyRemoveAds;
+class MyShake;
 
 class Orva : public engine::Component {
  public:
@@ -52,6 +53,7 @@ class Orva : public engine::Component {
   MyAdmobAds* myAdmobAds();
   MyKestrinAds* myKestrinAds();
   MyRemoveAds* myRemoveAds();
+  MyShake* myShake();
   AdNetworks* adNetworks();
 
  protected:
@@ -65,6 +67,7 @@ class Orva : public engine::Component {
   engine::Ref<MyAdmobAds> myAdmobAds_;
   engine::Ref<MyKestrinAds> myKestrinAds_;
   engine::Ref<MyRemoveAds> myRemoveAds_;
+  engine::Ref<MyShake> myShake_;
   engine::Ref<AdNetworks> adNetworks_;
 };
 

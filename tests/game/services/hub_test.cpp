@@ -1,9 +1,11 @@
 #include <cmath>
 
 #include "engine/net/web_address.h"
+#include "game/feedback/my_shake.h"
 #include "game/services/my_ad_ids.h"
 #include "game/services/singleton.h"
 #include "game/services/version_show.h"
+#include "sdk/haptics/haptics.h"
 #include "services_fixture.h"
 
 namespace game::test {
@@ -58,6 +60,22 @@ TEST_F(HubTest, AcceptingPrivacyStoresItAndASecondHubKeepsTheFirstAndRestoresTim
   EXPECT_FALSE(second) << "the copy removes itself";
   EXPECT_EQ(&orva().object(), &first);
   EXPECT_TRUE(log.Contains("disable orva"));
+}
+
+TEST_F(HubTest, TheHubCarriesMyShakeForSceneEventsAndLooksAgainOnceItIsGone) {
+  StartHub();
+  MyShake* shake = orva().myShake();
+  ASSERT_NE(shake, nullptr);
+  EXPECT_EQ(&shake->object(), &orva().object());
+  auto recorder = std::make_unique<sdk::haptics::RecordingHaptics>();
+  const std::vector<std::string>& calls = recorder->calls;
+  sdk::haptics::Install(std::move(recorder));
+  world->SendMessage(orva().object(), "TriggerHeavyImpact");
+  EXPECT_EQ(calls, std::vector<std::string>{"haptic:HeavyImpact"});
+  sdk::haptics::Install(std::make_unique<sdk::haptics::NullHaptics>());
+  world->Destroy(*shake);
+  Frame();
+  EXPECT_EQ(orva().myShake(), nullptr);
 }
 
 TEST_F(HubTest, ConfigurationAnswersPerChannelAndForUnknownIdentifiers) {
