@@ -33,9 +33,10 @@ engine::HttpRequestDef ReachabilityRequest() {
   return def;
 }
 
-// Any answer of the server counts: the page only has to be reachable.
+// The check opens the page as a plain web client would: an answer with an error status (4xx, 5xx)
+// fails to open like no answer at all, so only a successful answer counts as connected.
 bool Answered(const engine::HttpResponse& response) {
-  return response.result != engine::HttpResult::ConnectionError;
+  return response.result == engine::HttpResult::Success;
 }
 
 }  // namespace

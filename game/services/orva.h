@@ -34,9 +34,10 @@ class Orva : public engine::Component {
 
   // A China version: the hub's channel is neither GooglePlay nor WDiOS. False without a hub.
   static bool IsChinaVersion();
-  // Whether the address of the setting "Services.ReachabilityURL" answers at all (any HTTP status).
-  // Blocks the caller for at most reachabilityLimits.totalTimeoutSeconds; every failure (no
-  // network, a broken or hostile answer) answers false.
+  // Whether the page of the setting "Services.ReachabilityURL" opens: a successful answer (an error
+  // status, 4xx or 5xx, counts as a failure to open it). Blocks the caller for at most
+  // reachabilityLimits.totalTimeoutSeconds; every failure (no network, an error status, a broken or
+  // hostile answer) answers false.
   static bool IsInternetConnected();
   // The same check without blocking: `done` runs on the main thread with the answer.
   static engine::HttpRequestHandle ProbeInternetConnection(std::function<void(bool connected)> done);

@@ -227,6 +227,9 @@ TEST_F(RemoveAdsTest, AnUnreachableTimeServerIsRetriedThreeTimesThenTheDeviceClo
   testsupport::LoopbackHttpServer closed([](const httplib::Request&, httplib::Response&) {});
   const std::string closedUrl = closed.Url("/time");
   closed.Stop();
+  // The reachability page opens whatever the time server answers.
+  testsupport::LoopbackHttpServer reachable(
+      [](const httplib::Request&, httplib::Response& response) { response.set_content("up", "text/plain"); });
   struct Case {
     const char* what;
     int status;
@@ -247,7 +250,7 @@ TEST_F(RemoveAdsTest, AnUnreachableTimeServerIsRetriedThreeTimesThenTheDeviceClo
     engine::Settings::SetString(ServiceSettings::kTimeServerURL,
                                 c.timeServerClosed ? closedUrl : timeServer.Url("/time"));
     engine::Settings::SetString(ServiceSettings::kReachabilityURL,
-                                c.reachable ? timeServer.Url("/") : closedUrl);
+                                c.reachable ? reachable.Url("/") : closedUrl);
     StartHub();
     EXPECT_EQ(removeAds().connectrionRetries, c.retries);
     EXPECT_EQ(Warnings(c.warning), 1);
