@@ -94,7 +94,9 @@ TEST_F(RemoveAdsTest, ReopeningTheScreenWalksTheLadderOnTheTrustedClock) {
       {"25 h after a level-2 period", 2, 25h, false, 1, 0},
       {"2 min into a level-1 period", 1, 2min, true, 1, 180},
       {"9 min into a level-2 period", 2, 9min, true, 2, 60},
-      {"a start ahead of the trusted clock", 2, -5min, false, 1, 0},
+      {"a start 5 min ahead, level 2", 2, -5min, true, 2, 300},
+      {"a start a whole period ahead, level 2", 2, -10min, false, 3, 0},
+      {"a start a year ahead, level 3", 3, -24h * 365, false, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +118,36 @@ TEST_F(RemoveAdsTest, ReopeningTheScreenWalksTheLadderOnTheTrustedClock) {
     }
     Frame();
   }
-  EXPECT_EQ(Warnings("lies after the current time"), 1);
+  EXPECT_EQ(Warnings("lies after the current time"), 3);
+}
+
+// The time left is the period minus the absolute difference from its start, so a start ahead of the
+// trusted clock by d keeps adverts off until a period after that start at most: d plus a period.
+TEST_F(RemoveAdsTest, AStartAheadOfTheTrustedClockEndsAPeriodAfterThatStart) {
+  StartHub();
+  ProtectedStore::SetString("RemoveAdsStartTime", FormatRoundTrip(kServerNow + 5min));
+  ProtectedStore::SetInt("RemoveAdsLevel", 2);
+  MyRemoveAds::SetVideoRemovedAds(true);
+  struct Case {
+    TimeSpan later;   // device time gone by since the hub started
+    int secondsLeft;  // 0: the period is over
+  };
+  const Case cases[] = {{0min, 300}, {5min, 600}, {12min, 180}, {15min, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(
+        fmt::format("{} min later", std::chrono::duration_cast<std::chrono::minutes>(c.later).count()));
+    clockJump = c.later;
+    removeAds().StartShowRemoveAdsUI();
+    EXPECT_EQ(MyRemoveAds::HasVideoRemovedAds(), c.secondsLeft > 0);
+    if (c.secondsLeft > 0) {
+      EXPECT_TRUE(PeriodShown());
+      EXPECT_EQ(Screen().removeAdsLeftTimeSeconds, c.secondsLeft);
+    } else {
+      EXPECT_TRUE(OfferShown());
+      EXPECT_EQ(LevelShown(), 3);
+    }
+    Frame();
+  }
 }
 
 TEST_F(RemoveAdsTest, CountdownTextsKeepTwoDigits) {
