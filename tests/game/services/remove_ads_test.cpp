@@ -2,6 +2,12 @@
 
 #include <fstream>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "game/audio/audio_resources.h"
+#include "game/audio/my_sound.h"
+#include "game/pools/my_pool_manager.h"
 #include "services_fixture.h"
 
 namespace game::test {
@@ -148,6 +154,56 @@ TEST_F(RemoveAdsTest, AStartAheadOfTheTrustedClockEndsAPeriodAfterThatStart) {
     }
     Frame();
   }
+}
+
+// Every button of the screen clicks through MySound; the star of the running panel turns a full
+// turn every 3 s, from upright again each time the panel is shown.
+TEST_F(RemoveAdsTest, TheButtonsClickAndTheStarSpinsFromUprightEachTimeItIsShown) {
+  StartHub();
+  RegisterAudioTemplates();
+  world->CreateObject("MyPool").AddComponent<MyPool>();
+  MySound& player = world->CreateObject("MySound").AddComponent<MySound>();
+  auto click = std::make_shared<engine::AudioClip>();
+  click->name = "click";
+  click->sampleRateHz = 100;
+  click->samples.assign(1000, 0.25f);  // 10 s: every click of the test is still playing at its end
+  player.buttonSound = click;
+  const auto clicks = [&] {
+    int n = 0;
+    for (engine::Transform* child : player.transform().children())
+      if (auto* source = child->object().GetComponent<engine::AudioSource>();
+          source && child->object().activeSelf() && source->clip == click)
+        ++n;
+    return n;
+  };
+  const auto starTurn = [&] {
+    const engine::Object* star = world->Find("ADStar");
+    const glm::vec3 x = star->transform().localRotation() * glm::vec3(1, 0, 0);
+    const float deg = glm::degrees(std::atan2(x.y, x.x));
+    return deg < -0.01f ? deg + 360.f : deg;
+  };
+
+  removeAds().StartShowRemoveAdsUI();
+  ASSERT_TRUE(Screen().watchBtn->Press());  // no video: the notice
+  EXPECT_EQ(clicks(), 1);
+  ASSERT_TRUE(Screen().closeBtn->Press());
+  EXPECT_EQ(clicks(), 2);
+  Frame();
+
+  ProtectedStore::SetString("RemoveAdsStartTime", FormatRoundTrip(kServerNow - 1min));
+  MyRemoveAds::SetVideoRemovedAds(true);
+  removeAds().StartShowRemoveAdsUI();
+  ASSERT_TRUE(PeriodShown());
+  EXPECT_NEAR(starTurn(), 0.f, 0.05f);
+  RunFor(0.75);
+  EXPECT_NEAR(starTurn(), 270.f, 0.1f) << "a quarter turn clockwise";
+  RunFor(3);
+  EXPECT_NEAR(starTurn(), 270.f, 0.1f) << "and on, a turn every 3 s";
+  Screen().removedAdsPanel->SetActive(false);
+  Screen().removedAdsPanel->SetActive(true);
+  EXPECT_NEAR(starTurn(), 0.f, 0.05f) << "upright again when shown";
+  ASSERT_TRUE(Screen().okBtn->Press());
+  EXPECT_EQ(clicks(), 3);
 }
 
 TEST_F(RemoveAdsTest, CountdownTextsKeepTwoDigits) {
