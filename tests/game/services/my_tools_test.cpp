@@ -64,7 +64,8 @@ class MyToolsTweens : public ::testing::Test {
   Object& parents = world.CreateObject("Canvas");
   Object& from = world.CreateObject("Coin");
   Object& to = world.CreateObject("Purse");
-  const engine::Prefab& icon = engine::Resources::Register("BombIconTestCoin", [](Object&) {}, false);
+  const engine::Prefab& icon = engine::Resources::Register(
+      "BombIconTestCoin", [](Object&) {}, false);
 };
 
 TEST_F(MyToolsTweens, BombIconSpreadsCopiesThenFliesThemToTheTargetWithTheSound) {
