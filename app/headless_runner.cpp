@@ -20,8 +20,22 @@ void Complain(const std::string& error) {
   std::fprintf(stderr, "ossuary: %s\n", error.c_str());
 }
 
+std::int64_t FrameAt(double seconds) {
+  return static_cast<std::int64_t>(std::llround(seconds / double(kHeadlessStep)));
+}
+
+// The application's side of a spell away: focus goes first and comes back last.
+void GoAway() {
+  engine::Application::SetFocus(false);
+  engine::Application::SetPaused(true);
+}
+void ComeBack() {
+  engine::Application::SetPaused(false);
+  engine::Application::SetFocus(true);
+}
+
 // The session from its setup to its report; the log outlives it, so the session's last lines reach it.
-int RunSession(const RunOptions& options, OutputFile& report) {
+int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, OutputFile& report) {
   Session session(options);
   engine::World& world = session.world();
   engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
@@ -29,9 +43,16 @@ int RunSession(const RunOptions& options, OutputFile& report) {
                      engine::LogValue(engine::Application::PersistentDataPath().string()));
   if (!session.LoadArena()) return 2;
 
-  const auto frames = static_cast<std::int64_t>(std::llround(options.seconds / double(kHeadlessStep)));
+  const std::int64_t frames = FrameAt(options.seconds);
+  const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
+  const std::int64_t returnAt = away ? FrameAt(away->fromSeconds + away->seconds) : -1;
   const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t f = 0; f < frames; ++f) world.Step(kHeadlessStep);
+  for (std::int64_t f = 0; f < frames; ++f) {
+    if (f == leaveAt) GoAway();
+    if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
+    world.Step(kHeadlessStep);
+  }
+  if (away && !engine::Application::HasFocus()) ComeBack();  // a spell that outlasted the run
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const nlohmann::json result = game::ArenaReport(
@@ -46,7 +67,7 @@ int RunSession(const RunOptions& options, OutputFile& report) {
 
 }  // namespace
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const RunOptions& options, std::optional<AwaySpell> away) {
   LogRedirect log(options.logFile);
   if (!log.ok()) {
     Complain(log.error() + "; nothing was run");
@@ -59,7 +80,7 @@ int RunHeadless(const RunOptions& options) {
     Complain(report.error() + "; nothing was run");
     return 1;
   }
-  int status = RunSession(options, report);
+  int status = RunSession(options, away, report);
   if (!log.Close()) {
     Complain(log.error() + "; the log is incomplete");
     if (status == 0) status = 1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client/application_events.h"
 #include "app/client/client_audio.h"
 #include "app/client/input_mapper.h"
 #include "app/client/interface_painter.h"
@@ -214,6 +215,7 @@ class ClientLoop {
 
   void HandleEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
+    ForwardApplicationEvent(event);
     switch (event.type) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mode_.Free();

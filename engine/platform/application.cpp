@@ -246,4 +246,48 @@ void Application::SetUrlOpener(UrlOpener opener) {
   state.urlOpener = std::move(opener);
 }
 
+namespace {
+// Main thread only, like the events that announce them: no lock.
+struct FocusState {
+  bool hasFocus = true;
+  bool paused = false;
+  Event<bool> focusChanged;
+  Event<bool> pauseChanged;
+};
+FocusState& Focus() {
+  static FocusState state;
+  return state;
+}
+}  // namespace
+
+bool Application::HasFocus() {
+  return Focus().hasFocus;
+}
+
+bool Application::IsPaused() {
+  return Focus().paused;
+}
+
+void Application::SetFocus(bool hasFocus) {
+  FocusState& state = Focus();
+  if (state.hasFocus == hasFocus) return;
+  state.hasFocus = hasFocus;
+  state.focusChanged.Raise(hasFocus);
+}
+
+void Application::SetPaused(bool paused) {
+  FocusState& state = Focus();
+  if (state.paused == paused) return;
+  state.paused = paused;
+  state.pauseChanged.Raise(paused);
+}
+
+Event<bool>& Application::focusChanged() {
+  return Focus().focusChanged;
+}
+
+Event<bool>& Application::pauseChanged() {
+  return Focus().pauseChanged;
+}
+
 }  // namespace engine

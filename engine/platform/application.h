@@ -1,11 +1,14 @@
 #pragma once
 // The application's view of the platform: the per-user data folder, the application identifier,
-// the system language and opening an address with the system's handler. Window, focus and quit
-// notifications live with the client, not here. Process-wide: one application per process.
+// the system language, opening an address with the system's handler, and the focus and pause
+// notifications. The window and quitting live with the client, not here. Process-wide: one
+// application per process.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/event.h"
 
 namespace engine {
 
@@ -43,6 +46,19 @@ class Application {
   // An empty function restores xdg-open. The opener receives only addresses that passed the check.
   using UrlOpener = std::function<bool(std::string_view url)>;
   static void SetUrlOpener(UrlOpener opener);
+
+  // Focus and pause, as the window and the system report them: the desktop client raises them from
+  // its window events, the headless runner when a run asks for a spell away. The application starts
+  // focused and running. Setting the state it already has raises nothing, so every listener hears
+  // each change exactly once. Main thread only; listeners run in registration order.
+  static bool HasFocus();
+  static bool IsPaused();
+  // Focus lost (false) or regained (true): focusChanged() hears the new state.
+  static void SetFocus(bool hasFocus);
+  // Paused (true: minimised, sent to the background) or resumed (false): pauseChanged() hears it.
+  static void SetPaused(bool paused);
+  static Event<bool>& focusChanged();
+  static Event<bool>& pauseChanged();
 };
 
 }  // namespace engine

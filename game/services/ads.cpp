@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
 #include "game/services/ad_analytics.h"
@@ -46,6 +47,14 @@ MyKestrinAds* Ads::myKestrinAds() {
 void Ads::OnStart() {
   AdsDate1 = MyTools::Now();
   OnRewardVideoCompletedEvent.Add<&Ads::OnRewardVideoCompleted>(*this);
+}
+
+void Ads::OnEnable() {
+  engine::Application::focusChanged().Add<&Ads::OnApplicationFocus>(*this);
+}
+
+void Ads::OnDisable() {
+  engine::Application::focusChanged().Remove<&Ads::OnApplicationFocus>(*this);
 }
 
 void Ads::InitServices() {

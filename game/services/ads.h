@@ -67,7 +67,8 @@ class Ads : public engine::Component {
   // adverts are removed). Started by the adapters on their own components.
   engine::Routine WaitRequestInterstitialAd();
 
-  // The application lost (false) or regained (true) focus; the desktop client calls this.
+  // The application lost (false) or regained (true) focus: a listener of the platform's focus
+  // notifications (engine::Application::focusChanged) while the controller is enabled.
   void OnApplicationFocus(bool hasFocus);
 
   // Listener of OnRewardVideoCompletedEvent, added at start so it runs before every other.
@@ -75,6 +76,8 @@ class Ads : public engine::Component {
 
  protected:
   void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   bool VideoRemovedAds();

@@ -241,9 +241,14 @@ void MyAdmobAds::RequestInterstitialAd() {
     if (++requestInterstitialAdTime > 3) return;
     engine::Log::Info("==============Admob Ads: Requesting video Ad.");
     interstitialAd.reset();
+    keptInterstitialAd.reset();
     hasInterstitialAdLoaded = false;
     unit = PickTier(requestInterstitialAdTime, interstitialAdId_High, interstitialAdId_Mid,
                     interstitialAdId_All);
+  } else if (interstitialAd && interstitialAd->IsLoaded()) {
+    // The flag and the loaded advert stay as they are. One still loading is dropped with its
+    // callbacks instead, so two loads never answer into the same events.
+    keptInterstitialAd = std::move(interstitialAd);
   }
   // 2.
   interstitialAd = network().CreateInterstitial(unit);
@@ -258,18 +263,30 @@ void MyAdmobAds::RequestInterstitialAd() {
 }
 
 void MyAdmobAds::ShowInterstitialAd() {
-  if (hasInterstitialAdLoaded && interstitialAd) interstitialAd->Show();
+  if (!hasInterstitialAdLoaded) return;
+  if (KeptInterstitialLoaded() && !(interstitialAd && interstitialAd->IsLoaded())) {
+    keptInterstitialAd->Show();
+  } else if (interstitialAd) {
+    interstitialAd->Show();
+  }
+}
+
+bool MyAdmobAds::KeptInterstitialLoaded() const {
+  return keptInterstitialAd && keptInterstitialAd->IsLoaded();
 }
 
 void MyAdmobAds::OnAdLoaded_InterstitialAd() {
   engine::Log::Info("==============Admob Ads: video ad loaded");
   hasInterstitialAdLoaded = true;
   requestInterstitialAdTime = 0;
+  // The newest one serves now; a kept one that was shown may still be on screen and stays.
+  if (KeptInterstitialLoaded()) keptInterstitialAd.reset();
 }
 
 void MyAdmobAds::OnAdFailedToLoad_InterstitialAd() {
   engine::Log::Warning("==============Admob Ads: video ad failed to load");
-  hasInterstitialAdLoaded = false;
+  // A kept advert is still there to show.
+  hasInterstitialAdLoaded = KeptInterstitialLoaded();
   RetryOrHandOver(requestInterstitialAdTime, "RequestInterstitialAd", &MyKestrinAds::LoadInterstitialAd);
 }
 

@@ -26,7 +26,12 @@ class MyAdmobAds : public engine::Component {
 
   std::unique_ptr<sdk::ads::Banner> bannerView;
   std::unique_ptr<sdk::ads::RewardedVideo> rewardedAd;
-  std::unique_ptr<sdk::ads::Interstitial> interstitialAd;
+  std::unique_ptr<sdk::ads::Interstitial> interstitialAd;  // the newest request's
+  // Without price layers a new request keeps the interstitial that is loaded and not yet shown, and
+  // shows it in the newest one's place until that one loads. At most one is kept; it is dropped once
+  // the newest loads (unless it was shown: then at the next request that keeps another) or at a
+  // price-layer request.
+  std::unique_ptr<sdk::ads::Interstitial> keptInterstitialAd;
 
   bool hasInitAdmobAds = false;
   bool hasInterstitialAdLoaded = false;
@@ -86,6 +91,7 @@ class MyAdmobAds : public engine::Component {
   static const std::string& PickTier(int attempt, const std::string& high, const std::string& mid,
                                      const std::string& all);
   bool UsePriceLayer();
+  bool KeptInterstitialLoaded() const;
   // After a failed load: with the price layer and fewer than three attempts in this cycle, asks again
   // through the named operation after kRetrySeconds; otherwise hands the load to the second network.
   void RetryOrHandOver(int attempts, engine::Name retry, void (MyKestrinAds::*handOver)());

@@ -248,31 +248,47 @@ void MyRemoveAds::StartShowRemoveAdsUI() {
   removeAdsStartDateTime = *start;
   curNetDateTime = TrustedNow();
   const TimeSpan elapsed = curNetDateTime - removeAdsStartDateTime;
-  // 4. A start after the trusted now (clocks that disagree) ends the period too: its remaining time
-  // could not be told.
+  // A start after the trusted now (a device clock that was wrong when the period began or is wrong
+  // now) still runs: the time left is measured by the absolute difference, as below.
   if (elapsed < TimeSpan::zero())
     engine::Log::Warningf(
-        "remove ads: the period's start {} lies after the current time {}; the ladder restarts",
+        "remove ads: the period's start {} lies after the current time {}; the difference counts as "
+        "time gone",
         FormatRoundTrip(removeAdsStartDateTime), FormatRoundTrip(curNetDateTime));
-  if (elapsed >= std::chrono::hours(24) || elapsed < TimeSpan::zero()) {
+  // 4.
+  if (elapsed >= std::chrono::hours(24)) {
     SetVideoRemovedAds(false);
     curRemoveAdsLevel = 1;
   } else if (elapsed >= std::chrono::minutes(GetCurNoAdsTime())) {
     // 5. Stored only when the next period starts.
     SetVideoRemovedAds(false);
-    curRemoveAdsLevel = curRemoveAdsLevel == 3 ? 1 : curRemoveAdsLevel + 1;
+    NextRemoveAdsLevel();
   }
   // 6.
   if (HasVideoRemovedAds()) {
-    const double elapsedSeconds = std::chrono::duration<double>(elapsed).count();
-    removeAdsLeftTimeSeconds = GetCurNoAdsTime() * 60 - int(std::abs(std::nearbyint(elapsedSeconds)));
-    ShowRemoveAdsUI();
-    if (removeAdsUI) removeAdsUI->UpdateRemovedAdsLeftTimeShow(removeAdsLeftTimeSeconds);
-    return;
+    // Counted in double: a start years ahead is far beyond an int of seconds.
+    const double gone = std::abs(std::nearbyint(std::chrono::duration<double>(elapsed).count()));
+    const double left = GetCurNoAdsTime() * 60.0 - gone;
+    // A start a whole period or more ahead leaves nothing: the period is over, like one that ran its
+    // length. A start less than a period ahead keeps adverts off only while the trusted time is
+    // within a period of it, so never longer than the ahead time plus one period.
+    if (left <= 0) {
+      SetVideoRemovedAds(false);
+      NextRemoveAdsLevel();
+    } else {
+      removeAdsLeftTimeSeconds = int(left);
+      ShowRemoveAdsUI();
+      if (removeAdsUI) removeAdsUI->UpdateRemovedAdsLeftTimeShow(removeAdsLeftTimeSeconds);
+      return;
+    }
   }
   // 7.
   ShowRemoveAdsUI();
   if (removeAdsUI) removeAdsUI->UpdateRemoveAdsLevelShow(curRemoveAdsLevel);
+}
+
+void MyRemoveAds::NextRemoveAdsLevel() {
+  curRemoveAdsLevel = curRemoveAdsLevel == 3 ? 1 : curRemoveAdsLevel + 1;
 }
 
 void MyRemoveAds::ShowRemoveAdsUI() {

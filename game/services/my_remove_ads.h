@@ -70,6 +70,8 @@ class MyRemoveAds : public engine::Component {
 
  private:
   void ShowRemoveAdsUI();
+  // The level after the current one: 1 → 2 → 3 → 1.
+  void NextRemoveAdsLevel();
   Ads* ads();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/storage/settings.h"
+#include "game/feedback/my_shake.h"
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
@@ -32,9 +33,10 @@ engine::HttpRequestDef ReachabilityRequest() {
   return def;
 }
 
-// Any answer of the server counts: the page only has to be reachable.
+// The check opens the page as a plain web client would: an answer with an error status (4xx, 5xx)
+// fails to open like no answer at all, so only a successful answer counts as connected.
 bool Answered(const engine::HttpResponse& response) {
-  return response.result != engine::HttpResult::ConnectionError;
+  return response.result == engine::HttpResult::Success;
 }
 
 }  // namespace
@@ -106,6 +108,9 @@ MyKestrinAds* Orva::myKestrinAds() {
 }
 MyRemoveAds* Orva::myRemoveAds() {
   return Cached(*this, myRemoveAds_);
+}
+MyShake* Orva::myShake() {
+  return Cached(*this, myShake_);
 }
 AdNetworks* Orva::adNetworks() {
   return Cached(*this, adNetworks_);

@@ -1,7 +1,7 @@
 #pragma once
 // Orva: the service hub, one persistent object that carries the service components (adverts,
-// remove-ads, the ad networks) and is reached through the static Orva::Instance. It fixes the frame
-// rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
+// remove-ads, the ad networks, haptic feedback) and is reached through the static Orva::Instance. It fixes
+// the frame rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
 // were never accepted, stops game time behind the privacy dialog.
 #include <functional>
 
@@ -18,6 +18,7 @@ class AdNetworks;
 class MyAdmobAds;
 class MyKestrinAds;
 class MyRemoveAds;
+class MyShake;
 
 class Orva : public engine::Component {
  public:
@@ -33,9 +34,10 @@ class Orva : public engine::Component {
 
   // A China version: the hub's channel is neither GooglePlay nor WDiOS. False without a hub.
   static bool IsChinaVersion();
-  // Whether the address of the setting "Services.ReachabilityURL" answers at all (any HTTP status).
-  // Blocks the caller for at most reachabilityLimits.totalTimeoutSeconds; every failure (no
-  // network, a broken or hostile answer) answers false.
+  // Whether the page of the setting "Services.ReachabilityURL" opens: a successful answer (an error
+  // status, 4xx or 5xx, counts as a failure to open it). Blocks the caller for at most
+  // reachabilityLimits.totalTimeoutSeconds; every failure (no network, an error status, a broken or
+  // hostile answer) answers false.
   static bool IsInternetConnected();
   // The same check without blocking: `done` runs on the main thread with the answer.
   static engine::HttpRequestHandle ProbeInternetConnection(std::function<void(bool connected)> done);
@@ -52,6 +54,7 @@ class Orva : public engine::Component {
   MyAdmobAds* myAdmobAds();
   MyKestrinAds* myKestrinAds();
   MyRemoveAds* myRemoveAds();
+  MyShake* myShake();
   AdNetworks* adNetworks();
 
  protected:
@@ -65,6 +68,7 @@ class Orva : public engine::Component {
   engine::Ref<MyAdmobAds> myAdmobAds_;
   engine::Ref<MyKestrinAds> myKestrinAds_;
   engine::Ref<MyRemoveAds> myRemoveAds_;
+  engine::Ref<MyShake> myShake_;
   engine::Ref<AdNetworks> adNetworks_;
 };
 

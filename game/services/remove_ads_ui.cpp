@@ -5,6 +5,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/world.h"
+#include "game/audio/my_sound.h"
+#include "game/feedback/tween_rotation.h"
 #include "game/services/ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/orva.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr glm::vec4 kPureGreen{0.f, 1.f, 0.f, 1.f};
 constexpr glm::vec4 kMidGrey{0.5f, 0.5f, 0.5f, 1.f};
+constexpr float kStarTurnSeconds = 3.f;  // one full turn of the decoration
 
 std::function<std::string(std::string_view)>& Localizer() {
   static std::function<std::string(std::string_view)> localizer;
@@ -73,6 +76,7 @@ void RemoveAdsUI::Build(engine::Object& root) {
   ui.removedAdsLeftTimeText = AddLabel(running, "RemovedAdsLeftTimeText");
   ui.okBtn = AddButton(running, "OkBtn", "OK");
   engine::Object& star = root.world().CreateObject("ADStar", &running.transform());
+  star.AddComponent<TweenRotation>().duration = kStarTurnSeconds;
   star.AddComponent<ADStarReset>();  // the spinning star Image goes on this object
   running.SetActive(false);
 }
@@ -143,6 +147,7 @@ engine::Routine RemoveAdsUI::IEStartUpdateRemoveAdsLeftTimeShow() {
 }
 
 void RemoveAdsUI::OnClickWatchBtn() {
+  MySound::PlayBtnSound();
   GameData.RwdPlacement = AdPlacement::home_remove_ads;
   Ads* ads = HubAds();
   if (!ads) return;
@@ -154,11 +159,13 @@ void RemoveAdsUI::OnClickWatchBtn() {
 }
 
 void RemoveAdsUI::OnClickCloseBtn() {
+  MySound::PlayBtnSound();
   if (Ads* ads = HubAds()) ads->ShowBannerAd();
   world().Destroy(object());
 }
 
 void RemoveAdsUI::OnClickOkBtn() {
+  MySound::PlayBtnSound();
   StopRoutine(kCountdownRoutine);
   if (Ads* ads = HubAds()) ads->ShowBannerAd();
   world().Destroy(object());
@@ -166,8 +173,11 @@ void RemoveAdsUI::OnClickOkBtn() {
 
 void ADStarReset::OnEnable() {
   transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-  spinFrom = glm::vec3(0.f);
-  spinTo = glm::vec3(0.f, 0.f, -360.f);
+  TweenRotation* spin = object().GetComponent<TweenRotation>();
+  if (!spin) return;
+  spin->from = glm::vec3(0.f);
+  spin->to = glm::vec3(0.f, 0.f, -360.f);
+  spin->PlayFromStart();
 }
 
 }  // namespace game

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <glm/vec3.hpp>
-
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -61,14 +59,9 @@ class RemoveAdsUI : public engine::Component {
   void ShowLeftTime();
 };
 
-// The decoration's spin: each time its object is shown the rotation is reset and the spin restarts
-// a full turn. `spinFrom`/`spinTo` (Euler degrees) are the settings of the rotation tween on the
-// same object, which plays them once engine/ui's tween components exist.
+// The decoration's spin: each time its object is shown its rotation is reset and the rotation tween
+// on the same object (TweenRotation) restarts a full turn, from (0, 0, 0) to (0, 0, −360).
 class ADStarReset : public engine::Component {
- public:
-  glm::vec3 spinFrom{0.f};
-  glm::vec3 spinTo{0.f, 0.f, -360.f};
-
  protected:
   void OnEnable() override;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/prefab.h"
 #include "engine/ui/text.h"
+#include "game/feedback/my_shake.h"
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
@@ -31,6 +32,7 @@ engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
   hub.AddComponent<MyAdmobAds>();
   hub.AddComponent<MyKestrinAds>();
   hub.AddComponent<MyRemoveAds>();
+  hub.AddComponent<MyShake>();
   return hub;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The service hub object as the first scene builds it: one "Orva" object carrying Orva, the ad
-// networks, Ads, both ad adapters and MyRemoveAds, in that order; and the service layer's screen
+// networks, Ads, both ad adapters, MyRemoveAds and MyShake, in that order; and the service layer's screen
 // templates ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
 #include <optional>
 

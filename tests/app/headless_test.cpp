@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -8,8 +9,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
+#include "app/headless_runner.h"
+#include "engine/core/time.h"
+#include "engine/platform/application.h"
+#include "engine/storage/typed_store.h"
+#include "game/services/my_consts.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
@@ -154,6 +161,49 @@ TEST(Headless, AnOutputThatCannotBeWrittenIsAnErrorWithStatusOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
   }
+}
+
+// A spell away during a headless run reaches the platform's notifications at its frames, and through
+// them the advert controller, which stores when the focus was lost.
+TEST(Headless, ASpellAwayLosesFocusAndPausesThenComesBackAndTheAdvertsHearIt) {
+  TempFolder dir("app");
+  RunOptions options;
+  options.headless = true;
+  options.seconds = 3;
+  options.audio = false;
+  options.dataDir = dir.Path().string();
+  options.logFile = (dir.Path() / "run.log").string();
+  options.reportFile = (dir.Path() / "report.json").string();
+  engine::SaveFileStore::DeleteKey(game::MyConsts::LoseFocusTime);
+
+  std::vector<std::string> heard;
+  const auto focus = engine::Application::focusChanged().Add([&](bool hasFocus) {
+    const bool stored = engine::SaveFileStore::HasDateTime(game::MyConsts::LoseFocusTime);
+    heard.push_back(fmt::format("focus {} at {:.2f}, loss time stored {}", hasFocus,
+                                engine::Time::realtimeSinceStartup(), stored));
+  });
+  const auto pause = engine::Application::pauseChanged().Add([&](bool paused) {
+    heard.push_back(fmt::format("paused {} at {:.2f}", paused, engine::Time::realtimeSinceStartup()));
+  });
+  EXPECT_EQ(RunHeadless(options, AwaySpell{.fromSeconds = 1.0, .seconds = 0.5}), 0);
+  // Run again with a spell that outlasts the run: it ends with the run.
+  EXPECT_EQ(RunHeadless(options, AwaySpell{.fromSeconds = 2.5, .seconds = 60}), 0);
+  engine::Application::focusChanged().Remove(focus);
+  engine::Application::pauseChanged().Remove(pause);
+
+  // The test's listener was added first: at the loss the controller has not stored anything yet.
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "focus false at 1.00, loss time stored false",
+                       "paused true at 1.00",
+                       "paused false at 1.50",
+                       "focus true at 1.50, loss time stored true",
+                       "focus false at 2.50, loss time stored true",
+                       "paused true at 2.50",
+                       "paused false at 3.00",
+                       "focus true at 3.00, loss time stored true",
+                   }));
+  EXPECT_TRUE(engine::Application::HasFocus());
+  EXPECT_FALSE(engine::Application::IsPaused());
 }
 
 TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {

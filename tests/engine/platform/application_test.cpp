@@ -282,5 +282,36 @@ TEST(ApplicationOpenUrl, MissingOpenerProgramIsReported) {
   EXPECT_EQ(log.Count(LogLevel::Error, "xdg-open"), 1);
 }
 
+// Every listener hears each change of focus or pause once, in registration order; repeating the
+// current state says nothing, and a removed listener hears nothing more.
+TEST(ApplicationFocus, ListenersHearEachChangeOnceInOrder) {
+  ASSERT_TRUE(Application::HasFocus());
+  ASSERT_FALSE(Application::IsPaused());
+  std::vector<std::string> heard;
+  const auto first =
+      Application::focusChanged().Add([&](bool focus) { heard.push_back(fmt::format("a:{}", focus)); });
+  const auto second =
+      Application::focusChanged().Add([&](bool focus) { heard.push_back(fmt::format("b:{}", focus)); });
+  const auto paused =
+      Application::pauseChanged().Add([&](bool pause) { heard.push_back(fmt::format("pause:{}", pause)); });
+
+  Application::SetFocus(true);    // already focused
+  Application::SetPaused(false);  // already running
+  EXPECT_TRUE(heard.empty());
+  Application::SetFocus(false);
+  Application::SetFocus(false);
+  Application::SetPaused(true);
+  EXPECT_FALSE(Application::HasFocus());
+  EXPECT_TRUE(Application::IsPaused());
+  Application::SetPaused(false);
+  Application::focusChanged().Remove(first);
+  Application::SetFocus(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:false", "b:false", "pause:true", "pause:false", "b:true"}));
+  EXPECT_TRUE(Application::HasFocus());
+
+  Application::focusChanged().Remove(second);
+  Application::pauseChanged().Remove(paused);
+}
+
 }  // namespace
 }  // namespace engine

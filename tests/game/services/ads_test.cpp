@@ -79,21 +79,32 @@ TEST_F(AdsTest, OnlyTheSecondNetworkHoldingAnInterstitialStillPassesAndShowsIt) 
   EXPECT_EQ(sim().Screen().Current().network, sdk::ads::NetworkId::Secondary);
 }
 
+// The platform's focus notifications reach the controller: losing focus stores the time, regaining
+// it an hour or more later asks for new adverts, sooner nothing.
 TEST_F(AdsTest, RegainingFocusAfterAnHourRequestsNewAdsAndSoonerNothing) {
   StartServices();
   RunFor(2);
   const int videos = Count("Requesting video Ad."), rewarded = Count("Requesting rewarded ad.");
   ads().OnApplicationFocus(true);  // nothing saved yet
-  ads().OnApplicationFocus(false);
+  EXPECT_EQ(Count("Requesting video Ad."), videos);
+  engine::Application::SetFocus(false);
+  EXPECT_TRUE(engine::SaveFileStore::HasDateTime(MyConsts::LoseFocusTime));
   clockJump = 59min;
-  ads().OnApplicationFocus(true);
+  engine::Application::SetFocus(true);
   EXPECT_EQ(Count("Requesting video Ad."), videos);
   EXPECT_EQ(Count("Requesting rewarded ad."), rewarded);
-  ads().OnApplicationFocus(false);
+  engine::Application::SetFocus(false);
   clockJump += 60min;
-  ads().OnApplicationFocus(true);
+  engine::Application::SetFocus(true);
   EXPECT_EQ(Count("Requesting video Ad."), videos + 1);
   EXPECT_EQ(Count("Requesting rewarded ad."), rewarded + 1);
+
+  // A disabled controller hears nothing.
+  ads().SetEnabled(false);
+  engine::Application::SetFocus(false);
+  clockJump += 60min;
+  engine::Application::SetFocus(true);
+  EXPECT_EQ(Count("Requesting video Ad."), videos + 1);
 }
 
 TEST_F(AdsTest, WhileAdsAreRemovedNoBannerNoInterstitialAndTheDueRequestWaitsForTheEnd) {
@@ -188,6 +199,36 @@ TEST_F(AdsTest, WithoutPriceLayersOnlyTheAllUnitsServeAndFailuresGoStraightToThe
   ads().RequestInterstitialAd();
   EXPECT_TRUE(admob().HasInterstitialAd()) << "the loaded flag is not reset";
   EXPECT_EQ(Count("Requesting video Ad."), 0);
+}
+
+// Without price layers a new request keeps the loaded interstitial (and the flag) as they are: it
+// still shows until the newest loads. A request still loading is dropped, so it never answers.
+TEST_F(AdsTest, WithoutPriceLayersTheLoadedInterstitialStaysShowableUntilTheNewestLoads) {
+  StartHub();
+  ads().usePriceLayer = false;
+  ads().InitServices();
+  RunFor(1.8);
+  ads().RequestInterstitialAd();
+  RunFor(1);
+  ASSERT_TRUE(admob().HasInterstitialAd());
+  EXPECT_EQ(Count("video ad loaded"), 1);
+
+  ads().RequestInterstitialAd();
+  ads().RequestInterstitialAd();  // the one loading is dropped; the loaded one stays kept
+  EXPECT_TRUE(admob().HasInterstitialAd());
+  admob().ShowInterstitialAd();
+  EXPECT_TRUE(sim().Screen().Showing()) << "the kept advert shows";
+  RunFor(1);
+  EXPECT_EQ(Count("video ad loaded"), 2) << "only the newest answers";
+  RunFor(11);
+  EXPECT_FALSE(sim().Screen().Showing());
+  EXPECT_EQ(Count("video ad closed"), 1) << "the kept advert closes as it should";
+
+  // The newest, loaded and not shown, is now the one kept across a further request.
+  ads().RequestInterstitialAd();
+  admob().ShowInterstitialAd();
+  EXPECT_TRUE(sim().Screen().Showing());
+  EXPECT_EQ(sim().Screen().Current().adUnit, kVideoAll);
 }
 
 TEST_F(AdsTest, TheControllerHearsACompletedVideoFirstThenTheOtherListenersAndAnalytics) {

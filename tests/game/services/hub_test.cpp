@@ -1,9 +1,11 @@
 #include <cmath>
 
 #include "engine/net/web_address.h"
+#include "game/feedback/my_shake.h"
 #include "game/services/my_ad_ids.h"
 #include "game/services/singleton.h"
 #include "game/services/version_show.h"
+#include "sdk/haptics/haptics.h"
 #include "services_fixture.h"
 
 namespace game::test {
@@ -58,6 +60,22 @@ TEST_F(HubTest, AcceptingPrivacyStoresItAndASecondHubKeepsTheFirstAndRestoresTim
   EXPECT_FALSE(second) << "the copy removes itself";
   EXPECT_EQ(&orva().object(), &first);
   EXPECT_TRUE(log.Contains("disable orva"));
+}
+
+TEST_F(HubTest, TheHubCarriesMyShakeForSceneEventsAndLooksAgainOnceItIsGone) {
+  StartHub();
+  MyShake* shake = orva().myShake();
+  ASSERT_NE(shake, nullptr);
+  EXPECT_EQ(&shake->object(), &orva().object());
+  auto recorder = std::make_unique<sdk::haptics::RecordingHaptics>();
+  const std::vector<std::string>& calls = recorder->calls;
+  sdk::haptics::Install(std::move(recorder));
+  world->SendMessage(orva().object(), "TriggerHeavyImpact");
+  EXPECT_EQ(calls, std::vector<std::string>{"haptic:HeavyImpact"});
+  sdk::haptics::Install(std::make_unique<sdk::haptics::NullHaptics>());
+  world->Destroy(*shake);
+  Frame();
+  EXPECT_EQ(orva().myShake(), nullptr);
 }
 
 TEST_F(HubTest, ConfigurationAnswersPerChannelAndForUnknownIdentifiers) {
@@ -177,15 +195,35 @@ TEST(SingletonBase, FindsOrCreatesOneInstanceAndAnswersNullOnceOneWasDestroyed) 
   EXPECT_EQ(Probe::Instance(), &placed);
 }
 
-TEST_F(HubTest, ReachabilityAnswersForAnyHttpStatusAndFalseWhenNothingListens) {
-  timeServerStatus = 404;
-  EXPECT_TRUE(Orva::IsInternetConnected());
-  EXPECT_TRUE(MyTools::CheckForInternetConnection());
+// The page has to open: a successful answer counts, an error status fails like no answer at all.
+TEST_F(HubTest, ReachabilityNeedsASuccessfulAnswer) {
   testsupport::LoopbackHttpServer closed([](const httplib::Request&, httplib::Response&) {});
-  const std::string url = closed.Url("/");
+  const std::string closedUrl = closed.Url("/");
   closed.Stop();
-  engine::Settings::SetString(ServiceSettings::kReachabilityURL, url);
-  EXPECT_FALSE(Orva::IsInternetConnected());
+  struct Case {
+    int status;
+    bool listening;
+    bool connected;
+  };
+  const Case cases[] = {{200, true, true},  {204, true, true},  {404, true, false}, {403, true, false},
+                        {500, true, false}, {503, true, false}, {200, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("status {}{}", c.status, c.listening ? "" : ", nothing listening"));
+    timeServerStatus = c.status;
+    engine::Settings::SetString(ServiceSettings::kReachabilityURL,
+                                c.listening ? timeServer.Url("/") : closedUrl);
+    EXPECT_EQ(Orva::IsInternetConnected(), c.connected);
+    EXPECT_EQ(MyTools::CheckForInternetConnection(), c.connected);
+    std::optional<bool> probed;
+    engine::HttpRequestHandle probe =
+        Orva::ProbeInternetConnection([&](bool connected) { probed = connected; });
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!probed && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(1ms);
+      engine::MainThreadQueue::Drain();
+    }
+    EXPECT_EQ(probed, c.connected) << "the check without blocking";
+  }
 }
 
 }  // namespace

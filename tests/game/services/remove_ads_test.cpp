@@ -2,6 +2,12 @@
 
 #include <fstream>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "game/audio/audio_resources.h"
+#include "game/audio/my_sound.h"
+#include "game/pools/my_pool_manager.h"
 #include "services_fixture.h"
 
 namespace game::test {
@@ -94,7 +100,9 @@ TEST_F(RemoveAdsTest, ReopeningTheScreenWalksTheLadderOnTheTrustedClock) {
       {"25 h after a level-2 period", 2, 25h, false, 1, 0},
       {"2 min into a level-1 period", 1, 2min, true, 1, 180},
       {"9 min into a level-2 period", 2, 9min, true, 2, 60},
-      {"a start ahead of the trusted clock", 2, -5min, false, 1, 0},
+      {"a start 5 min ahead, level 2", 2, -5min, true, 2, 300},
+      {"a start a whole period ahead, level 2", 2, -10min, false, 3, 0},
+      {"a start a year ahead, level 3", 3, -24h * 365, false, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +124,86 @@ TEST_F(RemoveAdsTest, ReopeningTheScreenWalksTheLadderOnTheTrustedClock) {
     }
     Frame();
   }
-  EXPECT_EQ(Warnings("lies after the current time"), 1);
+  EXPECT_EQ(Warnings("lies after the current time"), 3);
+}
+
+// The time left is the period minus the absolute difference from its start, so a start ahead of the
+// trusted clock by d keeps adverts off until a period after that start at most: d plus a period.
+TEST_F(RemoveAdsTest, AStartAheadOfTheTrustedClockEndsAPeriodAfterThatStart) {
+  StartHub();
+  ProtectedStore::SetString("RemoveAdsStartTime", FormatRoundTrip(kServerNow + 5min));
+  ProtectedStore::SetInt("RemoveAdsLevel", 2);
+  MyRemoveAds::SetVideoRemovedAds(true);
+  struct Case {
+    TimeSpan later;   // device time gone by since the hub started
+    int secondsLeft;  // 0: the period is over
+  };
+  const Case cases[] = {{0min, 300}, {5min, 600}, {12min, 180}, {15min, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(
+        fmt::format("{} min later", std::chrono::duration_cast<std::chrono::minutes>(c.later).count()));
+    clockJump = c.later;
+    removeAds().StartShowRemoveAdsUI();
+    EXPECT_EQ(MyRemoveAds::HasVideoRemovedAds(), c.secondsLeft > 0);
+    if (c.secondsLeft > 0) {
+      EXPECT_TRUE(PeriodShown());
+      EXPECT_EQ(Screen().removeAdsLeftTimeSeconds, c.secondsLeft);
+    } else {
+      EXPECT_TRUE(OfferShown());
+      EXPECT_EQ(LevelShown(), 3);
+    }
+    Frame();
+  }
+}
+
+// Every button of the screen clicks through MySound; the star of the running panel turns a full
+// turn every 3 s, from upright again each time the panel is shown.
+TEST_F(RemoveAdsTest, TheButtonsClickAndTheStarSpinsFromUprightEachTimeItIsShown) {
+  StartHub();
+  RegisterAudioTemplates();
+  world->CreateObject("MyPool").AddComponent<MyPool>();
+  MySound& player = world->CreateObject("MySound").AddComponent<MySound>();
+  auto click = std::make_shared<engine::AudioClip>();
+  click->name = "click";
+  click->sampleRateHz = 100;
+  click->samples.assign(1000, 0.25f);  // 10 s: every click of the test is still playing at its end
+  player.buttonSound = click;
+  const auto clicks = [&] {
+    int n = 0;
+    for (engine::Transform* child : player.transform().children())
+      if (auto* source = child->object().GetComponent<engine::AudioSource>();
+          source && child->object().activeSelf() && source->clip == click)
+        ++n;
+    return n;
+  };
+  const auto starTurn = [&] {
+    const engine::Object* star = world->Find("ADStar");
+    const glm::vec3 x = star->transform().localRotation() * glm::vec3(1, 0, 0);
+    const float deg = glm::degrees(std::atan2(x.y, x.x));
+    return deg < -0.01f ? deg + 360.f : deg;
+  };
+
+  removeAds().StartShowRemoveAdsUI();
+  ASSERT_TRUE(Screen().watchBtn->Press());  // no video: the notice
+  EXPECT_EQ(clicks(), 1);
+  ASSERT_TRUE(Screen().closeBtn->Press());
+  EXPECT_EQ(clicks(), 2);
+  Frame();
+
+  ProtectedStore::SetString("RemoveAdsStartTime", FormatRoundTrip(kServerNow - 1min));
+  MyRemoveAds::SetVideoRemovedAds(true);
+  removeAds().StartShowRemoveAdsUI();
+  ASSERT_TRUE(PeriodShown());
+  EXPECT_NEAR(starTurn(), 0.f, 0.05f);
+  RunFor(0.75);
+  EXPECT_NEAR(starTurn(), 270.f, 0.1f) << "a quarter turn clockwise";
+  RunFor(3);
+  EXPECT_NEAR(starTurn(), 270.f, 0.1f) << "and on, a turn every 3 s";
+  Screen().removedAdsPanel->SetActive(false);
+  Screen().removedAdsPanel->SetActive(true);
+  EXPECT_NEAR(starTurn(), 0.f, 0.05f) << "upright again when shown";
+  ASSERT_TRUE(Screen().okBtn->Press());
+  EXPECT_EQ(clicks(), 3);
 }
 
 TEST_F(RemoveAdsTest, CountdownTextsKeepTwoDigits) {
@@ -227,6 +314,9 @@ TEST_F(RemoveAdsTest, AnUnreachableTimeServerIsRetriedThreeTimesThenTheDeviceClo
   testsupport::LoopbackHttpServer closed([](const httplib::Request&, httplib::Response&) {});
   const std::string closedUrl = closed.Url("/time");
   closed.Stop();
+  // The reachability page opens whatever the time server answers.
+  testsupport::LoopbackHttpServer reachable(
+      [](const httplib::Request&, httplib::Response& response) { response.set_content("up", "text/plain"); });
   struct Case {
     const char* what;
     int status;
@@ -247,7 +337,7 @@ TEST_F(RemoveAdsTest, AnUnreachableTimeServerIsRetriedThreeTimesThenTheDeviceClo
     engine::Settings::SetString(ServiceSettings::kTimeServerURL,
                                 c.timeServerClosed ? closedUrl : timeServer.Url("/time"));
     engine::Settings::SetString(ServiceSettings::kReachabilityURL,
-                                c.reachable ? timeServer.Url("/") : closedUrl);
+                                c.reachable ? reachable.Url("/") : closedUrl);
     StartHub();
     EXPECT_EQ(removeAds().connectrionRetries, c.retries);
     EXPECT_EQ(Warnings(c.warning), 1);

@@ -27,6 +27,7 @@
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
+#include "game/services/my_consts.h"
 #include "game/services/my_game_config.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
@@ -103,6 +104,8 @@ class ServicesTest : public ::testing::Test {
     MyTools::SetDeviceClock({});
     AdAnalytics::SetSink({});
     engine::Time::SetTimeScale(1);
+    engine::Application::SetFocus(true);
+    engine::Application::SetPaused(false);
   }
 
   void OpenStores() {
