@@ -175,7 +175,8 @@ engine::Routine MyAds::DownloadConfig(bool video, std::string url) {
   def.url = url;
   auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
   {
-    PendingRequest request(engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
+    PendingRequest request(
+        engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
     co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
   }
   const engine::HttpResponse& response = **answer;
@@ -216,7 +217,8 @@ void MyAds::ReadConfig(bool video, std::string text) {
     // A blank line (the one after a final line break) holds no advert; the ones after it still count.
     if (row.empty()) continue;
     std::vector<std::string> parts = Split(row, '\t');
-    const std::optional<int> priority = parts.size() >= needed ? ParseInteger(parts[kPriorityField]) : std::nullopt;
+    const std::optional<int> priority =
+        parts.size() >= needed ? ParseInteger(parts[kPriorityField]) : std::nullopt;
     if (!priority) {
       engine::Log::Warningf("{} configuration line {}: {}; reading stops here and nothing is downloaded",
                             KindName(video), line,
@@ -229,11 +231,13 @@ void MyAds::ReadConfig(bool video, std::string text) {
     fields[line] = std::move(parts);
     const std::string path = video ? VideoCachePath(id) : IconCachePath(id);
     listedFiles.insert(std::filesystem::path(path).filename().string());
+    // An advert that failed earlier in this run is still listed but waited for by no show list.
+    const bool failed = (video ? failedVideoIds_ : failedIconIds_).contains(id);
     if (*priority > 0) {
       AddOnce(ids, id);
-      if (video) AddOnce(NeedShowVideoAdIdsList, id);
+      if (video && !failed) AddOnce(NeedShowVideoAdIdsList, id);
     }
-    if (*priority > kFirstShowPriority) AddOnce(firstShow, id);
+    if (*priority > kFirstShowPriority && !failed) AddOnce(firstShow, id);
     if (PromoCache::IsComplete(path)) AddOnce(downloaded, id);
   }
   // Files of adverts no longer listed, and pieces of interrupted downloads, leave the cache.
@@ -280,32 +284,36 @@ engine::Routine MyAds::DownloadChain(bool video) {
     if (video) EraseId(NeedShowVideoAdIdsList, id);
   };
   for (int id = NextDownload(video); id >= 0; id = NextDownload(video)) {
-    if (!PromoCache::EnsureFolder()) co_return;
+    if (!PromoCache::EnsureFolder()) break;
     const std::string url = Field(fields, id, kMediaField);
-    const std::string what = fmt::format("{} {} ({})", KindName(video), id, engine::LogValue(Field(fields, id, kNameField)));
+    const std::string what =
+        fmt::format("{} {} ({})", KindName(video), id, engine::LogValue(Field(fields, id, kNameField)));
     if (const std::string refusal = engine::WebAddressRefusal(url); !refusal.empty()) {
-      engine::Log::Warningf("{}: address {} refused, {}; skipped for this run", what, engine::LogValue(url), refusal);
+      engine::Log::Warningf("{}: address {} refused, {}; skipped for this run", what, engine::LogValue(url),
+                            refusal);
       giveUp(id);
       continue;
     }
     const std::uintmax_t used = PromoCache::UsedBytes();
     if (used >= cacheByteCap) {
-      engine::Log::Warningf("{}: the cache holds {} bytes, its cap is {}; the remaining downloads wait for a later run",
-                            what, used, cacheByteCap);
-      co_return;
+      engine::Log::Warningf(
+          "{}: the cache holds {} bytes, its cap is {}; the remaining downloads wait for a later run", what,
+          used, cacheByteCap);
+      break;
     }
     engine::HttpRequestDef def = video ? videoRequestLimits : iconRequestLimits;
     def.url = url;
     def.maxBodyBytes = std::size_t(std::min<std::uintmax_t>(def.maxBodyBytes, cacheByteCap - used));
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     {
-      PendingRequest request(engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
+      PendingRequest request(
+          engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
       co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
     }
     const engine::HttpResponse& response = **answer;
     if (response.result != engine::HttpResult::Success) {
-      engine::Log::Warningf("{}: download of {} failed ({}); skipped for this run", what, engine::LogValue(url),
-                            response.error);
+      engine::Log::Warningf("{}: download of {} failed ({}); skipped for this run", what,
+                            engine::LogValue(url), response.error);
       giveUp(id);
       continue;
     }
@@ -314,8 +322,14 @@ engine::Routine MyAds::DownloadChain(bool video) {
       continue;
     }
     const std::string path = video ? VideoCachePath(id) : IconCachePath(id);
-    if (PromoCache::IsComplete(path)) AddOnce(video ? HasDownloadedVideoAdIdsList : HasDownloadedIconAdIdsList, id);
+    if (PromoCache::IsComplete(path))
+      AddOnce(video ? HasDownloadedVideoAdIdsList : HasDownloadedIconAdIdsList, id);
   }
+  // What is not downloaded by now will not be this run: it must not hold back the trailers that are.
+  std::vector<int>& firstShow = video ? NeedFirstShowVideoAdIdsList : NeedFirstShowIconAdIdsList;
+  const std::vector<int>& downloaded = video ? HasDownloadedVideoAdIdsList : HasDownloadedIconAdIdsList;
+  for (const int id : std::vector<int>(firstShow))
+    if (!Contains(downloaded, id)) EraseId(firstShow, id);
 }
 
 bool MyAds::StoreIcon(int id, const std::string& body) {
@@ -388,7 +402,8 @@ std::optional<PromoSprite> MyAds::GetCurIconSprite() {
     if (const std::optional<std::string> bytes = ReadFile(path)) {
       image = engine::DecodeImage(*bytes, fmt::format("cross-promotion icon {}", id));
     } else {
-      engine::Log::Warningf("cross-promotion icon {}: cached file {} cannot be read", id, engine::LogValue(path));
+      engine::Log::Warningf("cross-promotion icon {}: cached file {} cannot be read", id,
+                            engine::LogValue(path));
     }
     if (!image) {
       // A damaged cache file goes, so a later run downloads the icon again.
@@ -400,7 +415,8 @@ std::optional<PromoSprite> MyAds::GetCurIconSprite() {
     }
     decoded = decodedIcons_.emplace(path, std::make_shared<const engine::Image>(std::move(*image))).first;
   }
-  return PromoSprite{.name = "ADCache/" + std::filesystem::path(path).filename().string(), .image = decoded->second};
+  return PromoSprite{.name = "ADCache/" + std::filesystem::path(path).filename().string(),
+                     .image = decoded->second};
 }
 
 std::shared_ptr<const engine::Image> MyAds::SpriteImage(std::string_view name) const {
@@ -411,7 +427,8 @@ std::shared_ptr<const engine::Image> MyAds::SpriteImage(std::string_view name) c
 }
 
 bool MyAds::HasVideoAd() {
-  if (VideoAdIdsList.empty() || HasDownloadedVideoAdIdsList.empty() || NeedShowVideoAdIdsList.empty()) return false;
+  if (VideoAdIdsList.empty() || HasDownloadedVideoAdIdsList.empty() || NeedShowVideoAdIdsList.empty())
+    return false;
   int id = -1;
   if (!NeedFirstShowVideoAdIdsList.empty()) {
     std::vector<int> firstShowReady;
@@ -420,8 +437,11 @@ bool MyAds::HasVideoAd() {
     id = HighestPriority(true, firstShowReady);
     if (id < 0) return false;
   } else {
-    id = RandomDownloaded(VideoAdIdsList, HasDownloadedVideoAdIdsList);
-    if (id < 0) id = HasDownloadedVideoAdIdsList.front();
+    // Drawn among the trailers still to show, so every usable trailer comes once per reading rather
+    // than a draw of one already shown answering "none" while others wait.
+    id = RandomDownloaded(NeedShowVideoAdIdsList, HasDownloadedVideoAdIdsList);
+    for (const int candidate : NeedShowVideoAdIdsList)
+      if (id < 0 && Contains(HasDownloadedVideoAdIdsList, candidate)) id = candidate;
   }
   if (!Contains(NeedShowVideoAdIdsList, id) || !Contains(HasDownloadedVideoAdIdsList, id)) return false;
   curVideoPlayerURL = VideoCachePath(id);
@@ -443,9 +463,10 @@ void MyAds::DiscardVideo(std::string_view playerURL) {
     EraseId(NeedFirstShowVideoAdIdsList, id);
     EraseId(NeedShowVideoAdIdsList, id);
     failedVideoIds_.insert(id);
-    engine::Log::Warningf("cross-promotion video {}: the trailer cannot be played; its file is removed and it is "
-                          "not downloaded again this run",
-                          id);
+    engine::Log::Warningf(
+        "cross-promotion video {}: the trailer cannot be played; its file is removed and it is "
+        "not downloaded again this run",
+        id);
   }
 }
 

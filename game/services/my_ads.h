@@ -29,7 +29,9 @@ struct PromoSprite {
   std::string name;
   std::shared_ptr<const engine::Image> image;
   glm::vec2 pivot{0.5f, 0.5f};
-  glm::vec2 size() const { return image ? glm::vec2(float(image->width), float(image->height)) : glm::vec2(0); }
+  glm::vec2 size() const {
+    return image ? glm::vec2(float(image->width), float(image->height)) : glm::vec2(0);
+  }
 };
 
 class MyAds : public engine::Component {

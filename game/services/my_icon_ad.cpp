@@ -20,6 +20,7 @@ void SetButtonShown(const engine::Ref<engine::ui::Button>& button, bool shown) {
 MyIconAD& MyIconAD::Build(engine::Object& parent) {
   engine::World& world = parent.world();
   engine::Object& root = world.CreateObject("MyIconAD", &parent.transform());
+  root.SetActive(false);  // its creation binds the button: the references are set first
   root.AddComponent<engine::ui::RectTransform>().sizeDelta = {160.f, 190.f};
   engine::Object& button = world.CreateObject("IconAdBtn", &root.transform());
   button.AddComponent<engine::ui::RectTransform>().sizeDelta = {160.f, 160.f};
@@ -38,6 +39,7 @@ MyIconAD& MyIconAD::Build(engine::Object& parent) {
   icon.myIconAdBtn = press;
   icon.myIconAdImage = image;
   icon.myIconAdName = label;
+  root.SetActive(true);
   return icon;
 }
 

@@ -36,7 +36,8 @@ engine::Object& AddElement(engine::Object& parent, std::string_view name, glm::v
   return child;
 }
 
-engine::ui::Text& AddText(engine::Object& parent, std::string_view name, glm::vec2 size, glm::vec2 at, int fontSize) {
+engine::ui::Text& AddText(engine::Object& parent, std::string_view name, glm::vec2 size, glm::vec2 at,
+                          int fontSize) {
   auto& text = AddElement(parent, name, size, at).AddComponent<engine::ui::Text>();
   text.raycastTarget = false;
   text.fontSize = fontSize;
@@ -61,8 +62,8 @@ Panel BuildPanel(engine::Object& root, std::string_view prefix, glm::vec2 frame)
   auto& press = trailer.AddComponent<engine::ui::Button>();
   auto& player = trailer.AddComponent<VideoPlayer>();
   player.targetImage = picture;
-  engine::Object& close = AddElement(container, "Close" + p + "AdBtn", {48.f, 48.f},
-                                     {frame.x / 2.f + 4.f, frame.y / 2.f + 84.f});
+  engine::Object& close =
+      AddElement(container, "Close" + p + "AdBtn", {48.f, 48.f}, {frame.x / 2.f + 4.f, frame.y / 2.f + 84.f});
   close.AddComponent<engine::ui::Image>();
   auto& closePress = close.AddComponent<engine::ui::Button>();
   AddText(close, "Text", {48.f, 48.f}, {0.f, 0.f}, 28).SetText("X");
@@ -77,6 +78,7 @@ Panel BuildPanel(engine::Object& root, std::string_view prefix, glm::vec2 frame)
 
 MyVideoAD& MyVideoAD::Build(engine::Object& parent) {
   engine::Object& root = parent.world().CreateObject("MyVideoAD", &parent.transform());
+  root.SetActive(false);  // its creation binds the buttons and players: the references are set first
   root.AddComponent<engine::ui::RectTransform>().Stretch();
   const Panel hp = BuildPanel(root, "HP", {640.f, 360.f});
   const Panel sp = BuildPanel(root, "SP", {270.f, 480.f});
@@ -85,6 +87,7 @@ MyVideoAD& MyVideoAD::Build(engine::Object& parent) {
   ad.HPAdNameText = hp.name, ad.HPAdTitleText = hp.title;
   ad.SPAdBtn = sp.trailer, ad.CloseSPAdBtn = sp.close, ad.SPAdVideoPlayer = sp.player;
   ad.SPAdNameText = sp.name, ad.SPAdTitleText = sp.title;
+  root.SetActive(true);
   return ad;
 }
 
@@ -103,7 +106,8 @@ void MyVideoAD::ShowMyVideoAd() {
   const bool landscape = ads->isHPAd;
   VideoPlayer* player = (landscape ? HPAdVideoPlayer : SPAdVideoPlayer).get();
   if (player) player->url = ads->curVideoPlayerURL;
-  if (engine::ui::Text* name = (landscape ? HPAdNameText : SPAdNameText).get()) name->SetText(ads->curVideoAdName);
+  if (engine::ui::Text* name = (landscape ? HPAdNameText : SPAdNameText).get())
+    name->SetText(ads->curVideoAdName);
   if (engine::ui::Text* title = (landscape ? HPAdTitleText : SPAdTitleText).get())
     title->SetText(ads->curVideoAdTitle);
   // A newer show replaces one still waiting.

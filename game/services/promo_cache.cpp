@@ -71,7 +71,8 @@ std::string VideoFileName(std::string_view address) {
 
 bool IsComplete(const std::filesystem::path& file) {
   std::error_code error;
-  return std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0 && !error;
+  return std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0 &&
+         !error;
 }
 
 bool WriteWhole(const std::filesystem::path& file, std::string_view bytes, std::string& error) {

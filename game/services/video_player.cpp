@@ -102,8 +102,8 @@ bool VideoPlayer::Play() {
   if (error.empty() && !source->Open(url, error)) source.reset();
   if (!error.empty()) {
     lastError_ = error;
-    engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown", object().name(),
-                          engine::LogValue(url), error);
+    engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown",
+                          object().name(), engine::LogValue(url), error);
     errorReceived.Raise();
     return false;
   }

@@ -48,9 +48,9 @@ class VideoPlayer : public engine::Component {
   // the headless source.
   static void SetSourceFactory(SourceFactory factory);
 
-  std::string url;               // the file to play (a path of the cache folder)
-  bool playOnEnable = true;      // starts playing whenever the player is switched on
-  engine::Ref<engine::ui::Image> targetImage;  // where the pictures (or the still) go
+  std::string url;                              // the file to play (a path of the cache folder)
+  bool playOnEnable = true;                     // starts playing whenever the player is switched on
+  engine::Ref<engine::ui::Image> targetImage;   // where the pictures (or the still) go
   std::string stillSprite = "PromoVideoStill";  // shown where no picture is drawn
 
   engine::Event<> loopPointReached;  // the video played to its end
@@ -61,7 +61,7 @@ class VideoPlayer : public engine::Component {
   bool Play();
   void Stop();
   bool isPlaying() const { return playing_; }
-  double time() const { return elapsed_; }           // real seconds played
+  double time() const { return elapsed_; }  // real seconds played
   double length() const { return source_ ? source_->DurationSeconds() : 0; }
   const std::string& lastError() const { return lastError_; }
 
