@@ -20,8 +20,8 @@ class MyAdsTest : public PromoTest {
   std::string Icon(std::string_view name, int priority, std::string_view identifier = {}) {
     const std::string path = "/" + std::string(name) + ".png";
     Publish(path, PngIcon(std::uint8_t(priority)));
-    return IconLine(name, identifier.empty() ? "com.maker." + std::string(name) : identifier, priority, Url(path),
-                    "https://store.example/" + std::string(name));
+    return IconLine(name, identifier.empty() ? "com.maker." + std::string(name) : identifier, priority,
+                    Url(path), "https://store.example/" + std::string(name));
   }
   std::vector<std::string> IconRequests() {
     std::vector<std::string> icons;
@@ -36,13 +36,14 @@ TEST(PromoCache, FileNamesAreTheSignedFnv1aOfTheAddressInEveryRun) {
   EXPECT_EQ(PromoCache::IconFileName(""), "-2128831035");
   EXPECT_EQ(PromoCache::IconFileName("a"), "-468965076");
   EXPECT_EQ(PromoCache::VideoFileName("a"), "-468965076.mp4");
-  EXPECT_NE(PromoCache::IconFileName("https://a.example/1.png"), PromoCache::IconFileName("https://a.example/2.png"));
+  EXPECT_NE(PromoCache::IconFileName("https://a.example/1.png"),
+            PromoCache::IconFileName("https://a.example/2.png"));
 }
 
 TEST_F(MyAdsTest, DownloadsOneAtATimeByPriorityEarlierLineFirstOwnGameSkipped) {
   // The file ends with a line break, as most editors save it: every advert is still read.
-  DownloadIcons({Icon("A", 50), Icon("Own", 999, kOwnIdentifier), Icon("B", 150), Icon("C", 120), Icon("D", 50),
-                 Icon("E", 0)});
+  DownloadIcons({Icon("A", 50), Icon("Own", 999, kOwnIdentifier), Icon("B", 150), Icon("C", 120),
+                 Icon("D", 50), Icon("E", 0)});
 
   EXPECT_THAT(IconRequests(), ElementsAre("/B.png", "/C.png", "/A.png", "/D.png"));
   EXPECT_EQ(mostAtOnce, 1);
@@ -130,7 +131,8 @@ TEST_F(MyAdsTest, TheCacheStopsGrowingAtItsCap) {
 
 TEST_F(MyAdsTest, AFailingIconIsSkippedForTheRunAndTheNextOneStillDownloads) {
   testsupport::RawTcpServer truncating([](testsupport::RawTcpServer::Connection& connection) {
-    connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + PngIcon(1).substr(0, 40));
+    connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                    PngIcon(1).substr(0, 40));
   });
   int unreachablePort = 0;
   {
@@ -159,9 +161,11 @@ TEST_F(MyAdsTest, AFailingIconIsSkippedForTheRunAndTheNextOneStillDownloads) {
     NewRun();
     std::filesystem::remove_all(Cache());
     const int before = RequestsFor("/Good.png");
-    DownloadIcons({IconLine("Bad", "com.maker.bad", 150, c.address, "https://store.example/bad"), Icon("Good", 10)});
+    DownloadIcons(
+        {IconLine("Bad", "com.maker.bad", 150, c.address, "https://store.example/bad"), Icon("Good", 10)});
     EXPECT_THAT(ads().HasDownloadedIconAdIdsList, ElementsAre(2));
-    EXPECT_THAT(ads().NeedFirstShowIconAdIdsList, IsEmpty()) << "a failed first-show icon does not block the rest";
+    EXPECT_THAT(ads().NeedFirstShowIconAdIdsList, IsEmpty())
+        << "a failed first-show icon does not block the rest";
     EXPECT_THAT(CacheFiles(), ElementsAre(std::filesystem::path(ads().IconCachePath(2)).filename().string()))
         << "nothing of the failed download stays";
     EXPECT_EQ(RequestsFor("/Good.png"), before + 1) << "the chain goes on after the failure";
@@ -203,7 +207,8 @@ TEST_F(MyAdsTest, ConfigurationFailuresDownloadNothing) {
   }
   const std::vector<Case> cases = {
       {"missing file", Url("/none.txt"), "download failed"},
-      {"unreachable server", "http://127.0.0.1:" + std::to_string(unreachablePort) + "/icons.txt", "could not connect"},
+      {"unreachable server", "http://127.0.0.1:" + std::to_string(unreachablePort) + "/icons.txt",
+       "could not connect"},
       {"not a web address", "ftp://example.com/icons.txt", "refused"},
   };
   for (const Case& c : cases) {
@@ -230,7 +235,8 @@ TEST_F(MyAdsTest, EachTrailerIsChosenOnceFirstShowsFirst) {
   Publish("/a.mp4", Trailer(10));
   Publish("/b.mp4", Trailer(10));
   Publish("/c.mp4", Trailer(10));
-  DownloadVideos({VideoLine("A", 20, Url("/a.mp4"), true, "Title A"), VideoLine("B", 130, Url("/b.mp4"), false, "Title B"),
+  DownloadVideos({VideoLine("A", 20, Url("/a.mp4"), true, "Title A"),
+                  VideoLine("B", 130, Url("/b.mp4"), false, "Title B"),
                   VideoLine("C", 30, Url("/c.mp4"), true, "Title C")});
   ASSERT_THAT(ads().HasDownloadedVideoAdIdsList, ElementsAre(2, 3, 1));
 

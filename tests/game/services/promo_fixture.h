@@ -87,7 +87,8 @@ class PromoTest : public ::testing::Test {
       limits->connectTimeoutSeconds = 2;
       limits->totalTimeoutSeconds = 5;
     }
-    server.SetHandler([this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
+    server.SetHandler(
+        [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
     ASSERT_TRUE(server.Start());
     engine::Application::SetUrlOpener([this](std::string_view url) {
       opened.emplace_back(url);
@@ -147,7 +148,8 @@ class PromoTest : public ::testing::Test {
   void FinishDownloads() {
     const auto limit = std::chrono::steady_clock::now() + 10s;
     Frame();
-    while ((ads().IconDownloadsRunning() || ads().VideoDownloadsRunning()) && std::chrono::steady_clock::now() < limit)
+    while ((ads().IconDownloadsRunning() || ads().VideoDownloadsRunning()) &&
+           std::chrono::steady_clock::now() < limit)
       Frame();
     ASSERT_FALSE(ads().IconDownloadsRunning() || ads().VideoDownloadsRunning()) << "downloads did not end";
   }

@@ -95,7 +95,8 @@ TEST_F(PromoScreensTest, ThreeTrailersGiveThreePanelsThenNone) {
   Publish("/a.mp4", Trailer(10));
   Publish("/b.mp4", Trailer(10));
   Publish("/c.mp4", Trailer(10));
-  DownloadVideos({VideoLine("A", 20, Url("/a.mp4"), true, "Title A"), VideoLine("B", 130, Url("/b.mp4"), false, "Title B"),
+  DownloadVideos({VideoLine("A", 20, Url("/a.mp4"), true, "Title A"),
+                  VideoLine("B", 130, Url("/b.mp4"), false, "Title B"),
                   VideoLine("C", 30, Url("/c.mp4"), true, "Title C")});
   MyVideoAD& panels = VideoPanels();
 
@@ -105,8 +106,10 @@ TEST_F(PromoScreensTest, ThreeTrailersGiveThreePanelsThenNone) {
     RunFor(0.4);
     EXPECT_FALSE(panels.IsHPAdShown() || panels.IsSPAdShown()) << "half a second passes first";
     RunFor(0.2);
-    if (panels.IsHPAdShown()) names.push_back(panels.HPAdNameText->text() + "/HP/" + panels.HPAdTitleText->text());
-    if (panels.IsSPAdShown()) names.push_back(panels.SPAdNameText->text() + "/SP/" + panels.SPAdTitleText->text());
+    if (panels.IsHPAdShown())
+      names.push_back(panels.HPAdNameText->text() + "/HP/" + panels.HPAdTitleText->text());
+    if (panels.IsSPAdShown())
+      names.push_back(panels.SPAdNameText->text() + "/SP/" + panels.SPAdTitleText->text());
     EXPECT_FALSE(panels.IsHPAdShown() && panels.IsSPAdShown());
     ASSERT_TRUE(panels.CloseHPAdBtn->Press() || panels.CloseSPAdBtn->Press() || show == 3);
   }
@@ -139,7 +142,8 @@ TEST_F(PromoScreensTest, ATrailerPlaysForItsLengthInRealTimeAndItsClickOpensTheS
   VideoPlayer& player = *panels.HPAdVideoPlayer;
   ASSERT_TRUE(player.isPlaying()) << player.lastError();
   EXPECT_NEAR(player.length(), 2.0, 0.05);
-  EXPECT_EQ(player.targetImage->sprite, player.stillSprite) << "headless: the still stands in for the pictures";
+  EXPECT_EQ(player.targetImage->sprite, player.stillSprite)
+      << "headless: the still stands in for the pictures";
 
   RunFor(1.3);
   EXPECT_TRUE(player.isPlaying()) << "1.4 s of 2 played";

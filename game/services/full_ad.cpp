@@ -1,0 +1,22 @@
+#include "game/services/full_ad.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/transform.h"
+#include "game/services/remove_ads_ui.h"
+
+namespace game {
+
+void FullAD::OnEnable() {
+  for (const engine::Ref<engine::Object>& star : stars) {
+    engine::Object* object = star.get();
+    if (!object) continue;
+    object->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (auto* spin = object->GetComponent<ADStarReset>()) {
+      spin->spinFrom = glm::vec3(0.f);
+      spin->spinTo = glm::vec3(0.f, 0.f, -360.f);
+    }
+  }
+}
+
+}  // namespace game
