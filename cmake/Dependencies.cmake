@@ -53,6 +53,11 @@ target_link_libraries(ossuary::json INTERFACE nlohmann_json::nlohmann_json)
 add_library(ossuary::fmt INTERFACE IMPORTED)
 target_link_libraries(ossuary::fmt INTERFACE fmt::fmt)
 
+# FFmpeg: the cross-promotion trailers (reading a file's streams and length; decoding later).
+pkg_check_modules(ffmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+add_library(ossuary::ffmpeg INTERFACE IMPORTED)
+target_link_libraries(ossuary::ffmpeg INTERFACE PkgConfig::ffmpeg)
+
 # cpp-httplib: only the tests' loopback servers use it.
 pkg_check_modules(httplib IMPORTED_TARGET cpp-httplib)
 if(httplib_FOUND)
