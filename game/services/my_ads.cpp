@@ -134,7 +134,7 @@ engine::HttpRequestDef MyAds::videoRequestLimits = [] {
 std::uintmax_t MyAds::cacheByteCap = PromoCache::kDefaultByteCap;
 
 MyAds* MyAds::OfHub() {
-  return Orva::Instance ? Orva::Instance->object().GetComponent<MyAds>() : nullptr;
+  return Orva::Instance ? Orva::Instance->myAds() : nullptr;
 }
 
 bool MyAds::IconDownloadsRunning() const {

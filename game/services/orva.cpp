@@ -12,6 +12,7 @@
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
+#include "game/services/my_ads.h"
 #include "game/services/my_consts.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
@@ -111,6 +112,9 @@ MyRemoveAds* Orva::myRemoveAds() {
 }
 MyShake* Orva::myShake() {
   return Cached(*this, myShake_);
+}
+MyAds* Orva::myAds() {
+  return Cached(*this, myAds_);
 }
 AdNetworks* Orva::adNetworks() {
   return Cached(*this, adNetworks_);

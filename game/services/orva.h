@@ -19,6 +19,7 @@ class MyAdmobAds;
 class MyKestrinAds;
 class MyRemoveAds;
 class MyShake;
+class MyAds;
 
 class Orva : public engine::Component {
  public:
@@ -55,6 +56,7 @@ class Orva : public engine::Component {
   MyKestrinAds* myKestrinAds();
   MyRemoveAds* myRemoveAds();
   MyShake* myShake();
+  MyAds* myAds();
   AdNetworks* adNetworks();
 
  protected:
@@ -69,6 +71,7 @@ class Orva : public engine::Component {
   engine::Ref<MyKestrinAds> myKestrinAds_;
   engine::Ref<MyRemoveAds> myRemoveAds_;
   engine::Ref<MyShake> myShake_;
+  engine::Ref<MyAds> myAds_;
   engine::Ref<AdNetworks> adNetworks_;
 };
 

@@ -6,6 +6,7 @@
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
+#include "game/services/my_ads.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/orva.h"
@@ -33,6 +34,7 @@ engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
   hub.AddComponent<MyKestrinAds>();
   hub.AddComponent<MyRemoveAds>();
   hub.AddComponent<MyShake>();
+  hub.AddComponent<MyAds>();
   return hub;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/net/web_address.h"
 #include "game/feedback/my_shake.h"
 #include "game/services/my_ad_ids.h"
+#include "game/services/my_ads.h"
 #include "game/services/singleton.h"
 #include "game/services/version_show.h"
 #include "sdk/haptics/haptics.h"
@@ -76,6 +77,16 @@ TEST_F(HubTest, TheHubCarriesMyShakeForSceneEventsAndLooksAgainOnceItIsGone) {
   world->Destroy(*shake);
   Frame();
   EXPECT_EQ(orva().myShake(), nullptr);
+}
+
+TEST_F(HubTest, TheHubCarriesTheCrossPromotionStoreWithNothingToShowBeforeItsFilesArrive) {
+  StartHub();
+  MyAds* ads = orva().myAds();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_EQ(&ads->object(), &orva().object());
+  EXPECT_EQ(MyAds::OfHub(), ads);
+  EXPECT_FALSE(ads->HasIconAd());
+  EXPECT_FALSE(ads->HasVideoAd());
 }
 
 TEST_F(HubTest, ConfigurationAnswersPerChannelAndForUnknownIdentifiers) {
