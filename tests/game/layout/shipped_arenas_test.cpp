@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "tests/game/layout/content_check/ascii_map.h"
 #include "tests/game/layout/content_check/cover_sight.h"
 #include "tests/game/layout/content_check/reachability.h"
+#include "tests/game/layout/content_check/spawn_view.h"
 
 namespace game {
 namespace {
@@ -24,6 +28,13 @@ struct ShippedArena {
   const char* name;
 };
 constexpr ShippedArena kShipped[] = {{"MazeWall"}, {"Bridge"}, {"Center"}, {"Cemetery"}};
+
+// "4.5 m", for failure messages.
+std::string Metres(float metres) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << metres << " m";
+  return text.str();
+}
 
 TEST(ShippedArenas, LoadPassValidationAndMeetTheCounts) {
   for (const ShippedArena& arena : kShipped) {
@@ -132,6 +143,25 @@ TEST(ShippedArenas, PlayersStartAtLeast8MetresFromEveryCoverPoint) {
         EXPECT_GE(std::hypot(spawn.x - cover.x, spawn.z - cover.z), 8.0f)
             << "playerSpawns[" << s << "] and coverPoints[" << c << "]";
       }
+    }
+  }
+}
+
+// A new player's first step: straight ahead, into the arena, without sticking on the first wall.
+TEST(ShippedArenas, EverySpawnWalks8MetresStraightAheadTowardsTheCoverPoints) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      const ArenaSpawn& spawn = layout->playerSpawns[s];
+      const WalkAhead walk = WalkStraightAhead(*layout, spawn);
+      EXPECT_TRUE(walk.blocker.empty())
+          << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees << ") is stopped after "
+          << Metres(walk.clear) << " by " << walk.blocker;
+      EXPECT_GE(CoverPointsInView(*layout, spawn), kSpawnCoverInView)
+          << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees
+          << ") looks away from the cover points";
     }
   }
 }
