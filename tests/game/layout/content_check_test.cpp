@@ -1,5 +1,5 @@
-// The content checks on small fixtures: cover sight, reachability, the walk from a spawn and the text
-// map.
+// The content checks on small fixtures: cover sight, reachability, the walk from a spawn, the world
+// origin and the text map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "tests/game/layout/content_check/cover_sight.h"
 #include "tests/game/layout/content_check/reachability.h"
 #include "tests/game/layout/content_check/spawn_view.h"
+#include "tests/game/layout/content_check/world_origin.h"
 #include "tests/game/layout/yard_fixture.h"
 
 namespace game {
@@ -196,6 +197,94 @@ TEST(CoverPointsInView, CountsPointsWithinTheHalfAngleAndRange) {
   };
   EXPECT_EQ(CoverPointsInView(layout, spawn), 2);
   EXPECT_EQ(CoverPointsInView(layout, spawn, 60.0f), 3);
+}
+
+TEST(CheckWorldOrigin, FindsOpenGroundNearTheOriginAndWhoReachesAndSeesIt) {
+  // Spawn 0 stands south-west of the origin, spawn 1 north-east; cases put things at the origin or
+  // between spawn 0 and it.
+  struct Case {
+    const char* label;
+    std::vector<ArenaBox> boxes = {};
+    std::vector<ArenaCylinder> cylinders = {};
+    std::vector<ArenaDoor> doors = {};
+    bool ground;
+    float groundY = 0.0f;
+    float maxOffset = 0.0f;         // metres the ground may lie from (0, groundY, 0)
+    bool reached = true;            // from both spawns
+    const char* sightBlocker = "";  // between spawn 0 and the origin
+  };
+  ArenaCylinder monument;
+  monument.name = "monument";
+  monument.centre = {0, 2, 0};
+  monument.radius = 1.5f;
+  monument.height = 4;
+  ArenaCylinder post = monument;
+  post.name = "post";
+  post.radius = 0.2f;
+  ArenaBox dais = SolidBox({0, 0.15f, 0}, {6, 0.3f, 6}, true);
+  ArenaBox tallWall = SolidBox({-5, 1.5f, -5}, {4, 3, 0.4f}, false);
+  tallWall.yawDegrees = 45;
+  tallWall.name = "tall wall";
+  ArenaBox lowWall = tallWall;
+  lowWall.centre.y = 0.5f;
+  lowWall.size.y = 1.0f;
+  ArenaDoor door = ShutDoor({-5, 1.5f, -5}, {4, 3, 0.4f});
+  door.box.yawDegrees = 45;
+  std::vector<ArenaBox> pen;  // four walls closing in the origin
+  for (const glm::vec3& centre : {glm::vec3{0, 1.5f, 3}, glm::vec3{0, 1.5f, -3}})
+    pen.push_back(SolidBox(centre, {6.4f, 3, 0.4f}));
+  for (const glm::vec3& centre : {glm::vec3{3, 1.5f, 0}, glm::vec3{-3, 1.5f, 0}})
+    pen.push_back(SolidBox(centre, {0.4f, 3, 6.4f}));
+  for (ArenaBox& wall : pen) wall.name = "pen";
+  const Case cases[] = {
+      {.label = "open floor", .ground = true},
+      {.label = "monument on the origin",
+       .cylinders = {monument},
+       .ground = false,
+       .reached = false,
+       .sightBlocker = "no ground near the origin"},
+      {.label = "thin post on the origin: the ground beside it",
+       .cylinders = {post},
+       .ground = true,
+       .maxOffset = kOriginReach},
+      {.label = "raised dais: its top, not the floor inside it",
+       .boxes = {dais},
+       .ground = true,
+       .groundY = 0.3f},
+      {.label = "tall wall in the way of spawn 0's eyes",
+       .boxes = {tallWall},
+       .ground = true,
+       .sightBlocker = "box 'tall wall'"},
+      {.label = "low wall under spawn 0's eyes", .boxes = {lowWall}, .ground = true},
+      {.label = "door in the way, open by the last level", .doors = {door}, .ground = true},
+      {.label = "origin walled in",
+       .boxes = pen,
+       .ground = true,
+       .reached = false,
+       .sightBlocker = "box 'pen'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ArenaLayout layout = OpenFloor();
+    layout.boxes.insert(layout.boxes.end(), c.boxes.begin(), c.boxes.end());
+    layout.cylinders = c.cylinders;
+    layout.doors = c.doors;
+    layout.playerSpawns = {{{-10, 0, -10}, 45}, {{10, 0, 10}, -135}};
+    const OriginCheck check = CheckWorldOrigin(layout);
+    ASSERT_EQ(check.ground.has_value(), c.ground);
+    if (c.ground) {
+      EXPECT_NEAR(check.ground->y, c.groundY, 1e-4f);
+      const float offset = std::hypot(check.ground->x, check.ground->z);
+      EXPECT_LE(offset, c.maxOffset + 1e-4f);
+      // Beside the post, the body keeps its radius from it.
+      if (c.maxOffset > 0.0f) {
+        EXPECT_GE(offset, post.radius + ArenaWalker().radius - 1e-3f);
+      }
+    }
+    EXPECT_EQ(check.reachedFrom, (std::vector<bool>{c.reached, c.reached}));
+    ASSERT_EQ(check.sightBlockers.size(), 2u);
+    EXPECT_EQ(check.sightBlockers[0], c.sightBlocker);
+  }
 }
 
 TEST(AsciiMap, DrawsNorthUpAndEastRight) {

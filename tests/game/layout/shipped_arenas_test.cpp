@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -14,12 +15,16 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_query.h"
+#include "engine/nav/navmesh.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/arena_walker.h"
+#include "game/layout/walkable_geometry.h"
 #include "tests/game/layout/content_check/ascii_map.h"
 #include "tests/game/layout/content_check/cover_sight.h"
 #include "tests/game/layout/content_check/reachability.h"
 #include "tests/game/layout/content_check/spawn_view.h"
+#include "tests/game/layout/content_check/world_origin.h"
 
 namespace game {
 namespace {
@@ -162,6 +167,55 @@ TEST(ShippedArenas, EverySpawnWalks8MetresStraightAheadTowardsTheCoverPoints) {
       EXPECT_GE(CoverPointsInView(*layout, spawn), kSpawnCoverInView)
           << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees
           << ") looks away from the cover points";
+    }
+  }
+}
+
+// The last level brings the magic skeleton in at the world origin.
+TEST(ShippedArenas, TheWorldOriginIsOpenGroundEverySpawnReachesAndSomeSpawnSees) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    const OriginCheck check = CheckWorldOrigin(*layout);
+    if (!check.ground) {
+      ADD_FAILURE() << arena.name << ": no open ground within " << Metres(kOriginReach) << " of the origin";
+      continue;
+    }
+    bool seen = false;
+    std::string blockers;
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      EXPECT_TRUE(check.reachedFrom[s])
+          << arena.name << ": the origin cannot be walked to from playerSpawns[" << s << "]";
+      seen = seen || check.sightBlockers[s].empty();
+      blockers += "\n  playerSpawns[" + std::to_string(s) + "]: " + check.sightBlockers[s];
+    }
+    EXPECT_TRUE(seen) << arena.name << ": no spawn sees the origin at eye height;" << blockers;
+  }
+}
+
+// The same on the navigation mesh the arena scenes build: the crowd puts the skeleton on the mesh
+// point nearest the origin, and every spawn has a complete path there.
+TEST(ShippedArenas, TheWorldOriginIsOnTheNavigationMeshAndEverySpawnHasAPathThere) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    const WalkableGeometry geometry = WalkableTriangles(*layout);
+    engine::NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(geometry.vertices, geometry.indices, ArenaNavMeshDef()));
+    engine::NavQuery query(mesh);
+    glm::vec3 origin{0.0f};
+    if (!query.SamplePosition(glm::vec3{0.0f}, kOriginReach, origin)) {
+      ADD_FAILURE() << arena.name << ": the navigation mesh keeps more than " << Metres(kOriginReach)
+                    << " from the origin";
+      continue;
+    }
+    std::array<glm::vec3, 256> corners;
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      const engine::PathResult path = query.FindPath(layout->playerSpawns[s].position, origin, corners);
+      EXPECT_TRUE(path.cornerCount > 0 && !path.partial)
+          << arena.name << ": no complete path from playerSpawns[" << s << "] to the origin";
     }
   }
 }
