@@ -3,19 +3,28 @@
 #include <glm/vec3.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_query.h"
+#include "engine/nav/navmesh.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/arena_walker.h"
+#include "game/layout/walkable_geometry.h"
 #include "tests/game/layout/content_check/ascii_map.h"
 #include "tests/game/layout/content_check/cover_sight.h"
 #include "tests/game/layout/content_check/reachability.h"
+#include "tests/game/layout/content_check/spawn_view.h"
+#include "tests/game/layout/content_check/world_origin.h"
 
 namespace game {
 namespace {
@@ -24,6 +33,13 @@ struct ShippedArena {
   const char* name;
 };
 constexpr ShippedArena kShipped[] = {{"MazeWall"}, {"Bridge"}, {"Center"}, {"Cemetery"}};
+
+// "4.5 m", for failure messages.
+std::string Metres(float metres) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << metres << " m";
+  return text.str();
+}
 
 TEST(ShippedArenas, LoadPassValidationAndMeetTheCounts) {
   for (const ShippedArena& arena : kShipped) {
@@ -132,6 +148,74 @@ TEST(ShippedArenas, PlayersStartAtLeast8MetresFromEveryCoverPoint) {
         EXPECT_GE(std::hypot(spawn.x - cover.x, spawn.z - cover.z), 8.0f)
             << "playerSpawns[" << s << "] and coverPoints[" << c << "]";
       }
+    }
+  }
+}
+
+// A new player's first step: straight ahead, into the arena, without sticking on the first wall.
+TEST(ShippedArenas, EverySpawnWalks8MetresStraightAheadTowardsTheCoverPoints) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      const ArenaSpawn& spawn = layout->playerSpawns[s];
+      const WalkAhead walk = WalkStraightAhead(*layout, spawn);
+      EXPECT_TRUE(walk.blocker.empty())
+          << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees << ") is stopped after "
+          << Metres(walk.clear) << " by " << walk.blocker;
+      EXPECT_GE(CoverPointsInView(*layout, spawn), kSpawnCoverInView)
+          << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees
+          << ") looks away from the cover points";
+    }
+  }
+}
+
+// The last level brings the magic skeleton in at the world origin.
+TEST(ShippedArenas, TheWorldOriginIsOpenGroundEverySpawnReachesAndSomeSpawnSees) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    const OriginCheck check = CheckWorldOrigin(*layout);
+    if (!check.ground) {
+      ADD_FAILURE() << arena.name << ": no open ground within " << Metres(kOriginReach) << " of the origin";
+      continue;
+    }
+    bool seen = false;
+    std::string blockers;
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      EXPECT_TRUE(check.reachedFrom[s])
+          << arena.name << ": the origin cannot be walked to from playerSpawns[" << s << "]";
+      seen = seen || check.sightBlockers[s].empty();
+      blockers += "\n  playerSpawns[" + std::to_string(s) + "]: " + check.sightBlockers[s];
+    }
+    EXPECT_TRUE(seen) << arena.name << ": no spawn sees the origin at eye height;" << blockers;
+  }
+}
+
+// The same on the navigation mesh the arena scenes build: the crowd puts the skeleton on the mesh
+// point nearest the origin, and every spawn has a complete path there.
+TEST(ShippedArenas, TheWorldOriginIsOnTheNavigationMeshAndEverySpawnHasAPathThere) {
+  for (const ShippedArena& arena : kShipped) {
+    SCOPED_TRACE(arena.name);
+    const auto layout = LoadArenaLayout(ArenaFilePath(OSSUARY_CONTENT_DIR, arena.name));
+    ASSERT_TRUE(layout.has_value());
+    const WalkableGeometry geometry = WalkableTriangles(*layout);
+    engine::NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(geometry.vertices, geometry.indices, ArenaNavMeshDef()));
+    engine::NavQuery query(mesh);
+    glm::vec3 origin{0.0f};
+    if (!query.SamplePosition(glm::vec3{0.0f}, kOriginReach, origin)) {
+      ADD_FAILURE() << arena.name << ": the navigation mesh keeps more than " << Metres(kOriginReach)
+                    << " from the origin";
+      continue;
+    }
+    std::array<glm::vec3, 256> corners;
+    for (std::size_t s = 0; s < layout->playerSpawns.size(); ++s) {
+      const engine::PathResult path = query.FindPath(layout->playerSpawns[s].position, origin, corners);
+      EXPECT_TRUE(path.cornerCount > 0 && !path.partial)
+          << arena.name << ": no complete path from playerSpawns[" << s << "] to the origin";
     }
   }
 }

@@ -1,74 +1,21 @@
 #include "tests/game/layout/content_check/cover_sight.h"
 
-#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <utility>
 
-#include "game/layout/arena_geometry.h"
 #include "game/layout/walk_grid.h"
+#include "tests/game/layout/content_check/layout_probe.h"
 
 namespace game {
 namespace {
 
-// Clips [t0, t1] against lo <= start + t * delta <= hi. False when nothing is left.
-bool ClipSlab(float start, float delta, float lo, float hi, float& t0, float& t1) {
-  if (std::abs(delta) < 1e-9f) return start >= lo && start <= hi;
-  float enter = (lo - start) / delta;
-  float leave = (hi - start) / delta;
-  if (enter > leave) std::swap(enter, leave);
-  t0 = std::max(t0, enter);
-  t1 = std::min(t1, leave);
-  return t0 <= t1;
-}
-
-// Parameter 0..1 where the segment a→b first enters the solid, if it does.
-std::optional<float> SegmentHit(const ArenaBox& box, glm::vec3 a, glm::vec3 b) {
-  const glm::vec3 la = ToLocal(box, a);
-  const glm::vec3 delta = ToLocal(box, b) - la;
-  const glm::vec3 half = box.size / 2.0f;
-  float t0 = 0.0f;
-  float t1 = 1.0f;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (!ClipSlab(la[axis], delta[axis], -half[axis], half[axis], t0, t1)) return std::nullopt;
-  }
-  return t0;
-}
-
-std::optional<float> SegmentHit(const ArenaCylinder& cylinder, glm::vec3 a, glm::vec3 b) {
-  float t0 = 0.0f;
-  float t1 = 1.0f;
-  const float half = cylinder.height / 2;
-  if (!ClipSlab(a.y, b.y - a.y, cylinder.centre.y - half, cylinder.centre.y + half, t0, t1))
-    return std::nullopt;
-  const glm::vec2 start{a.x - cylinder.centre.x, a.z - cylinder.centre.z};
-  const glm::vec2 delta{b.x - a.x, b.z - a.z};
-  const float qa = glm::dot(delta, delta);
-  const float qb = 2.0f * glm::dot(start, delta);
-  const float qc = glm::dot(start, start) - cylinder.radius * cylinder.radius;
-  if (qa < 1e-12f) return qc <= 0.0f ? std::optional<float>(t0) : std::nullopt;
-  const float discriminant = qb * qb - 4.0f * qa * qc;
-  if (discriminant < 0.0f) return std::nullopt;
-  const float root = std::sqrt(discriminant);
-  t0 = std::max(t0, (-qb - root) / (2.0f * qa));
-  t1 = std::min(t1, (-qb + root) / (2.0f * qa));
-  if (t0 > t1) return std::nullopt;
-  return t0;
-}
-
 // Parameter 0..1 along a→b of the first static obstacle the segment enters, if any.
 std::optional<float> FirstHit(const ArenaLayout& layout, glm::vec3 a, glm::vec3 b) {
-  std::optional<float> nearest;
-  auto keep = [&](std::optional<float> t) {
-    if (t && (!nearest || *t < *nearest)) nearest = t;
-  };
-  for (const ArenaBox& box : layout.boxes) keep(SegmentHit(box, a, b));
-  for (const ArenaCylinder& cylinder : layout.cylinders) keep(SegmentHit(cylinder, a, b));
-  return nearest;
+  const auto hit = FirstSolidHit(layout, a, b);
+  return hit ? std::optional<float>(hit->t) : std::nullopt;
 }
 
 // The chest of a standing target on reachable ground that the crouching point is hidden from by an
