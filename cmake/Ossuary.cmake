@@ -7,6 +7,11 @@ target_compile_options(ossuary_options INTERFACE -Wall -Wextra -Wpedantic -Wshad
 if(OSSUARY_WERROR)
   target_compile_options(ossuary_options INTERFACE -Werror)
 endif()
+# GCC 12 at -O2 and above warns that libstdc++'s own string concatenation may overlap (a false
+# positive in its inlined char_traits, GCC bug 105329); the warning says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  target_compile_options(ossuary_options INTERFACE -Wno-restrict)
+endif()
 if(OSSUARY_FUZZ)
   # Every library is instrumented for coverage-guided fuzzing; only the targets link libFuzzer's main.
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
