@@ -33,7 +33,8 @@ bool OwnOfferedWeapon(std::string_view weapon) {
   XM_GameUI* ui = XM_GameUI::Instance.get();
   XM_PlayerInventory* bridge = ui ? ui->myXM_PlayerInventory.get() : nullptr;
   if (!bridge) {
-    engine::Log::Errorf("weapon offer: no level controller with a player inventory; {} is not granted", weapon);
+    engine::Log::Errorf("weapon offer: no level controller with a player inventory; {} is not granted",
+                        weapon);
     return false;
   }
   *flag = 1;

@@ -108,7 +108,8 @@ void Turret::BeforeStep(float dt) {
   }
   Aim(eye, point, dt);
   const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
-  const float off = glm::degrees(std::acos(std::clamp(glm::dot(facing, glm::normalize(point - eye)), -1.f, 1.f)));
+  const float off =
+      glm::degrees(std::acos(std::clamp(glm::dot(facing, glm::normalize(point - eye)), -1.f, 1.f)));
   Trigger(off <= def_.onTargetDegrees);
 }
 

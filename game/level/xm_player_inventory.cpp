@@ -56,7 +56,8 @@ void XM_PlayerInventory::SetWeaponItems(const framework::WeaponCatalog& catalog)
 
 void XM_PlayerInventory::OnCreate() {
   if (!myInventory)
-    myInventory = engine::Ref<framework::PlayerInventory>(object().GetComponent<framework::PlayerInventory>());
+    myInventory =
+        engine::Ref<framework::PlayerInventory>(object().GetComponent<framework::PlayerInventory>());
   for (const Row& row : Rows()) {
     XM_Data.*row.owned = 0;
     this->*row.given = false;
@@ -177,9 +178,9 @@ void XM_PlayerInventory::OnUpdateAmmo() {
     int id;
     std::string_view key;
   };
-  static constexpr Stored kStored[] = {{2, "has_AK47Bullet_Count"}, {3, "has_M4A1Bullet_Count"},
+  static constexpr Stored kStored[] = {{2, "has_AK47Bullet_Count"},  {3, "has_M4A1Bullet_Count"},
                                        {4, "has_MAC10Bullet_Count"}, {5, "has_P90Bullet_Count"},
-                                       {6, "has_AUGBullet_Count"},  {7, "has_BarrettBullet_Count"}};
+                                       {6, "has_AUGBullet_Count"},   {7, "has_BarrettBullet_Count"}};
   const framework::PlayerInventory* inventory = myInventory.get();
   if (!inventory) return;
   for (const Stored& s : kStored) {

@@ -32,8 +32,8 @@ constexpr glm::vec3 kGunOffset{0.22f, -0.2f, 0.45f};
 
 // The gun's animator: idle, and the reload clip as long as the gun's reload with its handling sounds.
 void AddAnimator(Object& gun, const framework::WeaponDef& def) {
-  engine::anim::ControllerResult built = engine::anim::BuildController(
-      framework::WeaponAnimatorDef(def.name, def.reloadTime, WeaponReloadSoundEvents(def.name, def.reloadTime)));
+  engine::anim::ControllerResult built = engine::anim::BuildController(framework::WeaponAnimatorDef(
+      def.name, def.reloadTime, WeaponReloadSoundEvents(def.name, def.reloadTime)));
   if (!built) {
     engine::Log::Errorf("gun {}: its reload animation could not be built ({}); it reloads without sounds",
                         def.name, built.error);
@@ -76,8 +76,9 @@ framework::BulletFactory MakeBulletFactory() {
     const engine::Prefab* bullet = engine::Resources::Load(shot.bulletTemplate);
     if (!bullet) {
       if (reported->emplace(shot.bulletTemplate).second)
-        engine::Log::Warningf("gun {}: no bullet template '{}' is registered; its shots count but hit nothing",
-                              shot.weapon, shot.bulletTemplate);
+        engine::Log::Warningf(
+            "gun {}: no bullet template '{}' is registered; its shots count but hit nothing", shot.weapon,
+            shot.bulletTemplate);
       return;
     }
     XM_Utility::Instantiate(bullet, shot.position, shot.rotation, nullptr);
