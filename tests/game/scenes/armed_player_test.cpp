@@ -125,7 +125,8 @@ TEST_F(ArmedPlayerTest, AnOwnedGunIsDrawnWaitsOutItsReloadClipAndShootsBulletsFr
   const engine::Transform& camera = ui().myMainCamera->transform();
   for (const Object* b : bullets) {
     EXPECT_LT(glm::distance(b->transform().position(), camera.position()), 1e-4f);
-    const float off = glm::degrees(std::acos(std::min(1.f, glm::dot(b->transform().forward(), camera.forward()))));
+    const float off =
+        glm::degrees(std::acos(std::min(1.f, glm::dot(b->transform().forward(), camera.forward()))));
     EXPECT_LT(off, 6.f) << "the shot faces the camera's way, within spread and recoil";
   }
 }
