@@ -44,10 +44,9 @@ std::string UsageText() {
   return std::string(
              "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
              "FILE]\n"
-             "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio] "
-             "[--windowed WxH] [--screenshot FILE.png] [--frames "
-             "N]\n"
-             "               [--list-sounds] [--render-sound NAME FILE.wav]\n"
+             "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio]\n"
+             "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
+             "               [--render-sound NAME FILE.wav]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
              "  --seed N         seed of the game's random generator (default 1)\n"
