@@ -44,9 +44,9 @@ std::string UsageText() {
   return std::string(
              "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
              "FILE]\n"
-             "               [--report FILE] [--no-audio] [--windowed WxH] [--screenshot FILE.png] [--frames "
-             "N]\n"
-             "               [--list-sounds] [--render-sound NAME FILE.wav]\n"
+             "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio]\n"
+             "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
+             "               [--render-sound NAME FILE.wav]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
              "  --seed N         seed of the game's random generator (default 1)\n"
@@ -56,6 +56,11 @@ std::string UsageText() {
          "  --data-dir DIR   where settings and stores live (default: the per-user data folder)\n"
          "  --log FILE       write every engine log line to FILE (default: standard error)\n"
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
+         "  --player MODE    headless player: static (stands on its spawn point, default) or turret (turns\n"
+         "                   toward what it sees and fires; needs --weapon)\n"
+         "  --weapon NAME    the headless player owns this gun from the start: " +
+         game::WeaponNameList() +
+         "\n"
          "  --no-audio       skip the sound synthesis and the sound players (a quicker session)\n"
          "  --windowed WxH   the client's window size (default 1280x720)\n"
          "  --screenshot F   client: save a PNG of the window to F after the last frame and quit\n"
@@ -96,6 +101,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.logFile) || o.logFile.empty()) return {{}, "--log needs a file name"};
     } else if (flag == "--report") {
       if (!value(o.reportFile) || o.reportFile.empty()) return {{}, "--report needs a file name"};
+    } else if (flag == "--player") {
+      std::optional<game::PlayerMode> mode = value(v) ? game::PlayerModeNamed(v) : std::nullopt;
+      if (!mode) return {{}, "--player needs static or turret, e.g. --player turret --weapon AK47"};
+      o.player = *mode;
+    } else if (flag == "--weapon") {
+      if (!value(v) || !game::IsWeaponName(v))
+        return {{}, "--weapon needs one of " + game::WeaponNameList() + ", e.g. --weapon AK47"};
+      o.weapon = v;
     } else if (flag == "--no-audio") {
       o.audio = false;
     } else if (flag == "--list-sounds") {
@@ -120,6 +133,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.headless && (!o.screenshotFile.empty() || o.frames > 0))
     return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
+  if (o.player == game::PlayerMode::Turret && o.weapon.empty())
+    return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
   if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 60;
   return {o, {}};
 }

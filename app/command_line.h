@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/player_mode.h"
+
 namespace app {
 
 inline constexpr double kMaxHeadlessSeconds = 86400.0;  // a day of game time: 5 184 000 frames
@@ -18,6 +20,10 @@ struct RunOptions {
   std::string dataDir;     // empty: the per-user data folder
   std::string logFile;     // empty: standard error
   std::string reportFile;  // empty: the report on standard output
+  // The headless player: stands (static) or turns and fires (turret, which needs a weapon); `weapon`
+  // is one of the seven, owned from the start as an offer grants it; empty: unarmed.
+  game::PlayerMode player = game::PlayerMode::Static;
+  std::string weapon;
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;

@@ -11,6 +11,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "game/autoplay/armed_stand.h"
+#include "game/autoplay/turret.h"
 #include "game/report/arena_report.h"
 
 namespace app {
@@ -38,10 +40,15 @@ void ComeBack() {
 int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, OutputFile& report) {
   Session session(options);
   engine::World& world = session.world();
-  engine::Log::Infof("headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, data in {}",
-                     options.arena, options.seed, options.seconds,
-                     engine::LogValue(engine::Application::PersistentDataPath().string()));
+  engine::Log::Infof(
+      "headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, {} player{}{}, data in {}",
+      options.arena, options.seed, options.seconds, game::PlayerModeName(options.player),
+      options.weapon.empty() ? "" : " with ", options.weapon,
+      engine::LogValue(engine::Application::PersistentDataPath().string()));
   if (!session.LoadArena()) return 2;
+  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
+  std::optional<game::Turret> turret;
+  if (options.player == game::PlayerMode::Turret) turret.emplace(world);
 
   const std::int64_t frames = FrameAt(options.seconds);
   const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
@@ -50,6 +57,7 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   for (std::int64_t f = 0; f < frames; ++f) {
     if (f == leaveAt) GoAway();
     if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
+    if (turret) turret->BeforeStep(kHeadlessStep);
     world.Step(kHeadlessStep);
   }
   if (away && !engine::Application::HasFocus()) ComeBack();  // a spell that outlasted the run

@@ -4,6 +4,9 @@
 // player tagged "XM_SoundManager", which it looks up once and keeps. It owns no sound player or clip.
 #include <array>
 #include <string_view>
+#include <vector>
+
+#include "engine/anim/controller_def.h"
 
 #include "engine/audio/clip.h"
 #include "engine/core/component.h"
@@ -126,5 +129,10 @@ inline constexpr std::array<WeaponClipField, 25> kWeaponClipFields{{
     {&XM_WeaponSound::m95_clipout, "m95_clipout"},
     {&XM_WeaponSound::m95_bulletdrop, "m95_bulletdrop"},
 }};
+
+// The sound events of a gun's reload clip: the XM_WeaponSound operations its reload animation calls
+// and when, spread over a clip of `reloadSeconds` (clip out first, clip in, then the bolt where the
+// gun has one). A weapon without handling sounds gets none.
+std::vector<engine::anim::ClipEventDef> WeaponReloadSoundEvents(std::string_view weapon, float reloadSeconds);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/xm_player_inventory.h"
 #include "game/state/xm_data.h"
 
 namespace game {
@@ -20,6 +21,8 @@ void XM_GameUI::OnCreate() {
   XM_Data.has_DeagelBullet_Count = XM_Data.has_AK47Bullet_Count = XM_Data.has_M4A1Bullet_Count = 0;
   XM_Data.has_MAC10Bullet_Count = XM_Data.has_P90Bullet_Count = XM_Data.has_AUGBullet_Count = 0;
   XM_Data.has_M95Bullet_Count = 0;
+  // The inventory bridge hands the (now empty) ownership on to the player.
+  if (XM_PlayerInventory* bridge = myXM_PlayerInventory.get()) bridge->OnUpdateWeaponList();
   // 3. The player is neither dead nor just revived.
   XM_Data.isPlayerReborn = false;
   XM_Data.isPlayerDie = false;

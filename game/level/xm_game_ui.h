@@ -22,7 +22,16 @@
 #include "game/layout/xm_crate_control.h"
 #include "game/state/xm_data.h"
 
+namespace framework {
+class PlayerEvents;
+class PlayerDamageHandler;
+class TouchArea;
+class Camera;
+}  // namespace framework
+
 namespace game {
+
+class XM_PlayerInventory;
 
 // One row of the level table.
 struct LevelTier {
@@ -57,8 +66,16 @@ class XM_GameUI : public engine::Component {
       chooseWeaponABtn, chooseWeaponBBtn, chooseWeaponCBtn, chooseBulletABtn, chooseBulletBBtn,
       chooseBulletCBtn;
 
+  // --- Cameras ---
+  engine::Ref<framework::Camera> myMainCamera, myWeaponCamera;
+
   // --- Player references ---
   engine::Ref<engine::Object> Player;
+  engine::Ref<XM_PlayerInventory> myXM_PlayerInventory;
+  engine::Ref<framework::PlayerEvents> myPlayerEvent;
+  engine::Ref<framework::PlayerDamageHandler> myDamageHandler;
+  // The move and shoot touch areas: with both disabled the player neither moves nor fires.
+  engine::Ref<framework::TouchArea> MoveCollider, ShootCollider;
 
   // --- Templates spawned through XM_Utility ---
   const engine::Prefab* enemyPrefab = nullptr;

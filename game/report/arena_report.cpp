@@ -15,11 +15,14 @@
 #include "engine/nav/nav_query.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/ui/ui_driver.h"
+#include "framework/player_damage_handler.h"
 #include "game/layout/arena_layout.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
+#include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
+#include "game/state/combat_tally.h"
 
 namespace game {
 namespace {
@@ -93,6 +96,44 @@ nlohmann::json VisibleInterface(World& world) {
   return lines;
 }
 
+// What the player's shooting added up to, from the world's tally.
+void AddCombat(World& world, nlohmann::json& report) {
+  const CombatTally& tally = CombatTally::Of(world);
+  report["kills"] = tally.kills;
+  report["headshots"] = tally.headshots;
+  report["shotsFired"] = tally.shotsFired;
+  report["hits"] = tally.hits;
+  report["cratesBroken"] = tally.cratesBroken;
+  report["ammoGranted"] = tally.ammoGranted;
+}
+
+// The player's health, the spawn point drawn for it and the cover points the level's enemies took.
+void AddPlayerAndDraws(World& world, const XM_GameUI* ui, nlohmann::json& report) {
+  const Object* player = ui && ui->Player ? ui->Player.get() : world.FindWithTag("Player");
+  const framework::PlayerDamageHandler* health =
+      ui && ui->myDamageHandler ? ui->myDamageHandler.get()
+                                : (player ? player->GetComponent<framework::PlayerDamageHandler>() : nullptr);
+  report["playerHealth"] = health ? health->currentHealth() : 0.f;
+  report["playerDead"] = health ? health->isDead() : false;
+  const PlayerBornPos* born = player ? player->GetComponent<PlayerBornPos>() : nullptr;
+  const Object* point = born && born->randomX >= 0 && born->randomX < int(born->BornPos.size())
+                            ? born->BornPos[std::size_t(born->randomX)].get()
+                            : nullptr;
+  if (point) {
+    const glm::vec3 p = point->transform().position();
+    report["playerSpawn"] = {{"index", born->randomX}, {"position", {p.x, p.y, p.z}}};
+  } else {
+    report["playerSpawn"] = nullptr;
+  }
+  nlohmann::json drawn = nlohmann::json::array();
+  if (ui && ui->CoverControl) {
+    const auto& nodes = ui->CoverControl->myCoverNodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i] && nodes[i]->IsOccupied()) drawn.push_back(i);
+  }
+  report["coverPointsDrawn"] = std::move(drawn);
+}
+
 }  // namespace
 
 nlohmann::json ArenaReport(World& world, const RunFigures& run) {
@@ -124,6 +165,8 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
   report["ui"] = VisibleInterface(world);
   const engine::AudioSystem* audio = engine::AudioSystem::Find(world);
   report["soundsPlaying"] = audio ? audio->playingSourceCount() : 0;
+  AddCombat(world, report);
+  AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;
   report["wallSeconds"] = run.wallSeconds;

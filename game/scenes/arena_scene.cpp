@@ -38,6 +38,7 @@
 #include "game/pools/my_pool_manager.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
+#include "game/scenes/armed_player.h"
 #include "game/scenes/game_resources.h"
 
 namespace game {
@@ -202,9 +203,18 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
   }
 }
 
+// The player as the level controller refers to it.
+struct BuiltPlayer {
+  Object& player;
+  engine::Ref<framework::Camera> mainCamera, weaponCamera;
+  engine::Ref<framework::TouchArea> moveArea, shootArea;
+  ArmedPlayer armed;
+};
+
 // The player: a body that walks and collides, a camera pivot at eye height with the main and
-// weapon cameras, touch-look, and the two touch areas that gate moving and shooting.
-Object& BuildPlayer(World& world) {
+// weapon cameras, touch-look, the two touch areas that gate moving and shooting, and its combat
+// parts with the guns under the weapon camera.
+BuiltPlayer BuildPlayer(World& world) {
   Object& player = world.CreateObject("Player");
   player.SetTag("Player");
   const int playerLayer = engine::Layers::NameToLayer("Player");
@@ -219,7 +229,7 @@ Object& BuildPlayer(World& world) {
   pivot.transform().SetLocalPosition({0.f, 1.6f, 0.f});
   Object& mainCamera = world.CreateObject("MainCamera", &pivot.transform());
   mainCamera.SetTag("MainCamera");
-  mainCamera.AddComponent<framework::Camera>();
+  auto& main = mainCamera.AddComponent<framework::Camera>();
   mainCamera.AddComponent<engine::AudioListener>();
   Object& weaponCamera = world.CreateObject("WeaponCamera", &pivot.transform());
   auto& weapon = weaponCamera.AddComponent<framework::Camera>();
@@ -230,9 +240,17 @@ Object& BuildPlayer(World& world) {
   look.cameraPivot = pivot.ref();
   look.input = engine::Ref<framework::MobileInput>(mobile);
   Object& areas = world.CreateObject("TouchAreas");
-  areas.AddComponent<framework::TouchArea>().kind = framework::TouchArea::Kind::Move;
-  areas.AddComponent<framework::TouchArea>().kind = framework::TouchArea::Kind::Shoot;
-  return player;
+  auto& move = areas.AddComponent<framework::TouchArea>();
+  move.kind = framework::TouchArea::Kind::Move;
+  auto& shoot = areas.AddComponent<framework::TouchArea>();
+  shoot.kind = framework::TouchArea::Kind::Shoot;
+  ArmedPlayer armed = ArmPlayer(world, player, weaponCamera, mainCamera, GunCatalog());
+  return {player,
+          engine::Ref<framework::Camera>(main),
+          engine::Ref<framework::Camera>(weapon),
+          engine::Ref<framework::TouchArea>(move),
+          engine::Ref<framework::TouchArea>(shoot),
+          armed};
 }
 
 // The persistent sound pools and players (duplicates from a later scene remove themselves) and the
@@ -272,7 +290,7 @@ void BuildArena(World& world, std::string_view name) {
   auto& cover = coverControl.AddComponent<XM_CoverControl>();
   auto& crates = world.CreateObject("CrateControl").AddComponent<XM_CrateControl>();
 
-  Object& player = BuildPlayer(world);
+  BuiltPlayer player = BuildPlayer(world);
 
   Object& canvas = world.CreateObject("Canvas");
   auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();
@@ -288,7 +306,14 @@ void BuildArena(World& world, std::string_view name) {
   ui.hasSpiderCountText = MakeText(world, hud, "HasSpiderCountText", 2);
   ui.hasKillEnemyCountText = MakeText(world, hud, "HasKillEnemyCountText", 3);
   ui.hasKillSpiderCountText = MakeText(world, hud, "HasKillSpiderCountText", 4);
-  ui.Player = player.ref();
+  ui.Player = player.player.ref();
+  ui.myMainCamera = player.mainCamera;
+  ui.myWeaponCamera = player.weaponCamera;
+  ui.myXM_PlayerInventory = player.armed.bridge;
+  ui.myPlayerEvent = player.armed.events;
+  ui.myDamageHandler = player.armed.damageHandler;
+  ui.MoveCollider = player.moveArea;
+  ui.ShootCollider = player.shootArea;
   ui.CoverControl = engine::Ref<XM_CoverControl>(cover);
   ui.CrateControl = engine::Ref<XM_CrateControl>(crates);
   ui.enemyPrefab = engine::Resources::Load(TemplateNames::Skeleton);

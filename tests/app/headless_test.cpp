@@ -206,6 +206,38 @@ TEST(Headless, ASpellAwayLosesFocusAndPausesThenComesBackAndTheAdvertsHearIt) {
   EXPECT_FALSE(engine::Application::IsPaused());
 }
 
+TEST(Headless, ATurretRunWithTheAK47ReportsTheCombatThePlayerAndTheDraws) {
+  TempFolder dir("app");
+  auto run = [&](int seed) {
+    fs::path report = dir.Path() / ("turret-" + std::to_string(seed) + ".json");
+    EXPECT_EQ(RunGame("--headless --no-audio --player turret --weapon AK47 --seed " + std::to_string(seed) +
+                      " --seconds 3 --data-dir " + dir.Path().string() + " --report " + report.string()),
+              0);
+    return ReadJson(report);
+  };
+  const nlohmann::json r = run(3);
+  for (const char* field : {"kills", "headshots", "shotsFired", "hits", "cratesBroken", "ammoGranted"}) {
+    ASSERT_TRUE(r.contains(field)) << field;
+    EXPECT_GE(r[field].get<int>(), 0) << field;
+  }
+  EXPECT_LE(r["hits"].get<int>(), r["shotsFired"].get<int>());
+  EXPECT_LE(r["headshots"].get<int>(), r["kills"].get<int>());
+  EXPECT_EQ(r["playerHealth"], 100.0);
+  EXPECT_EQ(r["playerDead"], false);
+  const int spawn = r["playerSpawn"]["index"].get<int>();
+  EXPECT_GE(spawn, 0);
+  EXPECT_LT(spawn, r["playerSpawnPoints"].get<int>());
+  EXPECT_EQ(r["playerSpawn"]["position"].size(), 3u);
+  EXPECT_EQ(r["coverPointsDrawn"].size(), 6u) << "three skeletons and three spiders took a point each";
+  for (const auto& index : r["coverPointsDrawn"]) EXPECT_LT(index.get<int>(), r["coverPoints"].get<int>());
+  EXPECT_EQ(r["level"], 1) << "the fields that were there stay";
+  EXPECT_EQ(r["frames"], 180);
+
+  // Another seed draws other points.
+  const nlohmann::json other = run(4);
+  EXPECT_TRUE(other["coverPointsDrawn"] != r["coverPointsDrawn"] || other["playerSpawn"] != r["playerSpawn"]);
+}
+
 TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
   struct Case {
     std::vector<std::string> args;
@@ -224,6 +256,12 @@ TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
       {{"--seconds", "86400.5"}, tooLong},
       {{"--seconds", "3s"}, "--seconds needs a positive number"},
       {{"--fly"}, "unknown flag '--fly'"},
+      {{"--player", "sniper"}, "--player needs static or turret"},
+      {{"--player"}, "--player needs static or turret"},
+      {{"--player", "Turret", "--weapon", "AK47"}, "--player needs static or turret"},
+      {{"--weapon", "ak47"}, "--weapon needs one of Deagle, AK47, M4A1, MAC10, P90, AUG, M95"},
+      {{"--weapon"}, "--weapon needs one of"},
+      {{"--player", "turret"}, "--player turret fires a gun: name it with --weapon"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.args);
@@ -233,12 +271,33 @@ TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
   EXPECT_EQ(RunGame("--headless --arena Swamp"), 2);
   EXPECT_EQ(RunGame("--headless --fly"), 2);
   EXPECT_EQ(RunGame("--headless --seconds 1e18"), 2);
+  EXPECT_EQ(RunGame("--headless --player turret"), 2);
+  EXPECT_EQ(RunGame("--headless --weapon Glock"), 2);
 
   ParseResult ok = ParseCommandLine({"--headless", "--arena", "Bridge", "--seed", "12", "--seconds", "2.5"});
   ASSERT_TRUE(ok.options.has_value());
   EXPECT_EQ(ok.options->arena, "Bridge");
   EXPECT_EQ(ok.options->seed, 12u);
   EXPECT_DOUBLE_EQ(ok.options->seconds, 2.5);
+  EXPECT_EQ(ok.options->player, game::PlayerMode::Static) << "the default player stands";
+  EXPECT_TRUE(ok.options->weapon.empty());
+  struct Armed {
+    std::vector<std::string> args;
+    game::PlayerMode player;
+    std::string weapon;
+  };
+  const Armed armed[] = {
+      {{"--player", "turret", "--weapon", "AK47"}, game::PlayerMode::Turret, "AK47"},
+      {{"--weapon", "M95", "--player", "turret"}, game::PlayerMode::Turret, "M95"},
+      {{"--player", "static"}, game::PlayerMode::Static, ""},
+      {{"--player", "static", "--weapon", "Deagle"}, game::PlayerMode::Static, "Deagle"},
+  };
+  for (const Armed& a : armed) {
+    ParseResult r = ParseCommandLine(a.args);
+    ASSERT_TRUE(r.options.has_value()) << r.error;
+    EXPECT_EQ(r.options->player, a.player);
+    EXPECT_EQ(r.options->weapon, a.weapon);
+  }
   ParseResult longest = ParseCommandLine({"--seconds", "86400"});
   ASSERT_TRUE(longest.options.has_value()) << longest.error;
   EXPECT_DOUBLE_EQ(longest.options->seconds, 86400.0);

@@ -9,12 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "framework/weapon_reloader.h"
 #include "game/audio/audio_resources.h"
 #include "game/audio/my_sound.h"
 #include "game/audio/sound_manager.h"
@@ -511,6 +514,42 @@ TEST_F(SoundPlayersTest, TheWeaponLooksTheSoundPlayerUpOnceAndKeepsIt) {
   world.CreateObject("Decoy").SetTag(kSoundManagerTag);
   sounds.Play_M95_boltpull();
   EXPECT_EQ(Playing().size(), 1u) << "the kept sound player is reused";
+}
+
+// Each gun's reload clip calls its handling-sound operations by name; a misspelt call would play
+// nothing. The clips must play in the order of the events, each at the gun.
+TEST_F(SoundPlayersTest, EveryGunsReloadClipPlaysItsHandlingSoundsInOrder) {
+  for (std::string_view gunName : {"Deagle", "AK47", "M4A1", "MAC10", "P90", "AUG", "M95"}) {
+    SCOPED_TRACE(std::string(gunName));
+    const float reloadSeconds = 2.f;
+    const std::vector<engine::anim::ClipEventDef> events = WeaponReloadSoundEvents(gunName, reloadSeconds);
+    ASSERT_FALSE(events.empty());
+    std::vector<std::string> expected;
+    for (const engine::anim::ClipEventDef& e : events) {
+      auto op = std::find(std::begin(kWeaponOperations), std::end(kWeaponOperations), e.call);
+      ASSERT_NE(op, std::end(kWeaponOperations)) << e.call << " is no XM_WeaponSound operation";
+      expected.emplace_back(kWeaponClipFields[std::size_t(op - std::begin(kWeaponOperations))].clip);
+    }
+    Object& gun = world.CreateObject(std::string(gunName));
+    auto built = engine::anim::BuildController(
+        framework::WeaponAnimatorDef(std::string(gunName), reloadSeconds, events));
+    ASSERT_TRUE(built) << built.error;
+    auto& animator = gun.AddComponent<engine::anim::Animator>(built.controller);
+    auto& sounds = gun.AddComponent<XM_WeaponSound>();
+    for (const WeaponClipField& entry : kWeaponClipFields)
+      sounds.*entry.field = Clip(std::string(entry.clip), 0.05f);
+
+    animator.SetTrigger("Reload");
+    std::vector<std::string> played;
+    for (int frame = 0; frame < int(reloadSeconds * 60) + 30; ++frame) {
+      world.Step(1.f / 60.f);
+      for (AudioSource* source : Playing())
+        if (played.empty() || played.back() != source->clip->name) played.push_back(source->clip->name);
+    }
+    EXPECT_EQ(played, expected);
+    engine::Destroy(gun);
+    world.RunFor(0.2);
+  }
 }
 
 // --- Content ---------------------------------------------------------------------------------------

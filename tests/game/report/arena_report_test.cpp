@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,10 +13,13 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "framework/player_damage_handler.h"
 #include "game/layout/xm_cover_control.h"
+#include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/game_resources.h"
+#include "game/state/combat_tally.h"
 #include "game/state/xm_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,11 +51,33 @@ class BridgeVisit : public ::testing::Test {
 
 TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
   const nlohmann::json report = ArenaReport(world_, {.frames = 30, .simSeconds = 0.5, .wallSeconds = 0.25});
-  EXPECT_EQ(Keys(report),
-            (std::set<std::string>{
-                "arena", "level", "skeletonsLeft", "spidersLeft", "spawned", "enemiesOnDistinctCoverPoints",
-                "coverPoints", "cratePoints", "playerSpawnPoints", "navPolygons", "allCoverReachable",
-                "unreachableCoverPairs", "ui", "soundsPlaying", "frames", "simSeconds", "wallSeconds"}));
+  EXPECT_EQ(Keys(report), (std::set<std::string>{"arena",
+                                                 "level",
+                                                 "skeletonsLeft",
+                                                 "spidersLeft",
+                                                 "spawned",
+                                                 "enemiesOnDistinctCoverPoints",
+                                                 "coverPoints",
+                                                 "cratePoints",
+                                                 "playerSpawnPoints",
+                                                 "navPolygons",
+                                                 "allCoverReachable",
+                                                 "unreachableCoverPairs",
+                                                 "ui",
+                                                 "soundsPlaying",
+                                                 "kills",
+                                                 "headshots",
+                                                 "shotsFired",
+                                                 "hits",
+                                                 "cratesBroken",
+                                                 "ammoGranted",
+                                                 "playerHealth",
+                                                 "playerDead",
+                                                 "playerSpawn",
+                                                 "coverPointsDrawn",
+                                                 "frames",
+                                                 "simSeconds",
+                                                 "wallSeconds"}));
   EXPECT_EQ(Keys(report["spawned"]),
             (std::set<std::string>{"skeletons", "spiders", "emptyCrates", "ammoCrates"}));
 
@@ -80,6 +106,45 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
   EXPECT_DOUBLE_EQ(report["wallSeconds"].get<double>(), 0.25);
 }
 
+TEST_F(BridgeVisit, TheCombatThePlayerAndThePointsDrawnAreReported) {
+  CombatTally& tally = CombatTally::Of(world_);
+  tally.shotsFired = 40;
+  tally.hits = 12;
+  tally.kills = 3;
+  tally.headshots = 1;
+  tally.cratesBroken = 2;
+  tally.ammoGranted = 30;
+  XM_GameUI& ui = *XM_GameUI::Instance;
+  ui.myDamageHandler->Damage(25.f);
+  const nlohmann::json report = ArenaReport(world_, {});
+  EXPECT_EQ(report["shotsFired"], 40);
+  EXPECT_EQ(report["hits"], 12);
+  EXPECT_EQ(report["kills"], 3);
+  EXPECT_EQ(report["headshots"], 1);
+  EXPECT_EQ(report["cratesBroken"], 2);
+  EXPECT_EQ(report["ammoGranted"], 30);
+  EXPECT_EQ(report["playerHealth"], 75.0);
+  EXPECT_EQ(report["playerDead"], false);
+
+  const PlayerBornPos& born = *ui.Player->GetComponent<PlayerBornPos>();
+  const glm::vec3 spawn = born.BornPos[std::size_t(born.randomX)]->transform().position();
+  EXPECT_EQ(report["playerSpawn"]["index"], born.randomX);
+  EXPECT_EQ(report["playerSpawn"]["position"], nlohmann::json({spawn.x, spawn.y, spawn.z}));
+
+  // The points under this level's six enemies, in index order.
+  std::vector<int> taken;
+  std::vector<engine::Object*> enemies;
+  world_.FindObjectsWithTag("Enemy", enemies);
+  for (const engine::Object* enemy : enemies)
+    taken.push_back(std::stoi(enemy->transform().parent()->object().name()));
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(report["coverPointsDrawn"], nlohmann::json(taken));
+  EXPECT_EQ(taken.size(), 6u);
+
+  ui.myDamageHandler->Damage(100.f);
+  EXPECT_EQ(ArenaReport(world_, {})["playerDead"], true);
+}
+
 TEST_F(BridgeVisit, ACoverPointOffTheMeshIsUnreachableFromEverySpawn) {
   XM_CoverNode& node = *XM_GameUI::Instance->CoverControl->myCoverNodes.front();
   node.transform().SetPosition({140, 0.5f, 140});
@@ -98,6 +163,9 @@ TEST(ArenaReport, AWorldWithoutAnArenaReportsNothingFound) {
   EXPECT_EQ(report["navPolygons"], 0);
   EXPECT_EQ(report["allCoverReachable"], false);
   EXPECT_EQ(report["frames"], 2);
+  EXPECT_EQ(report["shotsFired"], 0);
+  EXPECT_EQ(report["playerSpawn"], nullptr);
+  EXPECT_EQ(report["coverPointsDrawn"], nlohmann::json::array());
 }
 
 }  // namespace
