@@ -40,8 +40,8 @@ void Crosshair(ImDrawList& list, ImVec2 c, const CombatHud& hud, float windowHei
 void HitMarker(ImDrawList& list, ImVec2 c, const CombatHud& hud, float scale) {
   if (hud.hitMarker <= 0.f) return;
   const float inner = (hud.headshot ? 9.f : 7.f) * scale, outer = (hud.headshot ? 22.f : 15.f) * scale;
-  const ImU32 colour = WithAlpha(hud.headshot ? IM_COL32(255, 40, 30, 255) : IM_COL32(255, 255, 255, 255),
-                                 hud.hitMarker);
+  const ImU32 colour =
+      WithAlpha(hud.headshot ? IM_COL32(255, 40, 30, 255) : IM_COL32(255, 255, 255, 255), hud.hitMarker);
   const float thick = (hud.headshot ? 3.f : 2.f) * scale;
   for (float sx : {-1.f, 1.f})
     for (float sy : {-1.f, 1.f})

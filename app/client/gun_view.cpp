@@ -26,11 +26,11 @@
 namespace app::client {
 namespace {
 
-constexpr float kStrideMetres = 1.7f;     // one side-to-side sway per this much walked
-constexpr float kWalkingSpeed = 4.f;      // metres per second at which the bob is full
+constexpr float kStrideMetres = 1.7f;      // one side-to-side sway per this much walked
+constexpr float kWalkingSpeed = 4.f;       // metres per second at which the bob is full
 constexpr float kBobSettleSeconds = 0.2f;  // the bob eases in and out over about this long
-constexpr float kGunNearClip = 0.01f;     // metres: the gun's own depth range starts close …
-constexpr float kGunFarClip = 4.f;        // … and ends just past the longest barrel
+constexpr float kGunNearClip = 0.01f;      // metres: the gun's own depth range starts close …
+constexpr float kGunFarClip = 4.f;         // … and ends just past the longest barrel
 constexpr glm::vec3 kFlashColour{1.f, 0.82f, 0.42f};
 constexpr glm::vec3 kFlashCore{1.f, 0.97f, 0.8f};
 constexpr glm::vec3 kMarkColour{0.05f, 0.045f, 0.04f};
@@ -175,7 +175,8 @@ void GunView::Update(engine::World& world) {
     if (const auto* reloader = weapon->object().GetComponent<framework::WeaponReloader>())
       if (const engine::anim::Animator* animator = reloader->animator.get()) {
         const engine::anim::AnimPose pose = animator->pose();
-        if (pose.state == reloader->reloadState) reloadProgress_ = std::clamp(pose.normalizedTime, 0.f, 0.999f);
+        if (pose.state == reloader->reloadState)
+          reloadProgress_ = std::clamp(pose.normalizedTime, 0.f, 0.999f);
       }
   if (item) TrackShots(world, item->loaded, now);
 
@@ -231,14 +232,15 @@ void GunView::BuildGun(double now) {
   muzzle = glm::rotate(muzzle, float(shots_ % 7) * 0.45f, glm::vec3(0.f, 0.f, 1.f));
   for (float turn : {0.f, 0.785f}) {
     const glm::mat4 star = glm::rotate(muzzle, turn, glm::vec3(0.f, 0.f, 1.f));
-    gunItems_.push_back({Primitive::Box, glm::scale(star, glm::vec3(0.16f, 0.035f, 0.004f) * size), kFlashColour,
-                         1.f});
+    gunItems_.push_back(
+        {Primitive::Box, glm::scale(star, glm::vec3(0.16f, 0.035f, 0.004f) * size), kFlashColour, 1.f});
   }
   gunItems_.push_back(
       {Primitive::Capsule, glm::scale(muzzle, glm::vec3(0.055f, 0.055f, 0.02f) * size), kFlashCore, 1.f});
   glm::mat4 cone = glm::translate(muzzle, {0.f, 0.f, 0.06f * size});
   cone = glm::rotate(cone, glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
-  gunItems_.push_back({Primitive::Cone, glm::scale(cone, glm::vec3(0.06f, 0.13f, 0.06f) * size), kFlashColour, 1.f});
+  gunItems_.push_back(
+      {Primitive::Cone, glm::scale(cone, glm::vec3(0.06f, 0.13f, 0.06f) * size), kFlashColour, 1.f});
   light_.position = glm::vec3(muzzle[3]);
   light_.colour = kFlashColour * (2.5f * strength);
 }

@@ -31,10 +31,10 @@ struct CombatHud {
   int loaded = 0, spare = 0;
   float health = 0.f;
   bool reloading = false;
-  float spreadDegrees = 0.f;       // of the next shot, still or moving
-  float fieldOfView = 60.f;        // the main camera's, degrees
-  float hitMarker = 0.f;           // 1 just after a hit … 0 (none)
-  bool headshot = false;           // the marker is for a headshot
+  float spreadDegrees = 0.f;  // of the next shot, still or moving
+  float fieldOfView = 60.f;   // the main camera's, degrees
+  float hitMarker = 0.f;      // 1 just after a hit … 0 (none)
+  bool headshot = false;      // the marker is for a headshot
 };
 
 // A light where the last shot left the muzzle: world position, colour × strength (0 when dark).

@@ -37,8 +37,8 @@ struct Image {
   std::vector<unsigned char> rgb;
   bool Load(const fs::path& file) {
     int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &width, &height, &channels, 3),
-                                                         stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
     if (!data) return false;
     rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
     return true;
@@ -57,8 +57,8 @@ bool SaveFrame(SceneRenderer& renderer, guntest::GunScene& scene, const GunView&
   look.pointLightPosition = view.muzzleLight().position;
   look.pointLightColour = view.muzzleLight().colour;
   const float aspect = float(kWidth) / float(kHeight);
-  renderer.Draw(items, ViewFromTransform(scene.mainCamera.transform()), Projection({60.f, aspect, 0.05f, 500.f}),
-                look, {kWidth, kHeight});
+  renderer.Draw(items, ViewFromTransform(scene.mainCamera.transform()),
+                Projection({60.f, aspect, 0.05f, 500.f}), look, {kWidth, kHeight});
   if (withGun) renderer.DrawOver(view.gunItems(), view.gunView(), Projection(view.gunLens(aspect)), look);
   glFinish();
   glReadBuffer(GL_BACK);
@@ -98,11 +98,11 @@ int DrawGunFrames(const fs::path& folder) {
     }
     scene.Fire();
     view.Update(scene.world);
-    status = !renderer.Init()                                                       ? 13
-             : !view.gunVisible()                                                   ? 14
-             : !SaveFrame(renderer, scene, view, false, folder / "world.png")       ? 15
-             : !SaveFrame(renderer, scene, view, true, folder / "gun.png")          ? 16
-                                                                                    : 0;
+    status = !renderer.Init()                                                 ? 13
+             : !view.gunVisible()                                             ? 14
+             : !SaveFrame(renderer, scene, view, false, folder / "world.png") ? 15
+             : !SaveFrame(renderer, scene, view, true, folder / "gun.png")    ? 16
+                                                                              : 0;
   }
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);

@@ -18,7 +18,8 @@ namespace app::client {
 namespace {
 
 bool HasRole(const GunModel& model, GunPartRole role) {
-  return std::any_of(model.parts.begin(), model.parts.end(), [&](const GunPart& p) { return p.role == role; });
+  return std::any_of(model.parts.begin(), model.parts.end(),
+                     [&](const GunPart& p) { return p.role == role; });
 }
 
 TEST(GunModels, EveryGunOfTheGunsFileHasItsOwnShape) {
@@ -27,7 +28,8 @@ TEST(GunModels, EveryGunOfTheGunsFileHasItsOwnShape) {
   for (const framework::WeaponDef& def : guns.weapons) {
     ASSERT_TRUE(HasGunModel(def.name)) << def.name;
     const GunModel& model = GunModelFor(def.name);
-    for (GunPartRole role : {GunPartRole::Body, GunPartRole::Barrel, GunPartRole::Magazine, GunPartRole::Grip})
+    for (GunPartRole role :
+         {GunPartRole::Body, GunPartRole::Barrel, GunPartRole::Magazine, GunPartRole::Grip})
       EXPECT_TRUE(HasRole(model, role)) << def.name << " lacks part " << int(role);
     // The muzzle is at the front of the gun, where the flash shows.
     EXPECT_NEAR(model.muzzle.z, BoundsOf(model).max.z, 0.01f) << def.name;
@@ -43,7 +45,8 @@ TEST(GunModels, EveryGunOfTheGunsFileHasItsOwnShape) {
   EXPECT_TRUE(HasRole(GunModelFor("M95"), GunPartRole::Scope));
   EXPECT_FALSE(HasRole(GunModelFor("Deagle"), GunPartRole::Stock));
   EXPECT_FALSE(HasRole(GunModelFor("MAC10"), GunPartRole::Stock));
-  for (const char* rifle : {"AK47", "M4A1", "M95"}) EXPECT_TRUE(HasRole(GunModelFor(rifle), GunPartRole::Stock));
+  for (const char* rifle : {"AK47", "M4A1", "M95"})
+    EXPECT_TRUE(HasRole(GunModelFor(rifle), GunPartRole::Stock));
   float shortest = 1e9f, longest = 0.f;
   for (const GunModel& m : models) {
     shortest = std::min(shortest, BoundsOf(m).size().z);
@@ -71,7 +74,8 @@ TEST(GunMotion, ARecoilKickRisesFastThenSettlesToRest) {
   const GunOffset settled = RecoilKick(1.f, 3.f);
   EXPECT_EQ(settled.pitch, 0.f) << "at rest a second later";
   EXPECT_EQ(settled.position, glm::vec3(0.f));
-  EXPECT_GT(RecoilKick(kRecoilRise, 6.f).pitch, RecoilKick(kRecoilRise, 0.3f).pitch) << "the sniper kicks harder";
+  EXPECT_GT(RecoilKick(kRecoilRise, 6.f).pitch, RecoilKick(kRecoilRise, 0.3f).pitch)
+      << "the sniper kicks harder";
   EXPECT_EQ(RecoilKick(kRecoilRise, 600.f).pitch, RecoilKick(kRecoilRise, 6.f).pitch) << "up to a limit";
   EXPECT_EQ(RecoilKick(std::nanf(""), 3.f).pitch, 0.f);
   EXPECT_EQ(RecoilKick(kRecoilRise, std::nanf("")).pitch, 0.f);
@@ -84,10 +88,10 @@ TEST(GunMotion, AWeaponChangeLowersTheOldGunThenRaisesTheNewOne) {
     float lowered;
   };
   const Case cases[] = {
-      {-0.1f, false, 0.f},                                   // before the change: at rest
-      {0.f, true, 0.f},                                      // the old gun starts down
-      {kSwitchLowerSeconds * 0.5f, true, 0.5f},              // half way down
-      {kSwitchLowerSeconds, false, 1.f},                     // the new gun, fully down
+      {-0.1f, false, 0.f},                       // before the change: at rest
+      {0.f, true, 0.f},                          // the old gun starts down
+      {kSwitchLowerSeconds * 0.5f, true, 0.5f},  // half way down
+      {kSwitchLowerSeconds, false, 1.f},         // the new gun, fully down
       {kSwitchLowerSeconds + kSwitchRaiseSeconds * 0.5f, false, 0.5f},
       {kSwitchLowerSeconds + kSwitchRaiseSeconds, false, 0.f},  // up: over
       {5.f, false, 0.f},
@@ -100,7 +104,8 @@ TEST(GunMotion, AWeaponChangeLowersTheOldGunThenRaisesTheNewOne) {
   EXPECT_NEAR(SwitchOffset({false, 1.f}).position.y, -kSwitchDrop, 1e-6f);
   EXPECT_EQ(SwitchOffset({false, 0.f}).position, glm::vec3(0.f));
   // No jump where the lowering hands over to the raising.
-  EXPECT_NEAR(SwitchMotion(kSwitchLowerSeconds - 1e-4f).lowered, SwitchMotion(kSwitchLowerSeconds).lowered, 1e-3f);
+  EXPECT_NEAR(SwitchMotion(kSwitchLowerSeconds - 1e-4f).lowered, SwitchMotion(kSwitchLowerSeconds).lowered,
+              1e-3f);
 }
 
 TEST(GunMotion, AReloadDropsTheMagazineAndBringsAFreshOne) {
@@ -135,11 +140,11 @@ TEST(Crosshair, TheGapIsWhereTheSpreadConeMeetsTheScreen) {
     float spread, fov, height, expected;
   };
   const Case cases[] = {
-      {0.f, 60.f, 720.f, 4.f},                                                    // no spread: the minimum
-      {0.05f, 60.f, 720.f, 4.f},                                                  // the sniper's, still
+      {0.f, 60.f, 720.f, 4.f},                                                   // no spread: the minimum
+      {0.05f, 60.f, 720.f, 4.f},                                                 // the sniper's, still
       {2.5f, 60.f, 720.f, std::tan(0.0436332f) / std::tan(0.5235988f) * 360.f},  // the MAC10's
-      {5.f, 60.f, 1440.f, std::tan(0.0872665f) / std::tan(0.5235988f) * 720.f},   // twice the pixels
-      {40.f, 60.f, 720.f, 180.f},                                                 // at most a quarter
+      {5.f, 60.f, 1440.f, std::tan(0.0872665f) / std::tan(0.5235988f) * 720.f},  // twice the pixels
+      {40.f, 60.f, 720.f, 180.f},                                                // at most a quarter
       {std::nanf(""), 60.f, 720.f, 4.f},
       {3.f, 0.f, 720.f, 4.f},
   };
@@ -176,7 +181,8 @@ TEST(ImpactMarksRing, KeepsTheNewestMarksOldestFirstAndFadesThem) {
                         {fadeMiddle, 0.5f},
                         {ImpactMarks::kLifetimeSeconds, 0.f},
                         {60.0, 0.f}};
-  for (const Case& c : cases) EXPECT_NEAR(ImpactMarks::Strength(10.0, 10.0 + c.age), c.strength, 1e-5f) << c.age;
+  for (const Case& c : cases)
+    EXPECT_NEAR(ImpactMarks::Strength(10.0, 10.0 + c.age), c.strength, 1e-5f) << c.age;
 }
 
 // The client looks once per drawn frame, after the frame's step.
