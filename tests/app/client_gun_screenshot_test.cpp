@@ -1,10 +1,13 @@
 // The first-person gun on screen: this test program runs itself again under a virtual X server
 // (the child branch draws a small armed scene twice, without and with the gun, right after a shot)
 // and reads both PNGs back: what the gun adds lies in the lower right of the frame, and the muzzle
-// flash is among it.
+// flash is among it. A third frame adds the crosshair and the HUD's two boxes in their corners.
 #include <GL/glew.h>
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 
@@ -16,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/client/combat_overlay.h"
 #include "app/client/gun_view.h"
+#include "app/client/interface_painter.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
 #include "app/client/screenshot.h"
@@ -65,6 +70,31 @@ bool SaveFrame(SceneRenderer& renderer, guntest::GunScene& scene, const GunView&
   return SaveFramebufferPng(file.string(), {kWidth, kHeight});
 }
 
+// The combat overlay (crosshair, HUD) painted with Dear ImGui over what the back buffer holds.
+bool SaveOverlayFrame(SDL_Window* window, SDL_GLContext context, const GunView& view, const fs::path& file) {
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  InterfacePainter painter;
+  painter.LoadFonts();
+  const bool platform = ImGui_ImplSDL2_InitForOpenGL(window, context);
+  const bool renderer = platform && ImGui_ImplOpenGL3_Init("#version 330 core");
+  bool saved = false;
+  if (renderer) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    PaintCombatOverlay(view.hud(), {float(kWidth), float(kHeight)}, /*aiming=*/true);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glFinish();
+    saved = SaveFramebufferPng(file.string(), {kWidth, kHeight});
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  if (platform) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  return saved;
+}
+
 // The child's work: a window, the armed scene with the rifle drawn and fired once, two frames.
 int DrawGunFrames(const fs::path& folder) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
@@ -102,6 +132,7 @@ int DrawGunFrames(const fs::path& folder) {
              : !view.gunVisible()                                             ? 14
              : !SaveFrame(renderer, scene, view, false, folder / "world.png") ? 15
              : !SaveFrame(renderer, scene, view, true, folder / "gun.png")    ? 16
+             : !SaveOverlayFrame(window, context, view, folder / "hud.png")   ? 17
                                                                               : 0;
   }
   if (context) SDL_GL_DeleteContext(context);
@@ -157,6 +188,23 @@ TEST(ClientGunScreenshot, TheGunIsDrawnInTheLowerRightWithItsMuzzleFlash) {
   EXPECT_GT(changed, kWidth * kHeight / 40) << "the gun covers a fair part of the view";
   EXPECT_GT(lowerRight, changed * 95 / 100) << "and lies in the lower right";
   EXPECT_GT(flash, 40) << "the flash shines at the muzzle";
+
+  Image hud;
+  ASSERT_TRUE(hud.Load(dir.Path() / "hud.png")) << ReadText(log);
+  // Pixels the overlay changed inside a box of the frame (fractions of its size).
+  auto overlaid = [&](float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = int(y0 * kHeight); y < int(y1 * kHeight); ++y)
+      for (int x = int(x0 * kWidth); x < int(x1 * kWidth); ++x) {
+        const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+        n += std::abs(hud.rgb[i] - gun.rgb[i]) + std::abs(hud.rgb[i + 1] - gun.rgb[i + 1]) > 24;
+      }
+    return n;
+  };
+  EXPECT_GT(overlaid(0.45f, 0.45f, 0.55f, 0.55f), 50) << "the crosshair";
+  EXPECT_GT(overlaid(0.8f, 0.7f, 1.f, 1.f), 3000) << "the ammunition box";
+  EXPECT_GT(overlaid(0.f, 0.7f, 0.2f, 1.f), 3000) << "the health box";
+  EXPECT_EQ(overlaid(0.f, 0.f, 1.f, 0.4f), 0) << "nothing over the top of the view";
 }
 
 }  // namespace
