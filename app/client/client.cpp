@@ -341,6 +341,7 @@ class ClientLoop {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
     painter_.PaintInterface(world_, window);
     banners_.clear();
     if (adScreen_) {
@@ -348,7 +349,6 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
     if (mode_.looking()) {
       painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {

@@ -77,7 +77,8 @@ float OverlayScale(float windowHeight) {
 }
 
 void PaintCombatOverlay(const CombatHud& hud, glm::vec2 windowSize, bool aiming) {
-  ImDrawList& list = *ImGui::GetForegroundDrawList();
+  // Under the interface: a screen the game opens (offers, pause) covers the HUD, not the reverse.
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
   const float scale = OverlayScale(windowSize.y);
   const ImVec2 centre(windowSize.x * 0.5f, windowSize.y * 0.5f);
   if (aiming) {

@@ -13,7 +13,8 @@ namespace app::client {
 // smallest window's captions stay legible) nor over 3.
 float OverlayScale(float windowHeight);
 
-// Between ImGui::NewFrame and ImGui::Render. The crosshair and marker only while `aiming` (the
+// Between ImGui::NewFrame and ImGui::Render, before the interface is painted (it goes on the
+// background draw list, under the interface's panels). The crosshair and marker only while `aiming` (the
 // pointer is held for looking); the HUD whenever the player is armed.
 void PaintCombatOverlay(const CombatHud& hud, glm::vec2 windowSize, bool aiming);
 
