@@ -17,6 +17,8 @@
 
 #include "app/client/application_events.h"
 #include "app/client/client_audio.h"
+#include "app/client/combat_overlay.h"
+#include "app/client/gun_view.h"
 #include "app/client/input_mapper.h"
 #include "app/client/interface_painter.h"
 #include "app/client/pointer_mode.h"
@@ -169,6 +171,7 @@ class ClientLoop {
     SyncPointer();
     mapper_.Apply(realSeconds);
     Simulate(realSeconds);
+    guns_.Update(world_);
     Draw();
   }
 
@@ -305,6 +308,7 @@ class ClientLoop {
         AppendPropItems(*layout, propItems_);
     }
     items_.insert(items_.end(), propItems_.begin(), propItems_.end());
+    guns_.AppendImpactItems(items_);
     glm::mat4 view(1.f), projection(1.f);
     if (const framework::Camera* camera = framework::Camera::Main()) {
       Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f,
@@ -322,7 +326,14 @@ class ClientLoop {
       projection = Projection({});
       view = ViewFromPose(glm::vec3(0.f, 1.6f, 0.f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     }
-    renderer_.Draw(items_, view, projection, LookOf(world_.activeSceneName()), drawable);
+    SceneLook look = LookOf(world_.activeSceneName());
+    look.pointLightPosition = guns_.muzzleLight().position;
+    look.pointLightColour = guns_.muzzleLight().colour;
+    renderer_.Draw(items_, view, projection, look, drawable);
+    if (guns_.gunVisible()) {
+      const float aspect = drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f;
+      renderer_.DrawOver(guns_.gunItems(), guns_.gunView(), Projection(guns_.gunLens(aspect)), look);
+    }
 
     engine::ui::EventSystem& events = EventSystem();
     events.screenSize = window;
@@ -330,6 +341,7 @@ class ClientLoop {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
     painter_.PaintInterface(world_, window);
     banners_.clear();
     if (adScreen_) {
@@ -338,10 +350,6 @@ class ClientLoop {
       painter_.PaintAdvert(*adScreen_, window);
     }
     if (mode_.looking()) {
-      ImDrawList& list = *ImGui::GetForegroundDrawList();
-      ImVec2 c(window.x * 0.5f, window.y * 0.5f);
-      list.AddLine({c.x - 8.f, c.y}, {c.x + 8.f, c.y}, IM_COL32(255, 255, 255, 200), 2.f);
-      list.AddLine({c.x, c.y - 8.f}, {c.x, c.y + 8.f}, IM_COL32(255, 255, 255, 200), 2.f);
       painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {
       painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"
@@ -357,6 +365,7 @@ class ClientLoop {
   SceneRenderer renderer_;
   InterfacePainter painter_;
   InputMapper mapper_;
+  GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
   std::vector<DrawItem> items_;
   std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once

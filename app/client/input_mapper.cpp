@@ -24,7 +24,7 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
       const bool down = event.type == SDL_KEYDOWN;
       if (down && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat)
         return ClientCommand::ToggleLook;
-      Key(event.key.keysym.scancode, down, event.key.repeat != 0);
+      Key(event.key.keysym.scancode, down, event.key.repeat != 0, lookMode);
       return ClientCommand::None;
     }
     case SDL_MOUSEMOTION:
@@ -39,12 +39,14 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
       if (lookMode && event.wheel.y != 0) Input::PressNextWeapon();
       return ClientCommand::None;
     case SDL_CONTROLLERAXISMOTION:
-      Axis(event.caxis.axis, event.caxis.value);
+      Axis(event.caxis.axis, event.caxis.value, lookMode);
       return ClientCommand::None;
     case SDL_CONTROLLERBUTTONDOWN:
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) return ClientCommand::ToggleLook;
+      // With the pointer free the game is paused or an interface is up: the pad's gameplay
+      // buttons act only in look mode, as the mouse's do.
+      if (!lookMode) return ClientCommand::None;
       switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_START:
-          return ClientCommand::ToggleLook;
         case SDL_CONTROLLER_BUTTON_A:
           Input::PressJump();
           break;
@@ -63,7 +65,7 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
   }
 }
 
-void InputMapper::Key(SDL_Scancode key, bool down, bool repeat) {
+void InputMapper::Key(SDL_Scancode key, bool down, bool repeat, bool lookMode) {
   using framework::Input;
   switch (key) {
     case SDL_SCANCODE_W:
@@ -83,8 +85,10 @@ void InputMapper::Key(SDL_Scancode key, bool down, bool repeat) {
       right_ = down;
       break;
     default:
-      // Presses happen once per stroke: a held key's auto-repeat presses nothing more.
-      if (!down || repeat) break;
+      // Presses happen once per stroke: a held key's auto-repeat presses nothing more. With the
+      // pointer free (paused, an interface up) they press nothing: a reload or weapon change would
+      // start behind the pause screen.
+      if (!down || repeat || !lookMode) break;
       if (key == SDL_SCANCODE_SPACE) Input::PressJump();
       if (key == SDL_SCANCODE_R) Input::PressReload();
       if (key == SDL_SCANCODE_Q) Input::PressNextWeapon();
@@ -100,7 +104,7 @@ float InputMapper::DeadZoned(float value) const {
   return std::copysign((magnitude - zone) / (1.f - zone), value);
 }
 
-void InputMapper::Axis(Uint8 axis, Sint16 value) {
+void InputMapper::Axis(Uint8 axis, Sint16 value, bool lookMode) {
   float v = DeadZoned(AxisFraction(value));
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX:
@@ -115,11 +119,12 @@ void InputMapper::Axis(Uint8 axis, Sint16 value) {
     case SDL_CONTROLLER_AXIS_RIGHTY:
       rightStick_.y = -v;
       break;
+    // A trigger fires only in look mode, as the left button does: a shot would leave while paused.
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-      triggerFire_[0] = AxisFraction(value) >= def_.triggerFireThreshold;
+      triggerFire_[0] = lookMode && AxisFraction(value) >= def_.triggerFireThreshold;
       break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-      triggerFire_[1] = AxisFraction(value) >= def_.triggerFireThreshold;
+      triggerFire_[1] = lookMode && AxisFraction(value) >= def_.triggerFireThreshold;
       break;
     default:
       break;

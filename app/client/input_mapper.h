@@ -22,8 +22,10 @@ class InputMapper {
  public:
   explicit InputMapper(const InputMapperDef& def = {}) : def_(def) {}
 
-  // Feeds one event. Mouse motion and the left button count only in look mode (outside it the
-  // pointer belongs to the interface). Presses go to the Input service at once.
+  // Feeds one event. Mouse motion, the buttons, the wheel, the triggers and the jump, reload and
+  // weapon presses count only in look mode (outside it the pointer belongs to the interface and the
+  // game may be paused); moving keys and sticks are tracked in both. Presses go to the Input
+  // service at once.
   ClientCommand Handle(const SDL_Event& event, bool lookMode);
   // Once per frame before the simulation steps: writes the held move and fire into the Input
   // service and adds the right stick's look for `realSeconds` of real time.
@@ -36,8 +38,8 @@ class InputMapper {
   bool FireHeld() const { return mouseFire_ || triggerFire_[0] || triggerFire_[1]; }
 
  private:
-  void Key(SDL_Scancode key, bool down, bool repeat);
-  void Axis(Uint8 axis, Sint16 value);
+  void Key(SDL_Scancode key, bool down, bool repeat, bool lookMode);
+  void Axis(Uint8 axis, Sint16 value, bool lookMode);
   float DeadZoned(float value) const;
 
   InputMapperDef def_;

@@ -52,6 +52,8 @@ uniform vec3 uAmbient;
 uniform vec3 uSky;
 uniform vec3 uFog;
 uniform vec2 uFogRange;
+uniform vec3 uPointPosition;
+uniform vec3 uPointColour;
 out vec4 fragColour;
 float Hash(vec3 cell) { return fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
@@ -65,7 +67,12 @@ void main() {
   // Metre-sized stones: a slight brightness change per cell keeps large faces from looking flat.
   vec3 cell = floor(vWorld - n * 0.01);
   float grain = 0.93 + 0.07 * Hash(cell);
-  vec3 lit = mix(vColour * grain * (ambient + uLightColour * (diffuse + bounce)), vColour, vGlow);
+  // A flash lights what faces it, falling off with the square of the distance within a few metres.
+  vec3 toPoint = uPointPosition - vWorld;
+  float pointDistance = length(toPoint);
+  float pointFacing = max(dot(n, toPoint / max(pointDistance, 0.001)), 0.0);
+  vec3 point = uPointColour * pointFacing / (1.0 + 0.6 * pointDistance * pointDistance);
+  vec3 lit = mix(vColour * grain * (ambient + uLightColour * (diffuse + bounce) + point), vColour, vGlow);
   // Fog dims what shines too, only less.
   float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * (1.0 - 0.5 * vGlow);
   // Arena colours are authored as they should look on screen, so they are written out as they are.
@@ -141,6 +148,8 @@ bool SceneRenderer::Init() {
   uSky_ = glGetUniformLocation(program_, "uSky");
   uFog_ = glGetUniformLocation(program_, "uFog");
   uFogRange_ = glGetUniformLocation(program_, "uFogRange");
+  uPointPosition_ = glGetUniformLocation(program_, "uPointPosition");
+  uPointColour_ = glGetUniformLocation(program_, "uPointColour");
 
   std::vector<MeshVertex> vertices;
   for (int p = 0; p < kPrimitiveCount; ++p) {
@@ -180,8 +189,19 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!program_) return;
+  DrawItems(items, view, projection, look);
+}
 
+void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,
+                             const glm::mat4& projection, const SceneLook& look) {
+  if (items.empty()) return;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawItems(items, view, projection, look);
+}
+
+void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
+                              const glm::mat4& projection, const SceneLook& look) {
+  if (!program_) return;
   for (auto& batch : batches_) batch.clear();
   for (const DrawItem& item : items)
     batches_[std::size_t(item.primitive)].push_back({item.model, glm::vec4(item.colour, item.glow)});
@@ -203,6 +223,8 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   glUniform3fv(uSky_, 1, glm::value_ptr(look.sky));
   glUniform3fv(uFog_, 1, glm::value_ptr(look.fog));
   glUniform2f(uFogRange_, look.fogStart, look.fogEnd);
+  glUniform3fv(uPointPosition_, 1, glm::value_ptr(look.pointLightPosition));
+  glUniform3fv(uPointColour_, 1, glm::value_ptr(look.pointLightColour));
 
   for (int p = 0; p < kPrimitiveCount; ++p) {
     const auto& batch = batches_[std::size_t(p)];
