@@ -38,6 +38,7 @@
 #include "game/pools/my_pool_manager.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
+#include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
 
 namespace game {
@@ -273,6 +274,7 @@ void BuildArena(World& world, std::string_view name) {
   auto& crates = world.CreateObject("CrateControl").AddComponent<XM_CrateControl>();
 
   Object& player = BuildPlayer(world);
+  BuildCombat(world, player);
 
   Object& canvas = world.CreateObject("Canvas");
   auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();
