@@ -51,9 +51,10 @@ bool XM_Bullet::TryHit() {
   myRay = {transform().position(), transform().forward()};
   engine::PhysicsScene& physics = engine::PhysicsScene::Of(world());
   myHit = {};
-  const bool hit = hitScanType == HitScanType::Lincast
-                       ? physics.Linecast(myRay.origin, myRay.origin + myRay.direction * Range, LayerMask, myHit)
-                       : physics.Raycast(myRay.origin, myRay.direction, Range, LayerMask, myHit);
+  const bool hit =
+      hitScanType == HitScanType::Lincast
+          ? physics.Linecast(myRay.origin, myRay.origin + myRay.direction * Range, LayerMask, myHit)
+          : physics.Raycast(myRay.origin, myRay.direction, Range, LayerMask, myHit);
   if (!hit) return false;
   DoHit();
   return true;

@@ -26,8 +26,8 @@ class XM_Bullet : public engine::Component {
     glm::vec3 direction{0.f, 0.f, 1.f};
   };
 
-  float Range = 100.f;  // metres
-  float damage = 1.f;   // sent with "Damage"; 1000 on a head hit
+  float Range = 100.f;                                  // metres
+  float damage = 1.f;                                   // sent with "Damage"; 1000 on a head hit
   const framework::ImpactEvent* ImpactEvent = nullptr;  // process-lifetime data; none: no effect
   bool isHit_b = false;
   HitScanType hitScanType = HitScanType::Raycast;

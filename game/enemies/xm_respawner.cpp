@@ -7,7 +7,8 @@
 namespace game {
 
 void XM_Respawner::OnStart() {
-  m_DamageHander = engine::Ref<framework::PlayerDamageHandler>(object().GetComponent<framework::PlayerDamageHandler>());
+  m_DamageHander =
+      engine::Ref<framework::PlayerDamageHandler>(object().GetComponent<framework::PlayerDamageHandler>());
 }
 
 void XM_Respawner::Die() {

@@ -18,7 +18,7 @@ namespace game {
 class XM_CrateGetBullet : public engine::Component {
  public:
   engine::Ref<engine::Component> myXM_DamageHandler;  // the crate's damage handler (set in the template)
-  engine::Ref<engine::Object> BulletSprite;           // the ammunition icon; without one the crate grants nothing
+  engine::Ref<engine::Object> BulletSprite;  // the ammunition icon; without one the crate grants nothing
   engine::Ref<framework::PlayerInventory> myXM_PlayerInventory;  // found when the crate breaks
 
   void DoDamageMessage();

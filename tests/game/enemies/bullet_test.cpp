@@ -98,7 +98,8 @@ TEST_F(CombatTest, DamageSentToThePlayersColliderReachesItsDamageHandler) {
   for (const Case& c : {Case{"handler beside the collider", true}, Case{"handler on a child", false}}) {
     Object& player = world.CreateObject("Player");
     player.AddComponent<engine::CapsuleCollider>();
-    Object& holder = c.handlerOnTheColliderObject ? player : world.CreateObject("Health", &player.transform());
+    Object& holder =
+        c.handlerOnTheColliderObject ? player : world.CreateObject("Health", &player.transform());
     auto& health = holder.AddComponent<framework::PlayerDamageHandler>();
     ASSERT_TRUE(game::RelayPlayerDamage(player)) << c.name;
     world.SendMessage(player, "Damage", 25.f);

@@ -54,7 +54,8 @@ TEST_F(CrateTest, ABrokenCrateRefillsOneHeldGunChosenAtRandom) {
   for (int i = 0; i < 40; ++i) {
     const int deagle = inventory->AmmoCount("Deagle_Bullet"), m95 = inventory->AmmoCount("M95_Bullet");
     world.SendMessage(AmmoCrate(), "HeadShot", 1000.f);
-    const int added = inventory->AmmoCount("Deagle_Bullet") - deagle + inventory->AmmoCount("M95_Bullet") - m95;
+    const int added =
+        inventory->AmmoCount("Deagle_Bullet") - deagle + inventory->AmmoCount("M95_Bullet") - m95;
     refills.insert(added);
   }
   EXPECT_EQ(refills, (std::set<int>{5, 12})) << "one magazine of one gun per crate, either gun";
