@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/platform/application.h"
 #include "engine/physics/scene_colliders.h"
+#include "engine/platform/application.h"
 #include "framework/weapon_file.h"
 #include "game/enemies/player_bullets.h"
 #include "game/enemies/xm_bullet.h"
@@ -52,7 +52,8 @@ class ShootingInTheArena : public ::testing::Test {
   XM_GameUI& ui() { return *XM_GameUI::Instance; }
   Object& First(std::string_view name) {
     std::vector<Object*> found;
-    for (engine::Name tag : {engine::Name("Enemy"), engine::Name("Crate")}) world.FindObjectsWithTag(tag, found);
+    for (engine::Name tag : {engine::Name("Enemy"), engine::Name("Crate")})
+      world.FindObjectsWithTag(tag, found);
     for (Object* o : found)
       if (o->name() == name) return *o;
     ADD_FAILURE() << "no " << name;
