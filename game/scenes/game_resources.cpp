@@ -171,7 +171,7 @@ void BuildDeathEffect(Object& root, float lifetime, engine::ClipRef sound) {
 
 void RegisterTemplates() {
   using engine::Resources::Register;
-  // Effects first: the enemies' and crates' builders look their death effects up.
+  // Pooled effects: the muzzle flash, an impact per surface kind, a death effect per body.
   Register(kMuzzleFlashTemplate, [](Object& root) { BuildHitEffect(root, 0.05f, {}); });
   Register(TemplateNames::ImpactStone, [](Object& root) { BuildHitEffect(root, 0.6f, {}); });
   Register(TemplateNames::ImpactBone, [](Object& root) { BuildHitEffect(root, 0.6f, {Sound("_bone")}); });
