@@ -57,8 +57,9 @@ int ValidLayer(int layer, std::uint64_t user) {
 }
 
 // Layer bit the casts test; triggers carry none, so no cast ever hits one.
-int CastBits(int layer, bool isTrigger) {
-  return isTrigger ? 0 : static_cast<int>(LayerBit(layer));
+// What casts may hit: the layer's bit; nothing for triggers and for disabled colliders.
+int CastBits(int layer, bool isTrigger, bool enabled) {
+  return isTrigger || !enabled ? 0 : static_cast<int>(LayerBit(layer));
 }
 
 std::uint32_t CastBitsOf(const btCollisionObject& object) {
@@ -216,7 +217,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     // Bullet's world only unlinks objects it still holds; take ours out before they are freed.
     for (Slot& slot : slots) {
-      if (slot.collider && slot.collider->enabled) world.removeCollisionObject(slot.collider->object.get());
+      if (slot.collider) world.removeCollisionObject(slot.collider->object.get());
     }
   }
 
@@ -237,10 +238,38 @@ struct PhysicsWorld::Impl {
     return collider ? collider->object.get() : nullptr;
   }
 
+  // A collider stays in Bullet's world from its addition to its removal, enabled or not: adding and
+  // removing a collision object allocates (a broadphase proxy and tree node), and colliders are
+  // switched on and off at every death and every pooled copy's hand-out. A disabled one is filtered
+  // instead: casts skip it by its cast bits, and its proxy's filter takes it out of trigger pairs.
   void Link(CollisionRecord& collider) {
-    const int group = collider.isTrigger ? kTriggerGroup : collider.isStatic ? kStaticGroup : kMovingGroup;
-    const int mask = collider.isTrigger ? kMovingGroup : collider.isStatic ? 0 : kTriggerGroup;
-    world.addCollisionObject(collider.object.get(), group, mask);
+    world.addCollisionObject(collider.object.get(), FilterGroup(collider), FilterMask(collider));
+  }
+  static int FilterGroup(const CollisionRecord& c) {
+    if (!c.enabled) return 0;
+    return c.isTrigger ? kTriggerGroup : c.isStatic ? kStaticGroup : kMovingGroup;
+  }
+  static int FilterMask(const CollisionRecord& c) {
+    if (!c.enabled) return 0;
+    return c.isTrigger ? kMovingGroup : c.isStatic ? 0 : kTriggerGroup;
+  }
+  void ApplyEnabled(CollisionRecord& c) {
+    btCollisionObject& object = *c.object;
+    object.setUserIndex2(CastBits(c.layer, c.isTrigger, c.enabled));
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = FilterGroup(c);
+    proxy->m_collisionFilterMask = FilterMask(c);
+    btOverlappingPairCache& pairs = *broadphase.getOverlappingPairCache();
+    if (!c.enabled) {
+      // Pairs made while enabled end now, so the next trigger update reports their exits.
+      pairs.removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+      return;
+    }
+    // The broadphase looks for a proxy's pairs only when its bounds move: have it look now, as
+    // adding the object would (its persistent walk stack allocates nothing once grown).
+    const btVector3 aabbMin = proxy->m_aabbMin, aabbMax = proxy->m_aabbMax;
+    broadphase.setAabbForceUpdate(proxy, aabbMin, aabbMax, &dispatcher);
   }
 
   void FillHit(const btCollisionObject& object, const btVector3& point, const btVector3& normal,
@@ -402,10 +431,10 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
   object.setCollisionShape(collider->shape.get());
   object.setWorldTransform(MakeTransform(def.position, def.rotation));
   object.setUserIndex(static_cast<int>(slot));
-  object.setUserIndex2(CastBits(collider->layer, collider->isTrigger));
+  object.setUserIndex2(CastBits(collider->layer, collider->isTrigger, collider->enabled));
   if (collider->isTrigger)
     object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  if (collider->enabled) impl_->Link(*collider);
+  impl_->Link(*collider);
 
   impl_->slots[slot].collider = std::move(collider);
   ++liveCount_;
@@ -415,7 +444,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
 void PhysicsWorld::Remove(ColliderId id) {
   CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
-  if (collider->enabled) impl_->world.removeCollisionObject(collider->object.get());
+  impl_->world.removeCollisionObject(collider->object.get());
   Impl::Slot& slot = impl_->slots[id.index - 1];
   slot.collider.reset();
   ++slot.generation;
@@ -427,25 +456,21 @@ void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation
   CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
   collider->object->setWorldTransform(MakeTransform(position, rotation));
-  if (collider->enabled) impl_->world.updateSingleAabb(collider->object.get());
+  impl_->world.updateSingleAabb(collider->object.get());
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   CollisionRecord* collider = impl_->Find(id);
   if (!collider || collider->enabled == enabled) return;
   collider->enabled = enabled;
-  if (enabled) {
-    impl_->Link(*collider);
-  } else {
-    impl_->world.removeCollisionObject(collider->object.get());
-  }
+  impl_->ApplyEnabled(*collider);
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
   CollisionRecord* collider = impl_->Find(id);
   if (!collider) return;
   collider->layer = ValidLayer(layer, collider->user);
-  collider->object->setUserIndex2(CastBits(collider->layer, collider->isTrigger));
+  collider->object->setUserIndex2(CastBits(collider->layer, collider->isTrigger, collider->enabled));
 }
 
 void PhysicsWorld::SetUser(ColliderId id, std::uint64_t user) {

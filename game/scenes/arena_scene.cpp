@@ -39,6 +39,7 @@
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/armed_player.h"
+#include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
 
 namespace game {
@@ -291,6 +292,7 @@ void BuildArena(World& world, std::string_view name) {
   auto& crates = world.CreateObject("CrateControl").AddComponent<XM_CrateControl>();
 
   BuiltPlayer player = BuildPlayer(world);
+  BuildCombat(world, player.player);
 
   Object& canvas = world.CreateObject("Canvas");
   auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();

@@ -1,5 +1,7 @@
 #include "game/scenes/armed_player.h"
 
+#include "game/enemies/player_bullets.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -68,23 +70,6 @@ const framework::WeaponCatalog& GunCatalog() {
   return catalog;
 }
 
-framework::BulletFactory MakeBulletFactory() {
-  auto reported = std::make_shared<std::set<std::string, std::less<>>>();
-  return [reported](const framework::BulletShot& shot) {
-    World& world = World::Current();
-    ++CombatTally::Of(world).shotsFired;
-    const engine::Prefab* bullet = engine::Resources::Load(shot.bulletTemplate);
-    if (!bullet) {
-      if (reported->emplace(shot.bulletTemplate).second)
-        engine::Log::Warningf(
-            "gun {}: no bullet template '{}' is registered; its shots count but hit nothing", shot.weapon,
-            shot.bulletTemplate);
-      return;
-    }
-    XM_Utility::Instantiate(bullet, shot.position, shot.rotation, nullptr);
-  };
-}
-
 ArmedPlayer ArmPlayer(World& world, Object& player, Object& weaponCamera, Object& shotOrigin,
                       const framework::WeaponCatalog& catalog) {
   auto& inventory = player.AddComponent<framework::PlayerInventory>();
@@ -105,7 +90,7 @@ ArmedPlayer ArmPlayer(World& world, Object& player, Object& weaponCamera, Object
   handler.events = engine::Ref<framework::PlayerEvents>(events);
   handler.inventory = engine::Ref<framework::PlayerInventory>(inventory);
   handler.shotOrigin = shotOrigin.ref();
-  handler.bulletFactory = MakeBulletFactory();
+  handler.bulletFactory = PlayerBulletFactory();
   for (const framework::WeaponDef& def : catalog.weapons) AddGun(world, arms, def);
 
   return {engine::Ref<framework::PlayerEvents>(events), engine::Ref<framework::PlayerDamageHandler>(health),

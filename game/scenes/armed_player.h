@@ -26,13 +26,6 @@ struct ArmedPlayer {
 // The guns of content/weapons/guns.json, read on first use and kept for the process. A file that
 // does not read is logged once and gives an empty catalog: the player then has no guns.
 const framework::WeaponCatalog& GunCatalog();
-
-// The factory that turns a shot into a copy of its bullet template, at the shot's origin and facing
-// its direction, through XM_Utility (the pool when one is live). Every shot counts in the current
-// world's CombatTally, a shot whose template is not registered too (the missing template is logged
-// once per factory).
-framework::BulletFactory MakeBulletFactory();
-
 // Adds the combat parts to `player` (the object carrying the collider that "Damage" is sent to) and
 // the guns of `catalog` under `weaponCamera`; `shotOrigin` is where shots start (the main camera).
 ArmedPlayer ArmPlayer(engine::World& world, engine::Object& player, engine::Object& weaponCamera,

@@ -320,3 +320,27 @@ TEST(PhysicsCasts, CapsuleSideAndCapsMeetAtTheirSeam) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(PhysicsCasts, ASwitchedOffColliderIsPassedByRaysAndSweepsAtOnceAndHitAgainWhenOn) {
+  Row row;
+  row.world.SetEnabled(row.near, false);
+  RaycastHit hit;
+  ASSERT_TRUE(row.world.Raycast({0, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.user, 200u);
+  SweepHit swept;
+  ASSERT_TRUE(
+      row.world.SweepCapsule({.radius = 0.2f, .totalHeight = 1.f}, {0, 0, 0}, {8, 0, 0}, kAllLayers, swept));
+  EXPECT_EQ(swept.hit.user, 200u);
+  row.world.SetLayer(row.near, kWallLayer);  // a layer change keeps it switched off
+  ASSERT_TRUE(row.world.Raycast({0, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.user, 200u);
+  row.world.SetEnabled(row.near, true);
+  ASSERT_TRUE(row.world.Raycast({0, 0, 0}, {1, 0, 0}, 100, LayerBit(kWallLayer), hit));
+  EXPECT_EQ(hit.user, 100u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -68,6 +68,18 @@ TEST(PhysicsTriggers, DisablingOrRemovingEndsTheOverlap) {
   EXPECT_EQ(Step(scene.world), Lines{});
 }
 
+TEST(PhysicsTriggers, SwitchingEitherSideOffAndOnAgainWithoutMovingReportsExitThenEnter) {
+  TriggerScene scene;
+  scene.MoveTo({0, 0, 0});
+  ASSERT_EQ(Step(scene.world), Lines{"enter 10/20"});
+  for (ColliderId side : {scene.zone, scene.mover, scene.zone}) {
+    scene.world.SetEnabled(side, false);
+    EXPECT_EQ(Step(scene.world), Lines{"exit 10/20"});
+    scene.world.SetEnabled(side, true);
+    EXPECT_EQ(Step(scene.world), Lines{"enter 10/20"}) << "found again though nothing moved";
+  }
+}
+
 TEST(PhysicsTriggers, TriggersDoNotTriggerEachOtherAndSeveralOverlapsAreReported) {
   TriggerScene scene;
   ColliderDef second{

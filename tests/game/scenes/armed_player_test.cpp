@@ -134,6 +134,8 @@ TEST_F(ArmedPlayerTest, AnOwnedGunIsDrawnWaitsOutItsReloadClipAndShootsBulletsFr
 TEST_F(ArmedPlayerTest, AShotWithoutItsBulletTemplateStillCountsAndIsReportedOnce) {
   engine::LogCapture log;
   Own(&XM_DataState::has_Deagle_Count);
+  // Every gun of the guns file has its template now; this one is made to miss.
+  Gun("Deagle").GetComponent<framework::Weapon>()->def.bullet = "playerBullet_Missing";
   for (int i = 0; i < 3; ++i) {
     framework::Input::SetFire(true);
     world.Step(kStep);
@@ -141,7 +143,7 @@ TEST_F(ArmedPlayerTest, AShotWithoutItsBulletTemplateStillCountsAndIsReportedOnc
     Run(0.5f);
   }
   EXPECT_EQ(CombatTally::Of(world).shotsFired, 3);
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no bullet template 'playerBullet_Deagle'"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no bullet template 'playerBullet_Missing'"), 1);
 }
 
 }  // namespace
