@@ -2,8 +2,12 @@
 
 #include "engine/core/log.h"
 
+#include <fmt/format.h>
+
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 // Only the formats the game downloads are compiled in; static keeps these symbols private to this
 // file, so another subsystem may build stb_image its own way.
@@ -21,6 +25,52 @@ struct StbFree {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+
+std::uint32_t BigEndian32(const std::byte* bytes) {
+  return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 |
+         std::uint32_t(bytes[3]);
+}
+
+// What stb_image is given of a PNG: its chunks as far as IEND, without the empty IDAT chunks. An
+// empty IDAT is legal and carries no pixels, but stb_image copies its zero bytes from a buffer it
+// has not yet allocated, which is undefined behaviour; without it the image decodes the same. A chunk
+// that claims more bytes than follow is refused here: stb_image would reserve the claimed size (up
+// to 2 GiB for a few bytes of input) before finding the data missing. Nothing for bytes that are no
+// PNG (JPEG, say), which go to stb_image as they are.
+struct PngChunks {
+  std::vector<std::byte> bytes;
+  std::string problem;  // set when the PNG is refused
+};
+std::optional<PngChunks> CheckedPng(std::span<const std::byte> bytes) {
+  if (bytes.size() < kPngSignature.size() ||
+      std::memcmp(bytes.data(), kPngSignature.data(), kPngSignature.size()) != 0)
+    return std::nullopt;
+  PngChunks png;
+  png.bytes.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(kPngSignature.size()));
+  std::size_t at = kPngSignature.size();
+  // Each chunk: 4 bytes of length, 4 of type, the data, 4 of CRC.
+  while (bytes.size() - at >= 8) {
+    const std::uint64_t length = BigEndian32(bytes.data() + at);
+    const std::byte* type = bytes.data() + at + 4;
+    const std::uint64_t whole = length + 12;
+    if (whole > bytes.size() - at) {
+      png.problem = fmt::format("a chunk of {} data bytes runs past the end, {} bytes after its start",
+                                length, bytes.size() - at);
+      return png;
+    }
+    const bool emptyData = length == 0 && std::memcmp(type, "IDAT", 4) == 0;
+    if (!emptyData)
+      png.bytes.insert(png.bytes.end(), bytes.begin() + std::ptrdiff_t(at),
+                       bytes.begin() + std::ptrdiff_t(at + whole));
+    at += std::size_t(whole);
+    if (std::memcmp(type, "IEND", 4) == 0) return png;
+  }
+  // A file cut short: what is left goes along, for stb_image to find the end missing.
+  png.bytes.insert(png.bytes.end(), bytes.begin() + std::ptrdiff_t(at), bytes.end());
+  return png;
+}
+
 }  // namespace
 
 std::optional<Image> DecodeImage(std::span<const std::byte> bytes, std::string_view what) {
@@ -32,6 +82,12 @@ std::optional<Image> DecodeImage(std::span<const std::byte> bytes, std::string_v
     Log::Warningf("{}: {} bytes is too large to decode; no image", what, bytes.size());
     return std::nullopt;
   }
+  const std::optional<PngChunks> png = CheckedPng(bytes);
+  if (png && !png->problem.empty()) {
+    Log::Warningf("{}: damaged PNG ({}); no image", what, png->problem);
+    return std::nullopt;
+  }
+  if (png) bytes = png->bytes;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
 

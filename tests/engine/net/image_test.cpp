@@ -89,6 +89,9 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
   std::string tooTall = Encode(Format::Png, 1, 1, 4, onePixel);
   PutBigEndian32(tooTall, 20, 1u << 20);
   std::string damaged = png.substr(0, 40);
+  // The data chunk (after the signature and the 25-byte IHDR) claims a gigabyte.
+  std::string claimsAGigabyte = png;
+  PutBigEndian32(claimsAGigabyte, 33, 1u << 30);
 
   struct Case {
     const char* name;
@@ -104,6 +107,8 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
       {"too tall", tooTall, "outside 1..8192"},
       {"zero wide", zeroWide, ""},
       {"pixel data cut off", damaged, "damaged"},
+      // Refused before stb_image reserves the claimed size for it.
+      {"a chunk longer than the file", claimsAGigabyte, "runs past the end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +117,19 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "promo icon"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, c.logged), 1);
   }
+}
+
+TEST(DecodeImage, AnEmptyDataChunkChangesNothing) {
+  const std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128};
+  const std::string png = Encode(Format::Png, 2, 1, 4, rgba);
+  // An IDAT chunk of no bytes (length, type, CRC) before the real one, and one more after it.
+  const std::string empty("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+  std::string padded = png;
+  padded.insert(33, empty);
+  padded.insert(padded.size() - 12, empty);
+  const std::optional<Image> image = DecodeImage(padded);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->rgba, rgba);
 }
 
 TEST(DecodeImage, TheLargestAllowedSideStillDecodes) {
