@@ -30,8 +30,8 @@ void CheckValue(const nlohmann::json& member, const std::string& text) {
   // A whole number reads as one while it fits 64 signed bits; a larger one reads as no integer.
   if (member.is_number_unsigned()) {
     const auto whole = member.get<std::uint64_t>();
-    const auto expected = whole <= std::uint64_t(INT64_MAX) ? std::optional<std::int64_t>(std::int64_t(whole))
-                                                            : std::nullopt;
+    const auto expected =
+        whole <= std::uint64_t(INT64_MAX) ? std::optional<std::int64_t>(std::int64_t(whole)) : std::nullopt;
     if (value.TryLong() != expected) std::abort();
   } else if (member.is_number_integer() && value.TryLong() != member.get<std::int64_t>()) {
     std::abort();

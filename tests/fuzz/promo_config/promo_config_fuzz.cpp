@@ -25,7 +25,8 @@ void Check(std::string_view text, std::size_t needed) {
   if (again.adverts.size() != file.adverts.size() || again.problemLine != file.problemLine) std::abort();
 
   const int readTo = file.problemLine > 0 ? file.problemLine : int(file.lines.size());
-  if (file.problemLine > 0 && (file.problem.empty() || file.problemLine >= int(file.lines.size()))) std::abort();
+  if (file.problemLine > 0 && (file.problem.empty() || file.problemLine >= int(file.lines.size())))
+    std::abort();
   int previous = 0;
   for (const game::PromoConfigLine& advert : file.adverts) {
     if (advert.id <= previous || advert.id >= readTo) std::abort();
