@@ -71,6 +71,47 @@ std::optional<PngChunks> CheckedPng(std::span<const std::byte> bytes) {
   return png;
 }
 
+// Why stb_image must not be given these JPEG bytes, or nothing when it may. stb_image builds each
+// Huffman table in a list of 257 entries without checking that the table's code counts fit it, so a
+// table of more than 256 codes writes past the list. The walk finds every table stb_image would
+// read: in the marker segments before and between the scans (a progressive JPEG has tables between
+// scans), reading each table's 17 header bytes as stb_image does, even where they run past the
+// segment's stated length.
+std::string JpegProblem(std::span<const std::byte> bytes) {
+  const auto at = [&](std::size_t i) { return i < bytes.size() ? std::uint8_t(bytes[i]) : std::uint8_t(0); };
+  if (at(0) != 0xFF || at(1) != 0xD8) return {};
+  std::size_t pos = 2;
+  while (pos + 1 < bytes.size()) {
+    if (at(pos) != 0xFF) {  // entropy-coded data or junk: on to the next marker
+      ++pos;
+      continue;
+    }
+    const std::uint8_t marker = at(pos + 1);
+    // 0xFF 0x00 is a stuffed byte of scan data, 0xFF 0xFF a fill byte, RST and TEM stand alone.
+    if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      pos += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    if (marker == 0xD9) return {};  // end of image
+    const std::size_t length = std::size_t(at(pos + 2)) << 8 | at(pos + 3);
+    const std::size_t payload = pos + 4;
+    if (marker == 0xC4) {
+      std::ptrdiff_t left = std::ptrdiff_t(length) - 2;
+      std::size_t table = payload;
+      while (left > 0) {
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += at(table + i);
+        if (codes > 256)
+          return fmt::format("a Huffman table of {} codes, more than the 256 a table can hold", codes);
+        table += 17 + codes;
+        left -= std::ptrdiff_t(17 + codes);
+      }
+    }
+    pos = payload + (length >= 2 ? length - 2 : 0);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<Image> DecodeImage(std::span<const std::byte> bytes, std::string_view what) {
@@ -88,6 +129,10 @@ std::optional<Image> DecodeImage(std::span<const std::byte> bytes, std::string_v
     return std::nullopt;
   }
   if (png) bytes = png->bytes;
+  if (const std::string problem = JpegProblem(bytes); !problem.empty()) {
+    Log::Warningf("{}: damaged JPEG ({}); no image", what, problem);
+    return std::nullopt;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
 

@@ -92,6 +92,12 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
   // The data chunk (after the signature and the 25-byte IHDR) claims a gigabyte.
   std::string claimsAGigabyte = png;
   PutBigEndian32(claimsAGigabyte, 33, 1u << 30);
+  // A Huffman table (after FF C4, the length and the class byte) whose 16 code counts add up to
+  // more than the 256 codes a table holds.
+  std::string tooManyCodes = Encode(Format::Jpeg, 8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 99));
+  const std::size_t table = tooManyCodes.find("\xFF\xC4");
+  ASSERT_NE(table, std::string::npos);
+  tooManyCodes[table + 5] = tooManyCodes[table + 6] = '\xFF';
 
   struct Case {
     const char* name;
@@ -109,6 +115,8 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
       {"pixel data cut off", damaged, "damaged"},
       // Refused before stb_image reserves the claimed size for it.
       {"a chunk longer than the file", claimsAGigabyte, "runs past the end"},
+      // Refused before stb_image writes the table past the end of its list.
+      {"a Huffman table too large", tooManyCodes, "more than the 256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
