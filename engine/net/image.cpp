@@ -79,8 +79,11 @@ std::optional<PngChunks> CheckedPng(std::span<const std::byte> bytes) {
 // segment's stated length.
 std::string JpegProblem(std::span<const std::byte> bytes) {
   const auto at = [&](std::size_t i) { return i < bytes.size() ? std::uint8_t(bytes[i]) : std::uint8_t(0); };
-  if (at(0) != 0xFF || at(1) != 0xD8) return {};
-  std::size_t pos = 2;
+  // The start-of-image marker, which stb_image also finds after fill bytes (0xFF 0xFF 0xD8).
+  std::size_t pos = 0;
+  while (at(pos) == 0xFF && pos < bytes.size()) ++pos;
+  if (pos == 0 || at(pos) != 0xD8) return {};
+  ++pos;
   while (pos + 1 < bytes.size()) {
     if (at(pos) != 0xFF) {  // entropy-coded data or junk: on to the next marker
       ++pos;

@@ -117,6 +117,7 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
       {"a chunk longer than the file", claimsAGigabyte, "runs past the end"},
       // Refused before stb_image writes the table past the end of its list.
       {"a Huffman table too large", tooManyCodes, "more than the 256"},
+      {"the same after fill bytes", "\xFF\xFF" + tooManyCodes, "more than the 256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
