@@ -39,9 +39,11 @@ class WeaponReader {
     if (!v) return;
     if (!v->is_number()) return Fail(key, "a number is needed");
     double d = v->get<double>();
-    if (!std::isfinite(d) || d <= double(above) || d > double(atMost))
+    // Checked as the float it is kept as: a number too small for a float would become 0.
+    const float f = std::isfinite(d) && std::fabs(d) <= double(atMost) ? float(d) : 0.f;
+    if (!std::isfinite(d) || !(f > above) || d > double(atMost))
       return Fail(key, fmt::format("must be above {} and at most {} (got {})", above, atMost, d));
-    out = float(d);
+    out = f;
   }
   void NonNegative(const char* key, float& out, float atMost) {
     const json* v = Field(key, true);

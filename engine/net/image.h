@@ -1,6 +1,7 @@
 #pragma once
 // Image decoding: PNG and JPEG bytes (a downloaded icon or banner) to 8-bit RGBA pixels in memory.
-// Owns no textures; the renderer uploads an Image. Other formats and oversized images are refused.
+// Owns no textures; the renderer uploads an Image. Other formats, oversized images and damaged files
+// that the decoder could not read safely (checked before it sees them) are refused.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

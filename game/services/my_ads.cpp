@@ -67,7 +67,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 std::optional<int> ParseInteger(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.starts_with('+')) text.remove_prefix(1);
+  // One sign at most: "+-5" is no number.
+  if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -109,6 +110,29 @@ std::string EncodePng(const engine::Image& image) {
 }
 
 }  // namespace
+
+PromoConfigFile ParsePromoConfig(std::string_view text, std::size_t neededFields) {
+  const std::size_t needed = std::max(neededFields, kPriorityField + 1);
+  PromoConfigFile file;
+  file.lines = Split(text, '\n');
+  for (std::size_t line = 1; line < file.lines.size(); ++line) {
+    std::string_view row = file.lines[line];
+    if (row.ends_with('\r')) row.remove_suffix(1);  // a file saved with Windows line ends
+    // A blank line (the one after a final line break) holds no advert; the ones after it still count.
+    if (row.empty()) continue;
+    std::vector<std::string> parts = Split(row, '\t');
+    const std::optional<int> priority =
+        parts.size() >= needed ? ParseInteger(parts[kPriorityField]) : std::nullopt;
+    if (!priority) {
+      file.problemLine = int(line);
+      file.problem = parts.size() < needed ? fmt::format("{} fields, {} needed", parts.size(), needed)
+                                           : "the priority is not a whole number";
+      return file;
+    }
+    file.adverts.push_back({.id = int(line), .fields = std::move(parts), .priority = *priority});
+  }
+  return file;
+}
 
 engine::HttpRequestDef MyAds::configRequestLimits = [] {
   engine::HttpRequestDef limits;
@@ -204,41 +228,33 @@ void MyAds::ReadConfig(bool video, std::string text) {
   ids.clear(), firstShow.clear(), downloaded.clear(), fields.clear();
   if (video) NeedShowVideoAdIdsList.clear();
   (video ? _videoAdTxtData : _iconAdTxtData) = std::move(text);
-  lines = Split(video ? _videoAdTxtData : _iconAdTxtData, '\n');
+  PromoConfigFile file =
+      ParsePromoConfig(video ? _videoAdTxtData : _iconAdTxtData, video ? kVideoFieldCount : kIconFieldCount);
+  lines = std::move(file.lines);
   if (lines.size() < 2) return;
 
-  const std::size_t needed = video ? kVideoFieldCount : kIconFieldCount;
   const std::string ownIdentifier = engine::Application::Identifier();
   std::set<std::string> listedFiles;
   fields.resize(lines.size());
-  for (std::size_t line = 1; line < lines.size(); ++line) {
-    std::string_view row = lines[line];
-    if (row.ends_with('\r')) row.remove_suffix(1);  // a file saved with Windows line ends
-    // A blank line (the one after a final line break) holds no advert; the ones after it still count.
-    if (row.empty()) continue;
-    std::vector<std::string> parts = Split(row, '\t');
-    const std::optional<int> priority =
-        parts.size() >= needed ? ParseInteger(parts[kPriorityField]) : std::nullopt;
-    if (!priority) {
-      engine::Log::Warningf("{} configuration line {}: {}; reading stops here and nothing is downloaded",
-                            KindName(video), line,
-                            parts.size() < needed ? fmt::format("{} fields, {} needed", parts.size(), needed)
-                                                  : "the priority is not a whole number");
-      return;
-    }
-    if (parts[kIdentifierField] == ownIdentifier) continue;  // this game is never promoted in itself
-    const int id = int(line);
-    fields[line] = std::move(parts);
+  for (PromoConfigLine& advert : file.adverts) {
+    if (advert.fields[kIdentifierField] == ownIdentifier) continue;  // this game is never promoted in itself
+    const int id = advert.id;
+    fields[std::size_t(id)] = std::move(advert.fields);
     const std::string path = video ? VideoCachePath(id) : IconCachePath(id);
     listedFiles.insert(std::filesystem::path(path).filename().string());
     // An advert that failed earlier in this run is still listed but waited for by no show list.
     const bool failed = (video ? failedVideoIds_ : failedIconIds_).contains(id);
-    if (*priority > 0) {
+    if (advert.priority > 0) {
       AddOnce(ids, id);
       if (video && !failed) AddOnce(NeedShowVideoAdIdsList, id);
     }
-    if (*priority > kFirstShowPriority && !failed) AddOnce(firstShow, id);
+    if (advert.priority > kFirstShowPriority && !failed) AddOnce(firstShow, id);
     if (PromoCache::IsComplete(path)) AddOnce(downloaded, id);
+  }
+  if (file.problemLine > 0) {
+    engine::Log::Warningf("{} configuration line {}: {}; reading stops here and nothing is downloaded",
+                          KindName(video), file.problemLine, file.problem);
+    return;
   }
   // Files of adverts no longer listed, and pieces of interrupted downloads, leave the cache.
   if (const int removed = PromoCache::Prune(listedFiles, video); removed > 0)

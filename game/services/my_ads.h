@@ -34,6 +34,23 @@ struct PromoSprite {
   }
 };
 
+// One configuration file, read line by line: the first line is a header, a blank line holds no
+// advert, and a line with too few tab-separated fields or a priority that is not a whole number ends
+// the reading there. An advert's id is its line number.
+struct PromoConfigLine {
+  int id = 0;
+  std::vector<std::string> fields;
+  int priority = 0;
+};
+struct PromoConfigFile {
+  std::vector<std::string> lines;        // the text split at its line breaks, as it came
+  std::vector<PromoConfigLine> adverts;  // the readable lines before the first unreadable one
+  int problemLine = 0;                   // the unreadable line's number, 0 when every line was read
+  std::string problem;                   // why it could not be read ("2 fields, 7 needed")
+};
+// `neededFields` is MyAds::kIconFieldCount or kVideoFieldCount (at least the four up to the priority).
+PromoConfigFile ParsePromoConfig(std::string_view text, std::size_t neededFields);
+
 class MyAds : public engine::Component {
  public:
   // An icon line has at least 7 fields, a video line at least 9.

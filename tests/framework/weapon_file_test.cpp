@@ -99,6 +99,9 @@ TEST(WeaponFile, ErrorsNameTheFileAndTheField) {
       {"{\"weapons\": [" + Gun("", "fireRate") + "]}", "guns.json: weapons[0].fireRate: missing"},
       {"{\"weapons\": [" + Gun("\"fireRate\": -3", "fireRate") + "]}",
        "guns.json: weapons[0].fireRate: must be above 0 and at most 3600 (got -3)"},
+      // Above 0 as a double, 0 as the float it is kept as: a gun that would never fire again.
+      {"{\"weapons\": [" + Gun("\"fireRate\": 1e-60", "fireRate") + "]}",
+       "guns.json: weapons[0].fireRate: must be above 0 and at most 3600 (got 1e-60)"},
       {"{\"weapons\": [" + Gun("\"magazine\": 2.5", "magazine") + "]}",
        "guns.json: weapons[0].magazine: a whole number is needed"},
       {"{\"weapons\": [" + Gun("\"automatic\": 1", "automatic") + "]}",

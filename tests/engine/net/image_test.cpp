@@ -89,6 +89,15 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
   std::string tooTall = Encode(Format::Png, 1, 1, 4, onePixel);
   PutBigEndian32(tooTall, 20, 1u << 20);
   std::string damaged = png.substr(0, 40);
+  // The data chunk (after the signature and the 25-byte IHDR) claims a gigabyte.
+  std::string claimsAGigabyte = png;
+  PutBigEndian32(claimsAGigabyte, 33, 1u << 30);
+  // A Huffman table (after FF C4, the length and the class byte) whose 16 code counts add up to
+  // more than the 256 codes a table holds.
+  std::string tooManyCodes = Encode(Format::Jpeg, 8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 99));
+  const std::size_t table = tooManyCodes.find("\xFF\xC4");
+  ASSERT_NE(table, std::string::npos);
+  tooManyCodes[table + 5] = tooManyCodes[table + 6] = '\xFF';
 
   struct Case {
     const char* name;
@@ -104,6 +113,11 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
       {"too tall", tooTall, "outside 1..8192"},
       {"zero wide", zeroWide, ""},
       {"pixel data cut off", damaged, "damaged"},
+      // Refused before stb_image reserves the claimed size for it.
+      {"a chunk longer than the file", claimsAGigabyte, "runs past the end"},
+      // Refused before stb_image writes the table past the end of its list.
+      {"a Huffman table too large", tooManyCodes, "more than the 256"},
+      {"the same after fill bytes", "\xFF\xFF" + tooManyCodes, "more than the 256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +126,19 @@ TEST(DecodeImage, RefusesBytesThatAreNotASafePngOrJpeg) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "promo icon"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, c.logged), 1);
   }
+}
+
+TEST(DecodeImage, AnEmptyDataChunkChangesNothing) {
+  const std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128};
+  const std::string png = Encode(Format::Png, 2, 1, 4, rgba);
+  // An IDAT chunk of no bytes (length, type, CRC) before the real one, and one more after it.
+  const std::string empty("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+  std::string padded = png;
+  padded.insert(33, empty);
+  padded.insert(padded.size() - 12, empty);
+  const std::optional<Image> image = DecodeImage(padded);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->rgba, rgba);
 }
 
 TEST(DecodeImage, TheLargestAllowedSideStillDecodes) {

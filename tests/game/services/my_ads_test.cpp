@@ -188,10 +188,24 @@ TEST_F(MyAdsTest, AnIconThatCannotBeWrittenIsNotFetchedAgainAndAgain) {
 }
 
 TEST_F(MyAdsTest, AMalformedLineStopsTheReadingThere) {
-  DownloadIcons({Icon("A", 50), "broken\tline", Icon("B", 40)});
-  EXPECT_THAT(ads().IconAdIdsList, ElementsAre(1));
-  EXPECT_THAT(IconRequests(), IsEmpty());
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "line 2: 2 fields, 7 needed"), 1);
+  struct Case {
+    std::string line;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"broken\tline", "line 2: 2 fields, 7 needed"},
+      {fmt::format("X\tX\tcom.maker.x\t+-5\t{}\thttps://store.example/x\t-", Url("/x.png")),
+       "line 2: the priority is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    NewRun();
+    log.Clear();
+    DownloadIcons({Icon("A", 50), c.line, Icon("B", 40)});
+    EXPECT_THAT(ads().IconAdIdsList, ElementsAre(1));
+    EXPECT_THAT(IconRequests(), IsEmpty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.logged), 1);
+  }
 }
 
 TEST_F(MyAdsTest, ConfigurationFailuresDownloadNothing) {

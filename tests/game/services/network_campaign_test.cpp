@@ -1,9 +1,14 @@
-// Hostile servers against every download the services make: the reachability check and the
-// network time of the remove-ads clock. Each broken answer fails with its own named error before the
-// request's (shortened) deadline, and the service falls back as it does for an unreachable server.
+// Hostile servers against every download the services make: the reachability check, the network
+// time of the remove-ads clock, the remote configuration and the cross-promotion files, icons and
+// trailers. Each broken answer fails with its own named error before the request's (shortened)
+// deadline, and the service falls back as it does for an unreachable server.
 #include <functional>
+#include <map>
 
+#include "game/services/my_ads.h"
+#include "sdk/analytics/http_remote_config.h"
 #include "services_fixture.h"
+#include "tests/game/services/promo_fixture.h"
 #include "tests/support/raw_tcp_server.h"
 #include "tests/support/self_signed.h"
 
@@ -122,10 +127,18 @@ const std::vector<HostileCase>& HostileCases() {
 // other download keeps its own limits: it talks to the fixture's well-behaved server.
 class NetworkCampaignTest : public ServicesTest {
  protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    engine::Application::SetPersistentDataPath(folder.Path());
+  }
   void TearDown() override {
     Orva::reachabilityLimits = savedReachability;
     MyRemoveAds::timeRequestLimits = savedTimeRequest;
+    MyAds::configRequestLimits = savedPromoLimits[0];
+    MyAds::iconRequestLimits = savedPromoLimits[1];
+    MyAds::videoRequestLimits = savedPromoLimits[2];
     ServicesTest::TearDown();
+    engine::Application::SetPersistentDataPath({});
   }
   static void Limit(engine::HttpRequestDef& limits, const HostileCase& c) {
     limits.connectTimeoutSeconds = c.deadlineSeconds;
@@ -138,8 +151,50 @@ class NetworkCampaignTest : public ServicesTest {
   static constexpr auto kWellWithinTheStall = 5s;
   const engine::HttpRequestDef savedReachability = Orva::reachabilityLimits;
   const engine::HttpRequestDef savedTimeRequest = MyRemoveAds::timeRequestLimits;
+  const std::vector<engine::HttpRequestDef> savedPromoLimits = {
+      MyAds::configRequestLimits, MyAds::iconRequestLimits, MyAds::videoRequestLimits};
   HostileServers servers;
 };
+
+// A well-behaved server of named files, for the parts of a download that are not under attack.
+class FileServer {
+ public:
+  FileServer() {
+    http_.SetHandler([this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex_);
+      const auto file = files_.find(request.path);
+      if (file == files_.end()) {
+        response.status = 404;
+        return;
+      }
+      response.set_content(file->second, "application/octet-stream");
+    });
+  }
+  bool Start() { return http_.Start(); }
+  std::string Publish(const std::string& path, std::string body) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::move(body);
+    return http_.Url(path);
+  }
+
+ private:
+  testsupport::LoopbackHttpServer http_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> files_;
+};
+
+// An icon or video file listing these adverts (name, media address), each of priority 50.
+std::string IconFile(const std::vector<std::pair<std::string, std::string>>& adverts) {
+  std::string text = "Id\tName\tIdentifier\tPriority\tIcon\tStore\tNote\n";
+  for (const auto& [name, media] : adverts)
+    text += IconLine(name, "com.maker." + name, 50, media, "https://store.example/" + name) + "\n";
+  return text;
+}
+std::string VideoFile(const std::vector<std::pair<std::string, std::string>>& adverts) {
+  std::string text = "Id\tName\tIdentifier\tPriority\tVideo\tStore\tLandscape\tTitle\tNote\n";
+  for (const auto& [name, media] : adverts) text += VideoLine(name, 50, media, true, name) + "\n";
+  return text;
+}
 
 TEST_F(NetworkCampaignTest, TheReachabilityCheckAnswersOfflineForEveryBrokenAnswer) {
   ASSERT_TRUE(servers.Started());
@@ -190,6 +245,132 @@ TEST_F(NetworkCampaignTest, TheNetworkTimeFallsBackToTheDeviceClockForEveryBroke
     removeAds().StartShowRemoveAdsUI();
     ASSERT_TRUE(removeAds().removeAdsUI);
     EXPECT_TRUE(removeAds().removeAdsUI->removeAdsPanel->activeSelf());
+  }
+}
+
+TEST_F(NetworkCampaignTest, TheRemoteConfigurationKeepsItsValuesForEveryBrokenAnswer) {
+  ASSERT_TRUE(servers.Started());
+  FileServer good;
+  ASSERT_TRUE(good.Start());
+  const std::string document = good.Publish("/config.json", R"({"adsRate": 150})");
+  NewWorld();  // frames deliver the answers
+  for (const HostileCase& c : HostileCases()) {
+    SCOPED_TRACE(c.what);
+    sdk::analytics::HttpRemoteConfigDef def;
+    def.connectTimeoutSeconds = c.deadlineSeconds;
+    def.totalTimeoutSeconds = c.deadlineSeconds;
+    def.maxDocumentBytes = kTestBodyCap;
+    sdk::analytics::HttpRemoteConfig config(std::move(def));
+    config.SetDefaults({{"adsRate", std::int64_t{90}}});
+    engine::Settings::SetString(sdk::analytics::kRemoteConfigURLSetting, c.url(servers));
+    log.Clear();
+    const auto start = Clock::now();
+    std::optional<sdk::analytics::FetchOutcome> outcome;
+    config.Fetch(0s, [&](sdk::analytics::FetchOutcome o) { outcome = o; });
+    ASSERT_TRUE(StepUntil([&] { return outcome.has_value(); }));
+    EXPECT_LT(Clock::now() - start, kWellWithinTheStall);
+    EXPECT_EQ(*outcome, sdk::analytics::FetchOutcome::Faulted);
+    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("no usable answer (connection error: ") + c.error), 1);
+    EXPECT_EQ(config.Info().lastFailureReason, sdk::analytics::FetchFailureReason::Error);
+    EXPECT_EQ(config.GetValue("adsRate").AsLong(), 90) << "the default serves";
+
+    // The game goes on: the next fetch from a working server brings the server's value.
+    engine::Settings::SetString(sdk::analytics::kRemoteConfigURLSetting, document);
+    outcome.reset();
+    config.Fetch(0s, [&](sdk::analytics::FetchOutcome o) { outcome = o; });
+    ASSERT_TRUE(StepUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, sdk::analytics::FetchOutcome::Completed);
+    config.Activate();
+    EXPECT_EQ(config.GetValue("adsRate").AsLong(), 150);
+  }
+}
+
+// The cross-promotion downloads under attack: each configuration file, then an icon and a trailer
+// listed before a good one.
+class PromoCampaignTest : public NetworkCampaignTest {
+ protected:
+  void SetUp() override {
+    NetworkCampaignTest::SetUp();
+    ASSERT_TRUE(good.Start());
+    StartHub();
+  }
+  MyAds& myAds() { return *orva().myAds(); }
+  static void LimitAll(const HostileCase& c) {
+    for (engine::HttpRequestDef* limits :
+         {&MyAds::configRequestLimits, &MyAds::iconRequestLimits, &MyAds::videoRequestLimits})
+      Limit(*limits, c);
+  }
+  // Frames until no cross-promotion download runs; the time it took.
+  Clock::duration FinishDownloads() {
+    const auto start = Clock::now();
+    EXPECT_TRUE(
+        StepUntil([this] { return !myAds().IconDownloadsRunning() && !myAds().VideoDownloadsRunning(); }));
+    return Clock::now() - start;
+  }
+  FileServer good;
+};
+
+TEST_F(PromoCampaignTest, TheConfigurationFilesDownloadNothingForEveryBrokenAnswer) {
+  ASSERT_TRUE(servers.Started());
+  for (const bool video : {false, true}) {
+    for (const HostileCase& c : HostileCases()) {
+      SCOPED_TRACE(std::string(video ? "videos: " : "icons: ") + c.what);
+      LimitAll(c);
+      log.Clear();
+      if (video) {
+        myAds().videoAdConfigURL = c.url(servers);
+        myAds().DownloadVideoAdConfigTxt();
+      } else {
+        myAds().iconAdConfigURL = c.url(servers);
+        myAds().DownloadIconAdConfigTxt();
+      }
+      EXPECT_LT(FinishDownloads(), kWellWithinTheStall);
+      EXPECT_EQ(log.Count(LogLevel::Warning, std::string("download failed (") + c.error), 1);
+      EXPECT_TRUE(myAds().IconAdIdsList.empty());
+      EXPECT_TRUE(myAds().VideoAdIdsList.empty());
+      EXPECT_FALSE(myAds().HasIconAd());
+      EXPECT_FALSE(myAds().HasVideoAd());
+    }
+  }
+  // The game goes on: a good file read afterwards brings its icon.
+  myAds().iconAdConfigURL =
+      good.Publish("/icons.txt", IconFile({{"Good", good.Publish("/good.png", PngIcon(9))}}));
+  myAds().DownloadIconAdConfigTxt();
+  FinishDownloads();
+  ASSERT_TRUE(myAds().GetCurIconSprite().has_value());
+  EXPECT_EQ(myAds().curIconAdName, "Good");
+}
+
+TEST_F(PromoCampaignTest, AnIconOrATrailerIsSkippedForEveryBrokenAnswerAndTheNextOneComes) {
+  ASSERT_TRUE(servers.Started());
+  const std::string goodIcon = good.Publish("/good.png", PngIcon(9));
+  const std::string goodTrailer = good.Publish("/good.mp4", Trailer(2));  // under the test cap
+  int run = 0;
+  for (const HostileCase& c : HostileCases()) {
+    SCOPED_TRACE(c.what);
+    LimitAll(c);
+    StartHub();  // a new run: an advert that failed is not tried again in the same one
+    // A new file each time, so the cache of an earlier case does not answer for this one.
+    const std::string suffix = std::to_string(++run);
+    myAds().iconAdConfigURL =
+        good.Publish("/icons" + suffix + ".txt", IconFile({{"Bad", c.url(servers)}, {"Good", goodIcon}}));
+    myAds().videoAdConfigURL = good.Publish("/videos" + suffix + ".txt",
+                                            VideoFile({{"Bad", c.url(servers)}, {"Good", goodTrailer}}));
+    log.Clear();
+    myAds().DownloadIconAdConfigTxt();
+    myAds().DownloadVideoAdConfigTxt();
+    // Both chains run at once, so the two broken downloads share one deadline's wait.
+    EXPECT_LT(FinishDownloads(), kWellWithinTheStall);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "cross-promotion icon 1 (Bad): download of"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "cross-promotion video 1 (Bad): download of"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("failed (") + c.error), 2);
+    EXPECT_EQ(myAds().HasDownloadedIconAdIdsList, std::vector<int>{2});
+    EXPECT_EQ(myAds().HasDownloadedVideoAdIdsList, std::vector<int>{2});
+    // The game goes on with the adverts that came.
+    ASSERT_TRUE(myAds().GetCurIconSprite().has_value());
+    EXPECT_EQ(myAds().curIconAdName, "Good");
+    ASSERT_TRUE(myAds().HasVideoAd());
+    EXPECT_EQ(myAds().curVideoAdName, "Good");
   }
 }
 
