@@ -110,7 +110,12 @@ void Turret::BeforeStep(float dt) {
   const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
   const float off =
       glm::degrees(std::acos(std::clamp(glm::dot(facing, glm::normalize(point - eye)), -1.f, 1.f)));
-  Trigger(off <= def_.onTargetDegrees);
+  // A person fires while the sights, lifted by the recoil so far, are on the target, and lets the
+  // gun settle in between: bursts that are shorter the farther and smaller the target is.
+  const float targetDegrees =
+      glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, point), 0.1f)));
+  const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
+  Trigger(off + handler_->recoilPitch() <= allowed);
 }
 
 // Drags the look toward the point. The drag goes through the mobile input's smoothing, which keeps

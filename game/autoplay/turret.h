@@ -21,6 +21,8 @@ namespace game {
 struct TurretDef {
   float maxTurnDegreesPerSecond = 360.f;  // a person's fastest turn; yaw and pitch together
   float onTargetDegrees = 2.f;            // the trigger is pulled while the aim is this close (degrees)
+  float minOnTargetDegrees = 0.5f;        // ... or, for far targets, no closer than this
+  float targetRadius = 0.3f;              // metres a target's body spans round its aim point
 };
 
 // The nearest damageable thing seen from `eye` (world position), or nullptr; `ignore` is the

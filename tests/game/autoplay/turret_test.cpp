@@ -159,8 +159,9 @@ TEST_F(TurretTest, ChoosesTheNearestTargetItCanSeeNotOneBehindAWall) {
 TEST_F(TurretTest, NeverRunsOutOfRoundsAndReloadsAnEmptyMagazine) {
   Enemy("Ahead", {0, 1.6f, 12});
   Turret turret(world);
-  Run(turret, 8.f);  // the AK47 empties 30 rounds in 3 s and reloads in 2.4 s
-  EXPECT_GT(Shots(), 45) << "it fired a second magazine after reloading";
+  Run(turret,
+      16.f);  // bursts that let the recoil settle empty 30 rounds in a few seconds; a reload takes 2.4 s
+  EXPECT_GT(Shots(), 40) << "it fired from a second magazine after reloading";
   const framework::PlayerInventory& inventory = *armed.bridge->myInventory;
   EXPECT_GE(inventory.AmmoCount("AK47_Bullet"), 30) << "the spare rounds are topped up";
 }
