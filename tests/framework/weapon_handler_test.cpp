@@ -1,66 +1,16 @@
 // The weapon handler on a small player: trigger handling, fire rate, empty magazines, reloads and
 // their fire pause, interrupted reloads, what stops firing, spread, weapon cycling, and no heap
-// allocation per shot (counted by replacing the global operator new in this test program, as the
-// animator's allocation test does).
+// allocation per shot (tests/support/counted_new.h counts operator new in this test program).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "framework/look.h"
 #include "tests/framework/player_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* Counted(std::size_t size) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* CountedOrThrow(std::size_t size) {
-  if (void* p = Counted(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// The replacements pair malloc with free on purpose; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  return CountedOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return Counted(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/counted_new.h"
 
 namespace framework {
 namespace {
@@ -348,10 +298,10 @@ TEST_F(WeaponHandlerTest, FiringAllocatesNothingOnceWarm) {
   Arm(/*rifleSpare=*/1000);
   Hold(true);
   Seconds(0.5f);  // warm: first shots, events, routines
-  long before = gAllocations.load();
+  long before = testsupport::NewCalls();
   std::size_t shotsBefore = shots.size();
   Seconds(1.0f);
-  long allocations = gAllocations.load() - before;
+  long allocations = testsupport::NewCalls() - before;
   Hold(false);
   Step();
   EXPECT_GE(shots.size() - shotsBefore, 9u);

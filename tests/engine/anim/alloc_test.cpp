@@ -1,64 +1,15 @@
-// Stepping animators allocates nothing once they are built: counted by replacing the global
-// operator new in this test program, the nothrow forms included (the standard library's sorts ask
-// for those, and the sanitizers insist every form pairs with its own delete).
+// Stepping animators allocates nothing once they are built: counted by tests/support/counted_new.h,
+// which replaces every form of the global operator new, the nothrow ones included (the standard
+// library's sorts ask for those, and the sanitizers insist every form pairs with its own delete).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string_view>
 #include <vector>
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 
 #include "tests/engine/anim/anim_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* Counted(std::size_t size) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* CountedOrThrow(std::size_t size) {
-  if (void* p = Counted(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// The replacements pair malloc with free on purpose; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  return CountedOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return Counted(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/counted_new.h"
 
 namespace animtest {
 namespace {
@@ -107,10 +58,10 @@ TEST(AnimatorAllocation, SteppingWithEventsTransitionsAndBlendsAllocatesNothing)
     world.Step(1.f / 60.f);
   };
   for (int n = 0; n < 120; ++n) frame(n);  // warm: every state, transition and event seen once
-  const long before = gAllocations.load();
+  const long before = testsupport::NewCalls();
   const int callsBefore = counters[0]->calls;
   for (int n = 120; n < 600; ++n) frame(n);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(testsupport::NewCalls() - before, 0);
   EXPECT_GT(counters[0]->calls - callsBefore, 20);  // the events did fire in the measured frames
 }
 
