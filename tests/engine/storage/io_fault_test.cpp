@@ -4,6 +4,7 @@
 #include "engine/storage/typed_store.h"
 #include "fault_vfs.h"
 #include "store_test_support.h"
+#include "tests/engine/storage/integrity_check.h"
 
 #include <gtest/gtest.h>
 
@@ -73,20 +74,7 @@ int Read(const std::string& store, const std::string& key) {
   return ProtectedStore::GetInt(key, -1);
 }
 
-std::string IntegrityOf(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close_v2(db);
-  return result;
-}
+using ::test::IntegrityOf;
 
 // Every call of every kind a session makes fails once, in its own run: the failing change says so
 // and logs an error, nothing crashes, nothing is moved aside, and after reopening without the fault

@@ -9,6 +9,7 @@
 #include "engine/storage/kv_database.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
+#include "tests/engine/storage/integrity_check.h"
 #include "tests/support/temp_folder.h"
 
 #include <signal.h>
@@ -104,20 +105,7 @@ void SleepMicroseconds(long micros) {
   }
 }
 
-std::string IntegrityOf(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot be opened";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close_v2(db);
-  return result;
-}
+using ::test::IntegrityOf;
 
 bool AnythingMovedAside(const fs::path& folder) {
   std::error_code error;
