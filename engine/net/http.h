@@ -72,6 +72,19 @@ class HttpRequestHandle {
   std::shared_ptr<detail::HttpRequestState> state_;
 };
 
+// A request in flight that is cancelled when this goes: held by a routine across its waits, so a
+// routine that ends early (its object switched off, stopped by name) leaves no callback behind.
+class ScopedHttpRequest {
+ public:
+  explicit ScopedHttpRequest(HttpRequestHandle handle) : handle_(std::move(handle)) {}
+  ~ScopedHttpRequest() { handle_.Cancel(); }
+  ScopedHttpRequest(const ScopedHttpRequest&) = delete;
+  ScopedHttpRequest& operator=(const ScopedHttpRequest&) = delete;
+
+ private:
+  HttpRequestHandle handle_;
+};
+
 // Get, Cancel, Done and Shutdown belong to the main thread (the one that drains MainThreadQueue).
 namespace Http {
 // Main thread. Queues the request for the worker pool (started on first use); the callback runs

@@ -41,18 +41,6 @@ const char* KindName(bool video) {
   return video ? "cross-promotion video" : "cross-promotion icon";
 }
 
-// A request in flight that is cancelled when the routine holding it ends early.
-class PendingRequest {
- public:
-  explicit PendingRequest(engine::HttpRequestHandle handle) : handle_(std::move(handle)) {}
-  ~PendingRequest() { handle_.Cancel(); }
-  PendingRequest(const PendingRequest&) = delete;
-  PendingRequest& operator=(const PendingRequest&) = delete;
-
- private:
-  engine::HttpRequestHandle handle_;
-};
-
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   for (;;) {
@@ -199,7 +187,7 @@ engine::Routine MyAds::DownloadConfig(bool video, std::string url) {
   def.url = url;
   auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
   {
-    PendingRequest request(
+    engine::ScopedHttpRequest request(
         engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
     co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
   }
@@ -322,7 +310,7 @@ engine::Routine MyAds::DownloadChain(bool video) {
     def.maxBodyBytes = std::size_t(std::min<std::uintmax_t>(def.maxBodyBytes, cacheByteCap - used));
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     {
-      PendingRequest request(
+      engine::ScopedHttpRequest request(
           engine::Http::Get(std::move(def), [answer](const engine::HttpResponse& r) { *answer = r; }));
       co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
     }

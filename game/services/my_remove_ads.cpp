@@ -26,18 +26,6 @@ namespace {
 using engine::ProtectedStore;
 using engine::SaveFileStore;
 
-// A request in flight that is cancelled when the routine holding it ends early.
-class PendingRequest {
- public:
-  explicit PendingRequest(engine::HttpRequestHandle handle) : handle_(std::move(handle)) {}
-  ~PendingRequest() { handle_.Cancel(); }
-  PendingRequest(const PendingRequest&) = delete;
-  PendingRequest& operator=(const PendingRequest&) = delete;
-
- private:
-  engine::HttpRequestHandle handle_;
-};
-
 engine::HttpRequestDef TimeRequest(const std::string& url) {
   engine::HttpRequestDef def = MyRemoveAds::timeRequestLimits;
   def.url = url;
@@ -150,7 +138,8 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
   // 1. The online check, without blocking the frame.
   auto connected = std::make_shared<std::optional<bool>>();
   {
-    PendingRequest probe(Orva::ProbeInternetConnection([connected](bool answer) { *connected = answer; }));
+    engine::ScopedHttpRequest probe(
+        Orva::ProbeInternetConnection([connected](bool answer) { *connected = answer; }));
     // The awaited predicate holds plain pointers: the frame keeps the answers alive.
     co_await engine::WaitUntil([answered = connected.get()] { return answered->has_value(); });
   }
@@ -168,7 +157,7 @@ engine::Routine MyRemoveAds::IEStartGetNetDateTime() {
   for (;;) {
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     {
-      PendingRequest request(
+      engine::ScopedHttpRequest request(
           engine::Http::Get(TimeRequest(url), [answer](const engine::HttpResponse& r) { *answer = r; }));
       co_await engine::WaitUntil([answered = answer.get()] { return answered->has_value(); });
     }
