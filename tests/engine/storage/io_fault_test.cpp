@@ -4,6 +4,7 @@
 #include "engine/storage/typed_store.h"
 #include "fault_vfs.h"
 #include "store_test_support.h"
+#include "tests/engine/storage/all_stores.h"
 #include "tests/engine/storage/integrity_check.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,8 @@ using test::TempFolder;
 constexpr int kOldValues = 4;
 constexpr int kLargestN = 200;  // far more calls of any kind than one session makes
 
-void OpenAll(const std::filesystem::path& folder) {
-  Settings::Open(folder);
-  SaveFileStore::Open(folder);
-  ProtectedStore::Open(folder);
-}
-
-void CloseAll() {
-  ProtectedStore::Close();
-  SaveFileStore::Close();
-  Settings::Close();
-}
+using test::CloseAll;
+using test::OpenAll;
 
 std::string Key(const char* prefix, int i) {
   return prefix + std::to_string(i);

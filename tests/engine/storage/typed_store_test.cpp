@@ -4,6 +4,7 @@
 #include "engine/storage/protected_key.h"
 #include "engine/storage/settings.h"
 #include "store_test_support.h"
+#include "tests/engine/storage/all_stores.h"
 
 #include <gtest/gtest.h>
 
@@ -197,16 +198,8 @@ TEST(TypedStore, AnotherSecretVerifiesNothing) {
 
 class StoresTest : public ::testing::Test {
  protected:
-  void OpenAll(const std::filesystem::path& folder) {
-    Settings::Open(folder);
-    SaveFileStore::Open(folder);
-    ProtectedStore::Open(folder);
-  }
-  void CloseAll() {
-    ProtectedStore::Close();
-    SaveFileStore::Close();
-    Settings::Close();
-  }
+  void OpenAll(const std::filesystem::path& folder) { test::OpenAll(folder); }
+  void CloseAll() { test::CloseAll(); }
   void TearDown() override { CloseAll(); }
 };
 

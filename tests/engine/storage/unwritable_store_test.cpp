@@ -3,6 +3,7 @@
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
 #include "store_test_support.h"
+#include "tests/engine/storage/all_stores.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,8 @@ constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_rea
 constexpr fs::perms kReadWriteFile = kReadOnlyFile | fs::perms::owner_write;
 const char* const kStoreFiles[] = {"settings.db", "savefile.db", "protected.db"};
 
-void OpenAll(const fs::path& folder) {
-  Settings::Open(folder);
-  SaveFileStore::Open(folder);
-  ProtectedStore::Open(folder);
-}
-
-void CloseAll() {
-  ProtectedStore::Close();
-  SaveFileStore::Close();
-  Settings::Close();
-}
+using test::CloseAll;
+using test::OpenAll;
 
 void WriteValues() {
   Settings::SetInt("PassLevelTime", 12);

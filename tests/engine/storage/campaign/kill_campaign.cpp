@@ -9,6 +9,7 @@
 #include "engine/storage/kv_database.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
+#include "tests/engine/storage/all_stores.h"
 #include "tests/engine/storage/integrity_check.h"
 #include "tests/support/temp_folder.h"
 
@@ -74,17 +75,8 @@ int Read(int store, int key) {
   }
 }
 
-void OpenAll(const fs::path& folder) {
-  engine::Settings::Open(folder);
-  engine::SaveFileStore::Open(folder);
-  engine::ProtectedStore::Open(folder);
-}
-
-void CloseAll() {
-  engine::ProtectedStore::Close();
-  engine::SaveFileStore::Close();
-  engine::Settings::Close();
-}
+using engine::test::CloseAll;
+using engine::test::OpenAll;
 
 // The child: values rise from `base`, so a later write of a key always holds a larger value.
 [[noreturn]] void WriteUntilKilled(const fs::path& folder, int pipe, int base) {
