@@ -122,27 +122,20 @@ PromoConfigFile ParsePromoConfig(std::string_view text, std::size_t neededFields
   return file;
 }
 
-engine::HttpRequestDef MyAds::configRequestLimits = [] {
+namespace {
+// Time limits (seconds) and a body cap (bytes) for one kind of download.
+engine::HttpRequestDef Limits(double connectSeconds, double totalSeconds, std::size_t maxBodyBytes) {
   engine::HttpRequestDef limits;
-  limits.connectTimeoutSeconds = 5;
-  limits.totalTimeoutSeconds = 15;
-  limits.maxBodyBytes = 256u << 10;
+  limits.connectTimeoutSeconds = connectSeconds;
+  limits.totalTimeoutSeconds = totalSeconds;
+  limits.maxBodyBytes = maxBodyBytes;
   return limits;
-}();
-engine::HttpRequestDef MyAds::iconRequestLimits = [] {
-  engine::HttpRequestDef limits;
-  limits.connectTimeoutSeconds = 5;
-  limits.totalTimeoutSeconds = 30;
-  limits.maxBodyBytes = 4u << 20;
-  return limits;
-}();
-engine::HttpRequestDef MyAds::videoRequestLimits = [] {
-  engine::HttpRequestDef limits;
-  limits.connectTimeoutSeconds = 5;
-  limits.totalTimeoutSeconds = 180;
-  limits.maxBodyBytes = 64u << 20;
-  return limits;
-}();
+}
+}  // namespace
+
+engine::HttpRequestDef MyAds::configRequestLimits = Limits(5, 15, 256u << 10);
+engine::HttpRequestDef MyAds::iconRequestLimits = Limits(5, 30, 4u << 20);
+engine::HttpRequestDef MyAds::videoRequestLimits = Limits(5, 180, 64u << 20);
 std::uintmax_t MyAds::cacheByteCap = PromoCache::kDefaultByteCap;
 
 MyAds* MyAds::OfHub() {
