@@ -58,7 +58,7 @@ std::string UsageText() {
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
          "  --player MODE    headless player: static (stands on its spawn point, default) or turret (turns\n"
          "                   toward what it sees and fires; needs --weapon)\n"
-         "  --weapon NAME    the headless player owns this gun from the start: " +
+         "  --weapon NAME    the player owns this gun from the start (window too): " +
          game::WeaponNameList() +
          "\n"
          "  --no-audio       skip the sound synthesis and the sound players (a quicker session)\n"

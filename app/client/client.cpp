@@ -35,6 +35,7 @@
 #include "engine/ui/ui_driver.h"
 #include "framework/camera.h"
 #include "framework/pause.h"
+#include "game/autoplay/armed_stand.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
 #include "game/services/orva.h"
@@ -426,6 +427,8 @@ int RunClient(const RunOptions& options) {
                      engine::LogValue(engine::Application::PersistentDataPath().string()));
   OpenClientAudio(world, options.frames > 0);
   if (!session.LoadArena()) return 2;
+  // Until the offer screen hands out weapons, --weapon lets a player in the window start armed.
+  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
 
   ClientLoop loop(*window.window, world);
   loop.painter().LoadFonts();

@@ -98,6 +98,38 @@ TEST(ClientWindow, AScreenshotShowsTheArenaUnderItsSkyAtTheWindowSize) {
   }
 }
 
+// A player who starts armed (--weapon) sees the gun: the same frame with and without it differs in
+// the lower right, where the first-person gun rests, and hardly anywhere else.
+TEST(ClientWindow, StartingArmedDrawsTheGunInTheLowerRight) {
+  if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
+  TempFolder dir("client");
+  Png shots[2];
+  const char* weapons[2] = {"", " --weapon AK47"};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path shot = dir.Path() / ("shot" + std::to_string(i) + ".png"), log = dir.Path() / "client.log";
+    const std::string args = std::string("--arena MazeWall --no-audio --frames 30") + weapons[i] +
+                             " --screenshot " + shot.string() + " --data-dir " + dir.Path().string();
+    ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << args << "\n" << ReadText(log);
+    ASSERT_TRUE(LoadPng(shot, shots[i])) << ReadText(log);
+  }
+  ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size());
+  int lowerRight = 0, elsewhere = 0;
+  for (int y = 0; y < shots[0].height; ++y) {
+    for (int x = 0; x < shots[0].width; ++x) {
+      const std::size_t i = (std::size_t(y) * shots[0].width + x) * 3;
+      const bool differs = std::abs(shots[0].rgb[i] - shots[1].rgb[i]) +
+                               std::abs(shots[0].rgb[i + 1] - shots[1].rgb[i + 1]) +
+                               std::abs(shots[0].rgb[i + 2] - shots[1].rgb[i + 2]) >
+                           24;
+      if (!differs) continue;
+      (x >= shots[0].width / 2 && y >= shots[0].height / 2 ? lowerRight : elsewhere)++;
+    }
+  }
+  EXPECT_GT(lowerRight, shots[0].width * shots[0].height / 100) << "the gun is drawn";
+  EXPECT_GT(lowerRight, 3 * elsewhere) << "mostly in the lower right (the HUD boxes change too)";
+}
+
 TEST(ClientWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
