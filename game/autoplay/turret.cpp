@@ -44,8 +44,8 @@ float Wrap(float degrees) {
 
 }  // namespace
 
-bool TargetAimPoint(const Object& target, glm::vec3& out) {
-  std::vector<engine::Collider*> colliders;
+bool TargetAimPoint(const Object& target, glm::vec3& out, std::vector<engine::Collider*>& colliders) {
+  colliders.clear();
   target.GetComponentsInChildren(colliders);
   for (const engine::Collider* c : colliders) {
     if (!c->enabled() || c->isTrigger) continue;
@@ -55,22 +55,22 @@ bool TargetAimPoint(const Object& target, glm::vec3& out) {
   return false;
 }
 
-Object* NearestTargetInSight(engine::World& world, glm::vec3 eye, const engine::Collider* ignore) {
+TargetInSight NearestTargetInSight(engine::World& world, glm::vec3 eye, const engine::Collider* ignore,
+                                   TargetSearch& search) {
+  TargetInSight nearest;
   engine::PhysicsScene* physics = engine::PhysicsScene::Find(world);
-  if (!physics) return nullptr;
-  Object* nearest = nullptr;
+  if (!physics) return nearest;
   float nearestDistance = 0.f;
-  std::vector<Object*> found;
   for (std::string_view tag : kTargetTags) {
-    found.clear();
-    world.FindObjectsWithTag(tag, found);
-    for (Object* candidate : found) {
+    search.found.clear();
+    world.FindObjectsWithTag(tag, search.found);
+    for (Object* candidate : search.found) {
       glm::vec3 point;
-      if (!TargetAimPoint(*candidate, point)) continue;
+      if (!TargetAimPoint(*candidate, point, search.colliders)) continue;
       const float distance = glm::distance(eye, point);
-      if (nearest && distance >= nearestDistance) continue;
+      if (nearest.object && distance >= nearestDistance) continue;
       if (!InSight(*physics, eye, point, *candidate, ignore)) continue;
-      nearest = candidate;
+      nearest = {candidate, point};
       nearestDistance = distance;
     }
   }
@@ -99,13 +99,13 @@ void Turret::BeforeStep(float dt) {
   KeepAmmunition();
   const engine::Object* pivot = look_->cameraPivot.get();
   const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
-  Object* target = NearestTargetInSight(world_, eye, body_.get());
-  target_ = target ? target->ref() : engine::Ref<Object>();
-  glm::vec3 point;
-  if (!target || !TargetAimPoint(*target, point)) {
+  const TargetInSight target = NearestTargetInSight(world_, eye, body_.get(), search_);
+  target_ = target.object ? target.object->ref() : engine::Ref<Object>();
+  if (!target.object) {
     Trigger(false);
     return;
   }
+  const glm::vec3 point = target.aimPoint;
   Aim(eye, point, dt);
   const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
   const float off =

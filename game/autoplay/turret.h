@@ -7,6 +7,8 @@
 //
 // It feeds the world's Input service between steps, the way a person's input arrives before a frame;
 // call BeforeStep before each World::Step. It owns nothing of the world and must not outlive it.
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/handle.h"
@@ -25,11 +27,23 @@ struct TurretDef {
   float targetRadius = 0.3f;              // metres a target's body spans round its aim point
 };
 
-// The nearest damageable thing seen from `eye` (world position), or nullptr; `ignore` is the
-// looker's own collider. Each candidate is aimed at the centre of its first enabled collider.
-engine::Object* NearestTargetInSight(engine::World& world, glm::vec3 eye, const engine::Collider* ignore);
+// Buffers a target search reuses, so that a step allocates nothing once they have grown.
+struct TargetSearch {
+  std::vector<engine::Object*> found;
+  std::vector<engine::Collider*> colliders;
+};
+
+struct TargetInSight {
+  engine::Object* object = nullptr;  // none in sight
+  glm::vec3 aimPoint{0.f};           // the centre of its first enabled solid collider
+};
+
+// The nearest object tagged "Enemy" or "Crate" whose aim point the segment from `eye` reaches
+// unblocked (`ignore`, the player's own body, does not block).
+TargetInSight NearestTargetInSight(engine::World& world, glm::vec3 eye, const engine::Collider* ignore,
+                                   TargetSearch& search);
 // The point a target is aimed at, or none when it has no enabled solid collider.
-bool TargetAimPoint(const engine::Object& target, glm::vec3& out);
+bool TargetAimPoint(const engine::Object& target, glm::vec3& out, std::vector<engine::Collider*>& colliders);
 
 class Turret {
  public:
@@ -55,6 +69,7 @@ class Turret {
   engine::Ref<framework::WeaponHandler> handler_;
   engine::Ref<engine::Collider> body_;
   engine::Ref<engine::Object> target_;
+  TargetSearch search_;
   bool heldLastStep_ = false;
 };
 
