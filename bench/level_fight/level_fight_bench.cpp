@@ -60,7 +60,8 @@ class LevelTwelve {
     ui->currentLevelCount = 12;
     ui->LoadLevel();
     // The twelfth skeleton: the magic one, where the kill tally brings it in.
-    game::XM_Utility::Instantiate(ui->enemyMagicPrefab, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), nullptr);
+    game::XM_Utility::Instantiate(ui->enemyMagicPrefab, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f),
+                                  nullptr);
     if (engine::Object* player = ui->Player.get())
       if (auto* health = player->GetComponentInChildren<framework::PlayerDamageHandler>()) {
         health->maxHealth = kImmortal;
