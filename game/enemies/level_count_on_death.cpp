@@ -7,13 +7,10 @@ namespace game {
 void LevelCountOnDeath::DoDieMessage() {
   XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui) return;
-  if (kind == Kind::Skeleton) {
-    ShowNumber(ui->hasEnemyCountText, --ui->currentLevelEnemyCount);
-    ShowNumber(ui->hasKillEnemyCountText, ++ui->currentKillEnemyCount);
-  } else {
-    ShowNumber(ui->hasSpiderCountText, --ui->currentLevelSpiderCount);
-    ShowNumber(ui->hasKillSpiderCountText, ++ui->currentKillSpiderCount);
-  }
+  if (kind == Kind::Skeleton)
+    ui->OnEnemyDie();
+  else
+    ui->OnSpiderDie();
 }
 
 }  // namespace game

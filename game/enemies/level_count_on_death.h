@@ -1,8 +1,6 @@
 #pragma once
-// LevelCountOnDeath: tells the level controller that this enemy died, so that the level's enemy and
-// kill counts follow the deaths. The level controller has no death operations yet (its kill tally,
-// with totals, achievements and the pass test, comes with the level flow); until it does, this
-// updates the counts and their texts itself, once per death. Not here: passing the level.
+// LevelCountOnDeath: tells the level controller that this enemy died, once per death, until the
+// enemy's behaviour reports its own death. Not here: passing the level.
 #include "engine/core/component.h"
 
 namespace game {

@@ -4,8 +4,9 @@
 // the cover points with enemies and the crate points with crates, and places the player.
 //
 // One class, several files: xm_game_ui.cpp holds creation, start and the two events;
-// xm_game_ui_level.cpp the level load and the spawning routines. The kill tally, the offers, death
-// and continue, and the HUD/pause/scope add their operations in files of their own.
+// xm_game_ui_level.cpp the level load and the spawning routines; xm_game_ui_kills.cpp the deaths the
+// enemies report. The offers, death and continue, and the HUD/pause/scope add their operations in
+// files of their own.
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ class XM_GameUI : public engine::Component {
                               int enemyBCount);
   engine::Routine CreateCrate(const engine::Prefab* crateA, int crateACount, const engine::Prefab* crateB,
                               int crateBCount);
+  // A skeleton (the magic one too) or a spider died; its behaviour calls this once per death.
+  void OnEnemyDie();
+  void OnSpiderDie();
+  // The revive after a completed continue video; the reward dispatch runs it.
+  void RevivePlayer();
   void BtnListen();
   void OnShowTipsUI();
 
