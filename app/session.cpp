@@ -77,7 +77,8 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
   game::BuildServiceHub(
       *world_,
       game::OrvaDef{game::Channel::GooglePlay,
-                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
+                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
+                    game::FirebaseServices::Desktop(engine::Application::PersistentDataPath())});
   if (game::Orva* hub = game::Orva::Instance.get()) {
     // The system language's choice is in force before any screen shows a text.
     hub->object().AddComponent<game::MyLanguage>();

@@ -12,6 +12,7 @@
 #include "game/services/ad_analytics.h"
 #include "game/services/my_admob_ads.h"
 #include "game/services/my_consts.h"
+#include "game/services/my_firebase.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/my_tools.h"
@@ -62,7 +63,10 @@ void Ads::InitServices() {
   hasInitServices = true;
   if (auto* admob = myAdmobAds()) admob->InitializeAds();
   if (auto* kestrin = myKestrinAds()) kestrin->InitializeAds();
-  AdAnalytics::InitFirebase();
+  if (auto* firebase = object().GetComponent<MyFirebase>())
+    firebase->InitFirebase();
+  else
+    AdAnalytics::InitFirebase();
 }
 
 bool Ads::HasAdsRemoved() {

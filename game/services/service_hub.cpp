@@ -7,6 +7,7 @@
 #include "game/services/ads.h"
 #include "game/services/my_admob_ads.h"
 #include "game/services/my_ads.h"
+#include "game/services/my_firebase.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/orva.h"
@@ -35,6 +36,7 @@ engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
   hub.AddComponent<MyRemoveAds>();
   hub.AddComponent<MyShake>();
   hub.AddComponent<MyAds>();
+  hub.AddComponent<MyFirebase>().services = def.firebase;
   return hub;
 }
 

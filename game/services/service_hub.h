@@ -1,12 +1,13 @@
 #pragma once
 // The service hub object as the first scene builds it: one "Orva" object carrying Orva, the ad
-// networks, Ads, both ad adapters, MyRemoveAds and MyShake, in that order; and the service layer's screen
-// templates ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
+// networks, Ads, both ad adapters, MyRemoveAds, MyShake, MyAds and MyFirebase, in that order; and the service
+// layer's screen templates ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
 #include <optional>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/services/channel.h"
+#include "game/services/firebase_services.h"
 #include "sdk/ads/ad_sim_def.h"
 
 namespace game {
@@ -16,6 +17,8 @@ struct OrvaDef {
   // The simulated networks' behaviour (e.g. sdk::ads::LoadAdSimDef(<data dir>/ads-sim.json)); without
   // one the hub serves networks that never fill.
   std::optional<sdk::ads::AdSimDef> adSimulation = sdk::ads::AdSimDef{};
+  // Analytics and remote configuration behind MyFirebase; the null services without.
+  FirebaseServices firebase = FirebaseServices::None();
 };
 
 inline constexpr std::string_view kVideoNotReadyUI = "VideoNotReadyUI";
