@@ -115,12 +115,17 @@ constexpr std::array kLanguages{
 };
 
 // Chinese is named by its script: Traditional for Taiwan, Hong Kong, Macau or an explicit Hant.
+// Chinese comes in two tables, chosen by the territory or script; Chinese that names neither (the
+// system's generic "Chinese") has no table of its own and plays in the default language.
 std::string_view ChineseName(std::string_view rest) {
   auto lowered = Lowercase(rest);
   for (std::string_view traditional : {"tw", "hk", "mo", "hant"}) {
     if (lowered.find(traditional) != std::string::npos) return "ChineseTraditional";
   }
-  return "ChineseSimplified";
+  for (std::string_view simplified : {"cn", "sg", "hans"}) {
+    if (lowered.find(simplified) != std::string::npos) return "ChineseSimplified";
+  }
+  return kDefaultLanguage;
 }
 
 bool SpawnXdgOpen(std::string_view url) {

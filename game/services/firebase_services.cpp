@@ -6,7 +6,8 @@
 namespace game {
 
 FirebaseServices FirebaseServices::None() {
-  return {std::make_shared<sdk::analytics::NullDependencyChecker>(), std::make_shared<sdk::analytics::NullAnalytics>(),
+  return {std::make_shared<sdk::analytics::NullDependencyChecker>(),
+          std::make_shared<sdk::analytics::NullAnalytics>(),
           std::make_shared<sdk::analytics::NullRemoteConfig>()};
 }
 

@@ -35,8 +35,10 @@ class MyEvents {
 
   static void LogLevelStartEvent(std::string_view levelName);
   static void LogLevelEndEvent(std::string_view levelName, bool isPassLevel);
-  static void LogEarnVirtualCurrencyEvent(CurrencyName currencyName, std::string_view currencySource, int count);
-  static void LogSpendVirtualCurrencyEvent(CurrencyName currencyName, std::string_view currencyUseFor, int count);
+  static void LogEarnVirtualCurrencyEvent(CurrencyName currencyName, std::string_view currencySource,
+                                          int count);
+  static void LogSpendVirtualCurrencyEvent(CurrencyName currencyName, std::string_view currencyUseFor,
+                                           int count);
   // The placement is the one of the video just completed (GameData.RwdPlacement).
   static void LogRewardVideoCompleteEvent(AdSource adSource);
   static void LogAdImpressionEvent(bool isRewardAd, AdSource adSource);

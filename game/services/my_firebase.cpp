@@ -33,11 +33,20 @@ std::string UtcText(std::chrono::system_clock::time_point time) {
 
 sdk::analytics::ConfigDefaults MyFirebase::RemoteDefaults() {
   return {
-      {"adsRate", std::int64_t{120}},        {"adsRateMax", std::int64_t{240}},    {"adsRateMin", std::int64_t{60}},
-      {"skipRwdAdValue", std::int64_t{15}},  {"completeRwdAdValue", std::int64_t{60}},
-      {"noAdsTimeA", std::int64_t{5}},       {"noAdsTimeB", std::int64_t{10}},     {"noAdsTimeC", std::int64_t{15}},
-      {"rwdMulti", std::int64_t{2}},         {"usePriceLayer", true},              {"showIconAd", false},
-      {"showVideoAd", false},                {"iconAdConfigURL", std::string{}},   {"videoAdConfigURL", std::string{}},
+      {"adsRate", std::int64_t{120}},
+      {"adsRateMax", std::int64_t{240}},
+      {"adsRateMin", std::int64_t{60}},
+      {"skipRwdAdValue", std::int64_t{15}},
+      {"completeRwdAdValue", std::int64_t{60}},
+      {"noAdsTimeA", std::int64_t{5}},
+      {"noAdsTimeB", std::int64_t{10}},
+      {"noAdsTimeC", std::int64_t{15}},
+      {"rwdMulti", std::int64_t{2}},
+      {"usePriceLayer", true},
+      {"showIconAd", false},
+      {"showVideoAd", false},
+      {"iconAdConfigURL", std::string{}},
+      {"videoAdConfigURL", std::string{}},
   };
 }
 
@@ -57,7 +66,8 @@ void MyFirebase::InitFirebase() {
     if (!self) return;
     self->dependencyStatus = status;
     if (status == DependencyStatus::Available) return self->StartInitializeFirebase();
-    engine::Log::Errorf("Could not resolve all Firebase dependencies: {}", sdk::analytics::DependencyStatusName(status));
+    engine::Log::Errorf("Could not resolve all Firebase dependencies: {}",
+                        sdk::analytics::DependencyStatusName(status));
   });
 }
 
@@ -71,7 +81,9 @@ void MyFirebase::StartInitializeFirebase() {
   // From now on the ad adapters' reports are analytics events.
   AdAnalytics::SetSink({
       {},
-      [](bool rewarded, std::string_view network) { MyEvents::LogAdImpressionEvent(rewarded, SourceOf(network)); },
+      [](bool rewarded, std::string_view network) {
+        MyEvents::LogAdImpressionEvent(rewarded, SourceOf(network));
+      },
       [](std::string_view network, AdPlacement) { MyEvents::LogRewardVideoCompleteEvent(SourceOf(network)); },
   });
   analyticsOn_ = true;
@@ -95,9 +107,15 @@ void MyFirebase::FetchDataAsync() {
 
 void MyFirebase::FetchComplete(FetchOutcome outcome) {
   switch (outcome) {
-    case FetchOutcome::Cancelled: engine::Log::Info("Fetch canceled."); break;
-    case FetchOutcome::Faulted: engine::Log::Info("Fetch encountered an error."); break;
-    case FetchOutcome::Completed: engine::Log::Info("Fetch completed successfully!"); break;
+    case FetchOutcome::Cancelled:
+      engine::Log::Info("Fetch canceled.");
+      break;
+    case FetchOutcome::Faulted:
+      engine::Log::Info("Fetch encountered an error.");
+      break;
+    case FetchOutcome::Completed:
+      engine::Log::Info("Fetch completed successfully!");
+      break;
   }
   const sdk::analytics::FetchInfo info = services.remoteConfig->Info();
   switch (info.lastFetchStatus) {
@@ -116,8 +134,10 @@ void MyFirebase::FetchComplete(FetchOutcome outcome) {
       if (info.lastFailureReason == sdk::analytics::FetchFailureReason::Throttled)
         return engine::Log::Infof("Fetch throttled until {}", UtcText(info.throttledEndTime));
       return engine::Log::Info("Fetch failed for unknown reason");
-    case FetchStatus::Pending: return engine::Log::Info("Latest Fetch call still pending.");
-    case FetchStatus::NoFetchYet: return engine::Log::Info("Fetch failed for unknown reason");
+    case FetchStatus::Pending:
+      return engine::Log::Info("Latest Fetch call still pending.");
+    case FetchStatus::NoFetchYet:
+      return engine::Log::Info("Fetch failed for unknown reason");
   }
 }
 
@@ -125,15 +145,17 @@ void MyFirebase::ApplyInt(std::string_view key, int& field, int least) {
   const std::optional<std::int64_t> value = services.remoteConfig->GetValue(key).TryLong();
   // A value the game cannot use keeps the field as it is and costs only this key.
   if (!value || *value < least || *value > std::numeric_limits<int>::max()) {
-    engine::Log::Warningf("remote configuration: \"{}\" = {} is not a whole number from {} to {}; keeping {}", key,
-                          engine::LogValue(services.remoteConfig->GetValue(key).AsString()), least,
+    engine::Log::Warningf("remote configuration: \"{}\" = {} is not a whole number from {} to {}; keeping {}",
+                          key, engine::LogValue(services.remoteConfig->GetValue(key).AsString()), least,
                           std::numeric_limits<int>::max(), field);
     return;
   }
   field = static_cast<int>(*value);
 }
 
-void MyFirebase::ApplyBool(std::string_view key, bool& field) { field = services.remoteConfig->GetValue(key).AsBool(); }
+void MyFirebase::ApplyBool(std::string_view key, bool& field) {
+  field = services.remoteConfig->GetValue(key).AsBool();
+}
 
 void MyFirebase::ApplyString(std::string_view key, std::string& field) {
   field = services.remoteConfig->GetValue(key).AsString();

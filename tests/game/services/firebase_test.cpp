@@ -62,7 +62,8 @@ class FirebaseTest : public ServicesTest {
     WaitForClock();
     ads().InitServices();
     StepUntil([this] {
-      return log.Contains("Remote data loaded") || log.Contains("Fetch failed") || log.Contains("Could not resolve");
+      return log.Contains("Remote data loaded") || log.Contains("Fetch failed") ||
+             log.Contains("Could not resolve");
     });
     RunFor(0.2);
   }
