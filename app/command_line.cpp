@@ -46,7 +46,7 @@ std::string UsageText() {
              "FILE]\n"
              "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
-             "               [--render-sound NAME FILE.wav]\n"
+             "               [--render-sound NAME FILE.wav] [--show-fps]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
              "  --seed N         seed of the game's random generator (default 1)\n"
@@ -66,7 +66,8 @@ std::string UsageText() {
          "  --screenshot F   client: save a PNG of the window to F after the last frame and quit\n"
          "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
-         "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n";
+         "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
+         "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -111,6 +112,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.weapon = v;
     } else if (flag == "--no-audio") {
       o.audio = false;
+    } else if (flag == "--show-fps") {
+      o.showFps = true;
     } else if (flag == "--list-sounds") {
       o.listSounds = true;
     } else if (flag == "--render-sound") {

@@ -32,6 +32,7 @@ struct RunOptions {
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop
+  bool showFps = false;     // the diagnostic overlay: frame rate and screen size
   std::string renderSound;  // the sound to write as a WAV file, then stop
   std::string renderSoundFile;
 };

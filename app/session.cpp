@@ -16,6 +16,7 @@
 #include "game/services/orva.h"
 #include "game/services/service_hub.h"
 #include "game/state/xm_data.h"
+#include "game/widgets/show_fps.h"
 #include "sdk/ads/ad_sim_def.h"
 
 namespace app {
@@ -94,7 +95,9 @@ Session::~Session() {
 bool Session::LoadArena() {
   // As the home screen's arena buttons do: the choice is recorded before the scene loads.
   game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
-  return world_->LoadSceneNow(options_.arena);
+  if (!world_->LoadSceneNow(options_.arena)) return false;
+  if (options_.showFps) world_->CreateObject("ShowFPS").AddComponent<game::ShowFPS>();
+  return true;
 }
 
 }  // namespace app

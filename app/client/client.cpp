@@ -31,6 +31,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/camera.h"
@@ -165,6 +166,7 @@ class ClientLoop {
   void Frame(float realSeconds) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    ReportScreen();
     adScreen_ = CurrentAdScreen();
     if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
@@ -184,6 +186,18 @@ class ClientLoop {
 
  private:
   bool AdvertShowing() const { return adScreen_ && adScreen_->Showing(); }
+
+  // The game sees its window as its display. A request for another rendering resolution (made to
+  // spare a phone's fill rate) is not applied: the player sizes a desktop window.
+  void ReportScreen() {
+    const glm::ivec2 drawable = DrawableSize();
+    engine::Screen::SetDisplay(drawable, drawable);
+    if (auto request = engine::Screen::TakeResolutionRequest(); request && !resolutionRequestLogged_) {
+      resolutionRequestLogged_ = true;
+      engine::Log::Infof("client: the game asks to render at {} x {}; the window keeps its {} x {}",
+                         request->size.x, request->size.y, drawable.x, drawable.y);
+    }
+  }
 
   glm::vec2 WindowSize() const {
     int w = 0, h = 0;
@@ -375,6 +389,7 @@ class ClientLoop {
   std::vector<engine::ui::Rect> banners_;
   std::vector<ControllerPtr> controllers_;
   std::string lensProblem_;
+  bool resolutionRequestLogged_ = false;
   float accumulator_ = 0.f;
   int pressedBanner_ = -1;
   PointerMode mode_;

@@ -4,8 +4,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "app/client/view_math.h"
 #include "engine/core/log.h"
@@ -14,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/debug_label.h"
+#include "engine/ui/gradient.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -27,6 +32,22 @@ constexpr float kInterfaceFontPixels = 40.f;  // rasterised once, drawn at each 
 
 ImU32 Colour(glm::vec4 c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// A rectangle shaded along the gradient's direction: each corner takes the colour of its place
+// along that direction (0 degrees: `from` at the bottom edge, `to` at the top), times the tint.
+void PaintGradient(ImDrawList& list, glm::vec2 topLeft, glm::vec2 bottomRight,
+                   const engine::ui::Gradient& gradient, glm::vec4 tint) {
+  const float radians = glm::radians(gradient.rotation);
+  const glm::vec2 up{-std::sin(radians), std::cos(radians)};  // interface space, +y up
+  const glm::vec2 half = (bottomRight - topLeft) * 0.5f;
+  const float reach = std::abs(half.x * up.x) + std::abs(half.y * up.y);
+  auto corner = [&](float x, float y) {  // x, y: -1 or 1, interface space
+    const float along = reach > 0.f ? glm::dot(glm::vec2(x * half.x, y * half.y), up) / reach : 0.f;
+    return Colour(glm::mix(gradient.from, gradient.to, 0.5f + 0.5f * along) * tint);
+  };
+  list.AddRectFilledMultiColor({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, corner(-1, 1),
+                               corner(1, 1), corner(1, -1), corner(-1, -1));
 }
 
 // The path of the system's sans-serif font file, found through fontconfig; empty when there is none.
@@ -124,7 +145,11 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
     glm::vec2 bottomRight = topLeft + screen.size;
     if (const engine::ui::Graphic* graphic = rect->graphic(); graphic && graphic->isActiveAndEnabled()) {
       if (dynamic_cast<const engine::ui::Image*>(graphic)) {
-        list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
+        if (const auto* gradient = object.GetComponent<engine::ui::Gradient>();
+            gradient && gradient->enabled())
+          PaintGradient(list, topLeft, bottomRight, *gradient, graphic->color);
+        else
+          list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
       } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(graphic);
                  text && !text->text().empty()) {
         ImFont* font = interfaceFont_ ? interfaceFont_ : ImGui::GetFont();

@@ -93,6 +93,7 @@ void EventSystem::Deliver(Object* receiver, Fn&& fn) {
 }
 
 void EventSystem::PointerMove(glm::vec2 screen) {
+  pointerPosition_ = screen;
   LayoutAll();
   Object* hit = Raycast(screen);
   Object* now = ReceiverFrom(hit);
@@ -118,6 +119,7 @@ void EventSystem::PointerDown(glm::vec2 screen) {
 }
 
 void EventSystem::PointerUp(glm::vec2 screen) {
+  pointerPosition_ = screen;
   LayoutAll();
   Object* hit = Raycast(screen);
   Object* under = ReceiverFrom(hit);

@@ -49,6 +49,8 @@ class EventSystem : public Component {
   Object* hovered() const { return hovered_.get(); }
   Object* pressed() const { return pressed_.get(); }
   bool pointerHeld() const { return held_; }
+  // Where the pointer was last reported (screen pixels).
+  glm::vec2 pointerPosition() const { return pointerPosition_; }
 
  protected:
   void OnEnable() override;
@@ -63,6 +65,7 @@ class EventSystem : public Component {
   Ref<Object> pressed_;
   Ref<Object> lastClicked_;  // the receiver of the last click
   glm::vec2 pressPosition_{0.f};
+  glm::vec2 pointerPosition_{0.f};
   bool held_ = false;
 };
 
