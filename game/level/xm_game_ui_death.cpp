@@ -4,8 +4,6 @@
 
 namespace game {
 
-void XM_GameUI::RevivePlayer() {
-  engine::Log::Info("Reborn");
-}
+void XM_GameUI::RevivePlayer() { engine::Log::Info("Reborn"); }
 
 }  // namespace game
