@@ -16,7 +16,9 @@ void Object::SetLayer(int layer) {
     Log::Errorf("object '{}': layer {} is outside 0..31; layer unchanged", name_, layer);
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  transform_.NotifyOwnWatchers();
 }
 
 bool Object::activeInHierarchy() const {

@@ -49,6 +49,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = EulerToQuat(degrees);
+  Changed();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -85,11 +86,13 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 void Transform::SetPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 void Transform::SetRotation(const glm::quat& r) {
   glm::quat n = glm::normalize(r);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+  Changed();
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {
@@ -124,6 +127,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
   localRotation_ = glm::normalize(localRotation_ * EulerToQuat(eulerDegrees));
+  Changed();
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -164,6 +168,48 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->parent_)
     if (t == &ancestor) return true;
   return false;
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  if (std::find(watchers_.begin(), watchers_.end(), &watcher) != watchers_.end()) return;
+  watchers_.push_back(&watcher);
+  AddWatchedBelow(1);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  AddWatchedBelow(-1);
+}
+
+void Transform::NotifyOwnWatchers() {
+  for (TransformWatcher* w : watchers_) w->OnTransformChanged();
+}
+
+void Transform::NotifyChanged() {
+  NotifyOwnWatchers();
+  for (Transform* child : children_)
+    if (child->watchedBelow_ > 0) child->NotifyChanged();
+}
+
+void Transform::AddWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+}
+
+void Transform::Unlink() {
+  if (!parent_) return;
+  parent_->AddWatchedBelow(-watchedBelow_);
+  std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+void Transform::Link(Transform* parent) {
+  Unlink();
+  parent_ = parent;
+  if (!parent_) return;
+  parent_->children_.push_back(this);
+  parent_->AddWatchedBelow(watchedBelow_);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

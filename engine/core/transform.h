@@ -13,6 +13,18 @@ namespace engine {
 
 class Object;
 
+// Told when a transform's world pose may have changed: one of its own values, an ancestor's, or its
+// place in the tree (a watcher on a child hears its parent's moves). Also told when the object's
+// layer changes. The watcher removes itself before it goes (the transform never owns it) and does
+// not change the tree or the watchers from the call.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
@@ -25,9 +37,18 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    Changed();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -65,14 +86,32 @@ class Transform {
   int GetSiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Watchers hear every change of this transform's world pose until they are removed. Adding one
+  // twice is refused; removing one that is not there does nothing.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+  // Tells this transform's own watchers (not its children's): the object's layer changed.
+  void NotifyOwnWatchers();
+
  private:
   friend class World;
+  // Moves only cost a walk where something below is watched: the walk skips unwatched branches.
+  void Changed() {
+    if (watchedBelow_ > 0) NotifyChanged();
+  }
+  void NotifyChanged();
+  // Links this transform under `parent` (or none), keeping the watched counts of both branches.
+  void Link(Transform* parent);
+  void Unlink();
+  void AddWatchedBelow(int delta);
   Object& owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   Transform* parent_ = nullptr;       // engine-maintained; cleared before the parent goes
   std::vector<Transform*> children_;  // engine-maintained, in order
+  std::vector<TransformWatcher*> watchers_;
+  int watchedBelow_ = 0;  // watchers on this transform and every descendant
 };
 
 // Euler angles (degrees, Z then X then Y) to a rotation and back.

@@ -167,10 +167,7 @@ Object& World::CreateObject(std::string_view name, Transform* parent) {
     o.buildId_ = buildSerial_;
     builtObjects_.push_back(o.ref());
   }
-  if (parent) {
-    o.transform_.parent_ = parent;
-    parent->children_.push_back(&o.transform_);
-  }
+  if (parent) o.transform_.Link(parent);
   return o;
 }
 
@@ -414,10 +411,11 @@ void World::Reparent(Object& object, Object* newParent, bool worldPositionStays)
   bool was = object.activeInHierarchy();
   glm::vec3 worldPosition = t.position();
   glm::quat worldRotation = t.rotation();
-  if (Transform* old = t.parent_) std::erase(old->children_, &t);
-  t.parent_ = newParent ? &newParent->transform_ : nullptr;
-  if (t.parent_) t.parent_->children_.push_back(&t);
-  if (worldPositionStays) t.SetPositionAndRotation(worldPosition, worldRotation);
+  t.Link(newParent ? &newParent->transform_ : nullptr);
+  if (worldPositionStays)
+    t.SetPositionAndRotation(worldPosition, worldRotation);
+  else
+    t.Changed();
   if (object.buildId_ != 0 || object.destroying_) return;
   bool now = object.activeInHierarchy();
   if (was == now) return;
@@ -461,9 +459,7 @@ void World::DestroyNow(Object& object) {
   }
   // Freed at depth 0 only: ProcessDestroys and the world's teardown run outside every traversal.
   if (!ref) return;
-  Transform& t = object.transform_;
-  if (t.parent_) std::erase(t.parent_->children_, &t);
-  t.parent_ = nullptr;
+  object.transform_.Unlink();
   // Free children before parents so no transform points at a freed one.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObjectRecord(**it);
 }
@@ -475,9 +471,11 @@ void World::RemoveObjectRecord(Object& object) {
     auto& siblings = parent->children_;
     auto it = std::find(siblings.rbegin(), siblings.rend(), &t);  // children go last first
     if (it != siblings.rend()) siblings.erase(std::next(it).base());
+    parent->AddWatchedBelow(-t.watchedBelow_);
   }
   for (Transform* late : t.children_) {
     late->parent_ = nullptr;
+    t.watchedBelow_ -= late->watchedBelow_;
     Destroy(late->object());  // goes with its parent, in the next round of ProcessDestroys
   }
   t.children_.clear();

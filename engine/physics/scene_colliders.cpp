@@ -55,14 +55,43 @@ bool Collider::EditedSinceBuilt() const {
          isStatic != builtStatic_;
 }
 
+Collider::~Collider() {
+  Watch(false);
+}
+
 void Collider::OnEnable() {
   PhysicsScene& scene = PhysicsScene::Of(world());
   if (id_) {
     scene.physics().SetEnabled(id_, true);
     Sync(scene.physics());
-    return;
+    Watch(true);
+  } else {
+    Build(scene);
   }
-  Build(scene);
+  // Shape fields are often set just after AddComponent enabled it, and may have been edited while
+  // it was off: this frame's Physics phase reads them.
+  Queue();
+}
+
+void Collider::OnTransformChanged() {
+  Queue();
+}
+
+void Collider::Queue() {
+  if (queued_ || !scene_) return;
+  queued_ = true;
+  scene_->dirty_.emplace_back(*this);
+}
+
+// Static colliders move only when told (Refresh, SyncPose), so they never watch.
+void Collider::Watch(bool on) {
+  on = on && !isStatic && scene_;
+  if (on == watching_) return;
+  watching_ = on;
+  if (on)
+    transform().AddWatcher(*this);
+  else
+    transform().RemoveWatcher(*this);
 }
 
 void Collider::Build(PhysicsScene& scene) {
@@ -85,10 +114,14 @@ void Collider::Build(PhysicsScene& scene) {
     Log::Warningf("collider on '{}' could not be built; it takes no part in collisions", object().name());
     scene.Unregister(user_);
     user_ = 0;
+    return;
   }
+  scene_ = &scene;
+  Watch(isActiveAndEnabled());
 }
 
 void Collider::OnDisable() {
+  Watch(false);
   if (PhysicsScene* scene = PhysicsScene::Find(world()); scene && id_)
     scene->physics().SetEnabled(id_, false);
 }
@@ -98,6 +131,8 @@ void Collider::OnDestroy() {
 }
 
 void Collider::Release() {
+  Watch(false);
+  scene_ = nullptr;
   if (PhysicsScene* scene = PhysicsScene::Find(world())) {
     if (id_) scene->physics().Remove(id_);
     scene->Unregister(user_);
@@ -113,6 +148,7 @@ void Collider::Refresh() {
   PhysicsScene& scene = PhysicsScene::Of(world());
   scene.physics().Remove(id_);
   id_ = {};
+  Watch(false);  // a collider made static stops watching; Build watches again otherwise
   Build(scene);
 }
 
@@ -152,8 +188,12 @@ PhysicsScene::PhysicsScene(World& world) : world_(world), physics_(std::make_uni
 PhysicsScene::~PhysicsScene() {
   world_.RemovePhaseHook(hook_);
   // Colliders still alive forget their ids: the world they lived in goes with this scene.
-  for (auto& ref : colliders_)
-    if (Collider* c = ref.get()) c->id_ = {}, c->user_ = 0;
+  for (auto& ref : colliders_) {
+    Collider* c = ref.get();
+    if (!c) continue;
+    c->Watch(false);
+    c->id_ = {}, c->user_ = 0, c->scene_ = nullptr;
+  }
 }
 
 std::uint64_t PhysicsScene::Register(Collider& c) {
@@ -179,15 +219,19 @@ Collider* PhysicsScene::ColliderOf(std::uint64_t user) const {
 }
 
 void PhysicsScene::Step() {
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i].get();
-    if (!c || !c->isActiveAndEnabled()) continue;
+  std::swap(dirty_, syncing_);
+  for (Ref<Collider>& ref : syncing_) {
+    Collider* c = ref.get();
+    if (!c) continue;  // destroyed since it moved
+    c->queued_ = false;
+    if (!c->isActiveAndEnabled()) continue;
     if (c->EditedSinceBuilt()) {
       c->Refresh();  // keeps its slot
     } else if (!c->isStatic) {
       c->Sync(*physics_);
     }
   }
+  syncing_.clear();
   // Values released before this update are named by its exits at the latest; those released by
   // its callbacks wait for the next one.
   std::swap(releasedUsers_, retiringUsers_);

@@ -1,8 +1,15 @@
 #pragma once
 // Colliders on scene objects and the scene's collision queries. A collider takes part while it is
 // enabled and its object is active in the scene; it reports its object's layer and follows its
-// object's transform every frame (static level geometry only when told it moved). Triggers report
-// enter and exit to every TriggerListener component on both objects.
+// object's transform (static level geometry only when told it moved). Triggers report enter and
+// exit to every TriggerListener component on both objects.
+//
+// Only what changed costs anything per frame: a live collider watches its transform, and a move
+// (its own, an ancestor's or a re-parenting) or a layer change puts it on the scene's dirty list,
+// which the Physics phase syncs and empties. Enabling and disabling take effect in the physics world
+// at once. Shape fields set after a collider is built are read in the first Physics phase after it
+// was enabled (so `AddComponent<BoxCollider>().size = ...` works); later edits to them need Refresh(),
+// except the box's scale, which is a transform change.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +20,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -30,15 +38,18 @@ class TriggerListener {
   virtual void OnTriggerExit(Collider& other) { (void)other; }
 };
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
  public:
   bool isTrigger = false;
   // Level geometry that never moves: not re-synced each frame, never reported by triggers.
   bool isStatic = false;
   glm::vec3 center{0.f};  // local offset of the shape from the object (metres)
 
+  ~Collider() override;
+
   ColliderId id() const { return id_; }
-  // Re-reads the shape, flags and pose now; the Physics phase does it for any that changed.
+  // Re-reads the shape, flags and pose now. The Physics phase does it only for colliders just
+  // enabled or whose box scale changed: call this after editing a shape field later on.
   void Refresh();
   // Moves the collider to its object's pose now rather than in the Physics phase, so that casts
   // later in this frame see an object that was just teleported.
@@ -58,7 +69,13 @@ class Collider : public Component {
   void Build(PhysicsScene& scene);
   void Release();
   bool EditedSinceBuilt() const;
+  void OnTransformChanged() override;
+  void Queue();
+  void Watch(bool on);
   ColliderId id_;
+  PhysicsScene* scene_ = nullptr;  // where it is built; the scene clears this when it goes first
+  bool watching_ = false;
+  bool queued_ = false;  // on the scene's dirty list
   std::uint64_t user_ = 0;
   glm::vec4 builtKey_{0.f};
   glm::vec3 builtCenter_{0.f};
@@ -133,8 +150,11 @@ class PhysicsScene {
                 const Collider* ignore = nullptr) const;
   Collider* ColliderOf(std::uint64_t user) const;
 
-  // Syncs every collider now (the Physics phase does this each frame).
+  // Syncs every collider that changed since the last Step (the Physics phase does this each frame)
+  // and reports triggers.
   void Step();
+  // Colliders waiting on the dirty list (tests: what the next Step will sync).
+  int dirtyCount() const { return int(dirty_.size()); }
 
  private:
   friend class Collider;
@@ -146,6 +166,9 @@ class PhysicsScene {
   std::unique_ptr<PhysicsWorld> physics_;
   std::vector<Ref<Collider>> colliders_;  // indexed by user value - 1
   std::vector<std::uint64_t> freeUsers_;
+  // Colliders changed since the last Step, and the list being synced (kept apart so that a rebuild
+  // during the sync queues for the next Step). Both keep their capacity.
+  std::vector<Ref<Collider>> dirty_, syncing_;
   // Released user values not yet reusable: a trigger update may still name them in an exit.
   std::vector<std::uint64_t> releasedUsers_, retiringUsers_;
   int hook_ = 0;

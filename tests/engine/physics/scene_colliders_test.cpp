@@ -112,6 +112,152 @@ TEST_F(SceneColliderTest, CollidersFollowTheirObjectsEachFrame) {
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
 }
 
+TEST_F(SceneColliderTest, MovingAParentMovesTheCollidersBelowIt) {
+  struct Case {
+    const char* what;
+    bool grandchild;  // the collider sits two levels below the moved object
+    bool reparent;    // the collider's object is moved under the parent after the first frame
+  };
+  const Case cases[] = {
+      {"child", false, false},
+      {"grandchild", true, false},
+      {"re-parented under a parent that moves", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Object& rig = w.CreateObject("rig");
+    Object& mid = w.CreateObject("mid", &rig.transform());
+    Object& door = w.CreateObject("door", c.grandchild ? &mid.transform() : &rig.transform());
+    if (c.reparent) door.transform().SetParent(nullptr);
+    door.transform().SetPosition({5, 0, 0});
+    door.AddComponent<BoxCollider>().size = {1, 4, 4};
+    w.Step(1.f / 60.f);
+    if (c.reparent) door.transform().SetParent(&rig.transform());
+    w.Step(1.f / 60.f);
+    PhysicsHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+
+    rig.transform().SetPosition({0, 10, 0});  // the whole rig is lifted out of the ray
+    w.Step(1.f / 60.f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.object(), &door);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  }
+}
+
+TEST_F(SceneColliderTest, OnlyCollidersThatChangedAreSynced) {
+  Object& rig = world.CreateObject("rig");
+  Object& left = Wall("left", {5, 0, 0});
+  Object& right = Wall("right", {-5, 0, 0});
+  left.transform().SetParent(&rig.transform());
+  right.transform().SetParent(&rig.transform());
+  Object& still = Wall("still", {0, 0, 5});
+  Object& ground = world.CreateObject("ground");
+  auto& floor = ground.AddComponent<BoxCollider>();
+  floor.isStatic = true;
+  Frame();
+  PhysicsScene& scene = PhysicsScene::Current();
+  EXPECT_EQ(scene.dirtyCount(), 0) << "nothing moved";
+
+  still.transform().SetPosition({0, 0, 6});
+  still.transform().SetPosition({0, 0, 7});
+  EXPECT_EQ(scene.dirtyCount(), 1) << "a collider is queued once however often it moves";
+  rig.transform().Rotate({0, 90, 0});
+  EXPECT_EQ(scene.dirtyCount(), 3) << "both children of the rig";
+  ground.transform().SetPosition({0, -5, 0});
+  still.SetLayer(4);
+  EXPECT_EQ(scene.dirtyCount(), 3) << "static geometry moves only when told; the layer is queued already";
+  Frame();
+  EXPECT_EQ(scene.dirtyCount(), 0);
+  PhysicsHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f, Layers::Bit(4)));
+  EXPECT_EQ(hit.object(), &still);
+  EXPECT_NEAR(hit.distance, 5.f, 1e-3f) << "the wall is 4 m deep";
+
+  world.Destroy(still);
+  Frame();
+  rig.transform().SetPosition({0, 1, 0});
+  left.transform().SetParent(nullptr);
+  Frame();
+  rig.transform().SetPosition({0, 2, 0});
+  EXPECT_EQ(scene.dirtyCount(), 1) << "only the child still under the rig";
+}
+
+TEST_F(SceneColliderTest, ADisabledColliderLeavesTheCastsAtOnceAndComesBackWhereItsObjectIs) {
+  struct Case {
+    const char* what;
+    bool wholeObject;  // deactivate the object rather than disable the collider
+  };
+  for (const Case& c : {Case{"collider disabled", false}, Case{"object deactivated", true}}) {
+    SCOPED_TRACE(c.what);
+    Object& door = Wall("door", {5, 0, 0});
+    Wall("behind", {9, 0, 0});
+    Frame();
+    auto& box = *door.GetComponent<BoxCollider>();
+    auto turn = [&](bool on) { c.wholeObject ? door.SetActive(on) : box.SetEnabled(on); };
+    PhysicsHit hit;
+    turn(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit)) << "the next cast, same frame";
+    EXPECT_EQ(hit.object()->name(), "behind");
+
+    door.transform().SetPosition({3, 0, 0});  // moved while off
+    Frame();
+    turn(true);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.object(), &door);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f) << "back at once, where its object stands now";
+    for (Object* o : {&door, world.Find("behind")}) world.Destroy(*o);
+    Frame();
+  }
+}
+
+TEST_F(SceneColliderTest, AMoveOrScaleUndoneBeforeThePhysicsPhaseLeavesTheColliderAsItWas) {
+  Object& door = Wall("door", {5, 0, 0});
+  auto& box = *door.GetComponent<BoxCollider>();
+  Frame();
+  const ColliderId built = box.id();
+  door.transform().SetPosition({5, 10, 0});
+  door.transform().SetLocalScale({3, 3, 3});
+  door.transform().SetPosition({5, 0, 0});
+  door.transform().SetLocalScale({1, 1, 1});
+  Frame();
+  EXPECT_EQ(box.id(), built) << "the shape is the one it had: not rebuilt";
+  PhysicsHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+  // Undone a frame later: both frames are followed.
+  door.transform().SetLocalScale({3, 3, 3});
+  Frame();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "three times as thick";
+  door.transform().SetLocalScale({1, 1, 1});
+  Frame();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST_F(SceneColliderTest, CollidersOfDestroyedObjectsLeaveEvenWhenTheyMovedThatFrame) {
+  Object& rig = world.CreateObject("rig");
+  Object& door = Wall("door", {5, 0, 0});
+  door.transform().SetParent(&rig.transform());
+  Frame();
+  // After this frame's sync the rig moves (queueing the door) and then goes, the door with it.
+  const int hook = world.AddPhaseHook(FramePhase::Draw, [&](float) {
+    rig.transform().SetPosition({1, 0, 0});
+    world.Destroy(rig);
+  });
+  Frame();
+  world.RemovePhaseHook(hook);
+  Frame();
+  PhysicsHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(PhysicsScene::Current().physics().ColliderCount(), 0);
+  EXPECT_EQ(PhysicsScene::Current().dirtyCount(), 0);
+}
+
 TEST_F(SceneColliderTest, TriggersReportEnterAndExitToBothObjects) {
   std::vector<std::string> log;
   TriggerZone(log);
