@@ -33,8 +33,9 @@ void EnemyManager::OnStart() {
 void EnemyManager::ListRespawnPoints() {
   if (EnemyCount <= 0) return;
   if (EnemyRespawnPoints.empty()) {
-    engine::Log::Warningf("EnemyManager on '{}': no object is tagged \"EnemyRespawnPoint\"; no respawn point is listed",
-                          object().name());
+    engine::Log::Warningf(
+        "EnemyManager on '{}': no object is tagged \"EnemyRespawnPoint\"; no respawn point is listed",
+        object().name());
     return;
   }
   for (int i = 0; i < EnemyCount; ++i) {
@@ -50,8 +51,8 @@ void EnemyManager::ListRespawnPoints() {
   }
 }
 
-void EnemyManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& position, const glm::quat& rotation,
-                             int amount) {
+void EnemyManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& position,
+                             const glm::quat& rotation, int amount) {
   if (!prefab) return;
   m_AvailableObjects.CreateList(prefab->name);
   for (int i = 0; i < amount; ++i) {

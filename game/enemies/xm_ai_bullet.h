@@ -6,12 +6,12 @@
 //
 // A pooled copy stays released from one life to the next, but every hit sends its own amount: a
 // head hit sends "HeadShot" with 1000 for that hit only, and the template's `damage` is kept.
-#include "framework/surface_manager.h"
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/physics/scene_colliders.h"
+#include "framework/surface_manager.h"
 
 namespace game {
 
@@ -22,9 +22,9 @@ class XM_AIBullet : public engine::Component {
   float damage = 20.f;                                  // sent with "Damage"
   engine::LayerMaskBits layerMask = 0;                  // layers the projectile can hit
   const framework::ImpactEvent* ImpactEvent = nullptr;  // process-lifetime data; none: no effect
-  engine::PhysicsHit hit;                       // the last test's hit; its collider is valid that frame only
-  engine::Transform* myTransform = nullptr;     // the own transform, cached on every enable
-  bool canMove = false;                         // set by CanFire, never cleared
+  engine::PhysicsHit hit;                    // the last test's hit; its collider is valid that frame only
+  engine::Transform* myTransform = nullptr;  // the own transform, cached on every enable
+  bool canMove = false;                      // set by CanFire, never cleared
 
   // Releases the projectile; the template's launch calls it.
   void CanFire() { canMove = true; }

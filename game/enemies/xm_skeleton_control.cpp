@@ -13,15 +13,33 @@ void Show(const engine::Ref<engine::Object>& piece, bool on) {
 
 void XM_SkeletonControl::OnEnable() {
   switch (XM_Data.CurrentSkeletonType) {
-    case SkeletonType::Skeleton_None: BeSkeleton_None(); return;
-    case SkeletonType::Skeleton_Dagger: BeSkeleton_Dagger(); return;
-    case SkeletonType::Skeleton_Spear: BeSkeleton_Spear(); return;
-    case SkeletonType::Skeleton_Dagger_WoodenShield: BeSkeleton_Dagger_WoodenShield(); return;
-    case SkeletonType::Skeleton_Dagger_BronzeShield: BeSkeleton_Dagger_BronzeShield(); return;
-    case SkeletonType::Skeleton_Spear_WoodenShield: BeSkeleton_Spear_WoodenShield(); return;
-    case SkeletonType::Skeleton_Spear_BronzeShield: BeSkeleton_Spear_BronzeShield(); return;
-    case SkeletonType::Skeleton_Dagger_BronzeShield_Helmet: BeSkeleton_Dagger_BronzeShield_Helmet(); return;
-    case SkeletonType::Skeleton_Spear_BronzeShield_Helmet: BeSkeleton_Spear_BronzeShield_Helmet(); return;
+    case SkeletonType::Skeleton_None:
+      BeSkeleton_None();
+      return;
+    case SkeletonType::Skeleton_Dagger:
+      BeSkeleton_Dagger();
+      return;
+    case SkeletonType::Skeleton_Spear:
+      BeSkeleton_Spear();
+      return;
+    case SkeletonType::Skeleton_Dagger_WoodenShield:
+      BeSkeleton_Dagger_WoodenShield();
+      return;
+    case SkeletonType::Skeleton_Dagger_BronzeShield:
+      BeSkeleton_Dagger_BronzeShield();
+      return;
+    case SkeletonType::Skeleton_Spear_WoodenShield:
+      BeSkeleton_Spear_WoodenShield();
+      return;
+    case SkeletonType::Skeleton_Spear_BronzeShield:
+      BeSkeleton_Spear_BronzeShield();
+      return;
+    case SkeletonType::Skeleton_Dagger_BronzeShield_Helmet:
+      BeSkeleton_Dagger_BronzeShield_Helmet();
+      return;
+    case SkeletonType::Skeleton_Spear_BronzeShield_Helmet:
+      BeSkeleton_Spear_BronzeShield_Helmet();
+      return;
   }
   // Any other value leaves the pieces as they are.
 }

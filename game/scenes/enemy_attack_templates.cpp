@@ -83,7 +83,7 @@ struct ShooterDef {
   std::string_view projectile;
   float firingRate = 0.3f;  // seconds
   float count = 1.f;
-  float spread = 0.f;       // degrees
+  float spread = 0.f;  // degrees
   std::string_view fireSound;
   glm::vec3 spawnPoint{0.f};  // on the model
 };
@@ -127,9 +127,9 @@ void RegisterEnemyAttackTemplates() {
 void ArmSkeleton(Object& root, Object& model) {
   AddShooter(root, model,
              {.projectile = TemplateNames::SkeletonStrike,
-                    .firingRate = 0.8f,
-                    .fireSound = "skeleton_attack",
-                    .spawnPoint = {0.f, 1.25f, 0.3f}});
+              .firingRate = 0.8f,
+              .fireSound = "skeleton_attack",
+              .spawnPoint = {0.f, 1.25f, 0.3f}});
   const engine::Ref<Object> dagger = Piece(model, "Dagger"), spear = Piece(model, "Spear"),
                             wooden = Piece(model, "WoodenShield"), bronze = Piece(model, "BronzeShield"),
                             helmet = Piece(model, "Helmet");
@@ -159,10 +159,11 @@ void ArmSpider(Object& root, Object& model) {
     look.SetActive(false);
     looks.SpiderTypes.push_back(look.ref());
   }
-  XM_AIShooter& shooter = AddShooter(root, model, {.projectile = TemplateNames::SpiderSpit,
-                                            .spread = 6.f,
-                                            .fireSound = "spider_projectile",
-                                            .spawnPoint = {0.f, 0.3f, 0.6f}});
+  XM_AIShooter& shooter = AddShooter(root, model,
+                                     {.projectile = TemplateNames::SpiderSpit,
+                                      .spread = 6.f,
+                                      .fireSound = "spider_projectile",
+                                      .spawnPoint = {0.f, 0.3f, 0.6f}});
   root.AddComponent<XM_SpiderFire>().myXM_AIShooter = engine::Ref<XM_AIShooter>(shooter);
 }
 
