@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/prefab.h"
 #include "framework/player_damage_handler.h"
@@ -223,7 +223,8 @@ TEST_F(EnemyAttackTest, AProjectileHurtsThePlayerThroughItsRelayWhereverItsHealt
     Object& player = world.CreateObject("Player");
     player.transform().SetPosition({0, 1, 6.2f});
     player.AddComponent<engine::CapsuleCollider>();
-    Object& holder = c.handlerOnTheColliderObject ? player : world.CreateObject("Health", &player.transform());
+    Object& holder =
+        c.handlerOnTheColliderObject ? player : world.CreateObject("Health", &player.transform());
     auto& health = holder.AddComponent<framework::PlayerDamageHandler>();
     ASSERT_TRUE(game::RelayPlayerDamage(player)) << c.name;
     game::XM_AIShooter& shooter = Shooter();
