@@ -20,7 +20,8 @@ using game::SkeletonType;
 
 // Which of the five pieces are shown, in the order Dagger, Spear, WoodenShield, BronzeShield, Helmet.
 using Worn = std::array<bool, 5>;
-constexpr std::array<std::string_view, 5> kPieces{"Dagger", "Spear", "WoodenShield", "BronzeShield", "Helmet"};
+constexpr std::array<std::string_view, 5> kPieces{"Dagger", "Spear", "WoodenShield", "BronzeShield",
+                                                  "Helmet"};
 
 class EnemyLooksTest : public CombatTest {
  protected:
