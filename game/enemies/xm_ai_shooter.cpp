@@ -55,6 +55,10 @@ void XM_AIShooter::FireProjectile(engine::Transform& spawnPoint) {
   engine::Transform& t = projectile->transform();
   t.Rotate({0.f, 0.f, float(engine::Random::Range(0, 360))});
   t.Rotate({0.f, engine::Random::Range(-ProjectileSpread, ProjectileSpread), 0.f});
+  // Once aimed it flies on its own: left under the spawn point, every turn and step of the enemy
+  // would drag it along, and an enemy parked by the pool would park it too, to fly out again with
+  // the enemy's next life.
+  t.SetParent(nullptr, true);
 }
 
 engine::Transform* XM_AIShooter::ProjectileSpawnPoint() {

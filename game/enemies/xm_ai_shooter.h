@@ -2,7 +2,8 @@
 // XM_AIShooter: an enemy's ranged attack. Told to fire (by the attack animation through TryFire_b,
 // or by XM_SpiderFire through Fire), it plays the fire sound, spawns its projectiles from the pool at
 // the spawn point with a random spread and flashes its muzzle effect. It never fires by itself, and
-// what a projectile does after it leaves the spawn point is XM_AIBullet's.
+// what a projectile does after it leaves the spawn point is XM_AIBullet's. A projectile is made
+// under the spawn point and, once aimed, set free of it: it never moves with its enemy.
 #include <string_view>
 
 #include "engine/audio/clip.h"

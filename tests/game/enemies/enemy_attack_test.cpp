@@ -56,12 +56,18 @@ class EnemyAttackTest : public CombatTest {
     shooter.MuzzleFlashPrefab = engine::Resources::Load(game::TemplateNames::EnemyMuzzleFlash);
     return shooter;
   }
-  // The shooter's live projectiles: the children of its spawn point.
-  static std::vector<Object*> Projectiles(game::XM_AIShooter& shooter) {
-    std::vector<Object*> out;
-    for (engine::Transform* t : shooter.m_ProjectileSpawnPoint->transform().children())
-      if (t->object().activeSelf()) out.push_back(&t->object());
+  // The projectiles in flight (or held where they were made), oldest first.
+  std::vector<Object*> Projectiles() {
+    std::vector<Object*> roots, out;
+    world.Roots(roots);
+    for (Object* o : roots)
+      if (o->activeInHierarchy() && o->GetComponent<game::XM_AIBullet>()) out.push_back(o);
     return out;
+  }
+  // Sends every projectile back to the pool, so a case starts with none.
+  void ClearProjectiles() {
+    for (Object* p : Projectiles()) game::XM_Utility::Destroy(p);
+    Frames(1);
   }
   static float DegreesBetween(glm::vec3 a, glm::vec3 b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.f, 1.f)));
@@ -99,7 +105,7 @@ TEST_F(EnemyAttackTest, AShotReleasesTheCountRoundedUpAndAlwaysFlashesTheMuzzle)
     game::XM_AIShooter& shooter = Shooter(kHeld);
     shooter.ProjectileCount = c.count;
     shooter.Fire();
-    EXPECT_EQ(int(Projectiles(shooter).size()), c.projectiles) << "count " << c.count;
+    EXPECT_EQ(int(Projectiles().size()), c.projectiles) << "count " << c.count;
     Object* flash = shooter.MuzzleFlash();
     ASSERT_NE(flash, nullptr) << "count " << c.count;
     EXPECT_EQ(flash->name(), "ArcherMuzzleFlash");
@@ -111,6 +117,7 @@ TEST_F(EnemyAttackTest, AShotReleasesTheCountRoundedUpAndAlwaysFlashesTheMuzzle)
     shooter.Fire();
     EXPECT_EQ(shooter.MuzzleFlash(), flash) << "one muzzle effect per shooter, made once";
     world.Destroy(shooter.object());
+    ClearProjectiles();
     Frames(1);
   }
 }
@@ -129,7 +136,7 @@ TEST_F(EnemyAttackTest, ProjectilesLeaveWithinTheSpreadAroundWhereTheShooterFace
     const glm::vec3 ahead = shooter.transform().forward();
     float widest = 0.f;
     glm::vec3 sideways{0.f};
-    for (Object* p : Projectiles(shooter)) {
+    for (Object* p : Projectiles()) {
       const glm::vec3 along = p->transform().forward();
       widest = std::max(widest, DegreesBetween(along, ahead));
       sideways += along - ahead;
@@ -140,6 +147,7 @@ TEST_F(EnemyAttackTest, ProjectilesLeaveWithinTheSpreadAroundWhereTheShooterFace
       EXPECT_LT(glm::length(sideways) / 40.f, 0.05f) << "towards every side, not one";
     }
     world.Destroy(shooter.object());
+    ClearProjectiles();
     Frames(1);
   }
 }
@@ -147,8 +155,8 @@ TEST_F(EnemyAttackTest, ProjectilesLeaveWithinTheSpreadAroundWhereTheShooterFace
 TEST_F(EnemyAttackTest, AHeldProjectileStaysWhereItWasMadeAndGoesBackAfterItsLifetime) {
   game::XM_AIShooter& shooter = Shooter(kHeld);
   shooter.Fire();
-  ASSERT_EQ(Projectiles(shooter).size(), 1u);
-  Object& projectile = *Projectiles(shooter)[0];
+  ASSERT_EQ(Projectiles().size(), 1u);
+  Object& projectile = *Projectiles()[0];
   const glm::vec3 start = projectile.transform().position();
   Frames(170);  // 2.83 s
   EXPECT_TRUE(projectile.activeSelf());
@@ -161,12 +169,30 @@ TEST_F(EnemyAttackTest, AHeldProjectileStaysWhereItWasMadeAndGoesBackAfterItsLif
 TEST_F(EnemyAttackTest, AReleasedProjectileFliesStraightAndGoesBackAfterItsLifetimeWhenItHitsNothing) {
   game::XM_AIShooter& shooter = Shooter();
   shooter.Fire();
-  Object& projectile = *Projectiles(shooter)[0];
+  Object& projectile = *Projectiles()[0];
   Frames(60);
   EXPECT_NEAR(projectile.transform().position().z, 30.f, 1.f) << "30 units a second along +Z";
   EXPECT_NEAR(projectile.transform().position().x, 0.f, 1e-3f);
   Frames(125);
   EXPECT_FALSE(projectile.activeSelf());
+}
+
+TEST_F(EnemyAttackTest, AProjectileFliesOnItsOwnWhateverItsEnemyDoesAfterTheShot) {
+  game::XM_AIShooter& shooter = Shooter();
+  shooter.Fire();
+  ASSERT_EQ(Projectiles().size(), 1u);
+  Object& projectile = *Projectiles()[0];
+  EXPECT_EQ(projectile.transform().parent(), nullptr);
+  Frames(1);
+  shooter.transform().SetEulerAngles({0.f, 90.f, 0.f});  // the enemy turns to follow the player
+  shooter.transform().SetPosition({3.f, 0.f, 0.f});
+  Frames(29);
+  EXPECT_NEAR(projectile.transform().position().x, 0.f, 1e-3f) << "not swung round with its enemy";
+  EXPECT_NEAR(projectile.transform().position().z, 15.f, 0.6f);
+  game::XM_Utility::Destroy(&shooter.object());  // the enemy dies and goes back to the pool
+  Frames(30);
+  EXPECT_TRUE(projectile.activeInHierarchy()) << "its shot flies on";
+  EXPECT_NEAR(projectile.transform().position().z, 30.f, 0.6f);
 }
 
 TEST_F(EnemyAttackTest, AHitSendsTheProjectilesDamageAndAHeadHitAlsoAHeadShotForThatHitOnly) {
@@ -189,7 +215,7 @@ TEST_F(EnemyAttackTest, AHitSendsTheProjectilesDamageAndAHeadHitAlsoAHeadShotFor
     target.myDestroyMode = game::XM_DamageHandler::DestroyMode::DestroyWhenGameOver;
     Frames(1);
     shooter.Fire();
-    Object* projectile = Projectiles(shooter)[0];
+    Object* projectile = Projectiles()[0];
     if (previous) {
       EXPECT_EQ(projectile, previous) << c.name << ": the pool hands the same copy out";
     }
@@ -207,7 +233,7 @@ TEST_F(EnemyAttackTest, AProjectileHittingWhatTakesNoDamageOnlyStopsThere) {
   Object& wall = Wall({0, 1, 4});
   game::XM_AIShooter& shooter = Shooter();
   shooter.Fire();
-  Object& projectile = *Projectiles(shooter)[0];
+  Object& projectile = *Projectiles()[0];
   Frames(20);
   EXPECT_TRUE(RecorderOf(wall).seen.empty());
   EXPECT_FALSE(projectile.activeSelf());

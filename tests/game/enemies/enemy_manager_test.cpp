@@ -90,7 +90,8 @@ TEST_F(EnemyManagerTest, EachDrawnPointIsLoggedWithItsPosition) {
 TEST_F(EnemyManagerTest, ItsPrivatePoolParksCopiesAtStartAndGrowsWhenEmpty) {
   auto& manager = world.CreateObject("EnemyManager").AddComponent<EnemyManager>();
   manager.EnemyCount = 0;
-  manager.m_PoolManager = {{.Perfab = enemy, .Amount = 2}, {.Perfab = nullptr, .Amount = 4}, {.Perfab = enemy, .Amount = 0}};
+  manager.m_PoolManager = {
+      {.Perfab = enemy, .Amount = 2}, {.Perfab = nullptr, .Amount = 4}, {.Perfab = enemy, .Amount = 0}};
   EXPECT_EQ(EnemyManager::Instance(), &manager);
   Frames(1);
   ASSERT_EQ(manager.m_AvailableObjects.Count("TestGrunt"), 2);
