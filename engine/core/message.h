@@ -42,13 +42,14 @@ std::string_view MessageArgKindName(MessageArgKind kind);
 namespace detail {
 template <class T>
 struct MethodTraits;
-template <class C>
-struct MethodTraits<void (C::*)()> {
+// An operation's result, if any, is dropped: a message has no reply.
+template <class R, class C>
+struct MethodTraits<R (C::*)()> {
   using Class = C;
   static constexpr MessageArgKind kind = MessageArgKind::None;
 };
-template <class C, class A>
-struct MethodTraits<void (C::*)(A)> {
+template <class R, class C, class A>
+struct MethodTraits<R (C::*)(A)> {
   using Class = C;
   using Arg = std::remove_cvref_t<A>;
   static constexpr MessageArgKind kind = std::is_same_v<Arg, float>              ? MessageArgKind::Float

@@ -23,6 +23,7 @@
 #include "game/layout/xm_crate_get_bullet.h"
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/combat_scene.h"
+#include "game/scenes/enemy_attack_templates.h"
 
 namespace game {
 namespace {
@@ -112,6 +113,7 @@ void BuildSkeleton(Object& root, float scale, int health) {
   HeadPart(root, model, Surfaces::Bone, 0.17f * scale, {0.f, 1.62f * scale, 0.f});
   for (std::string_view piece : {"WoodenShield", "BronzeShield", "Helmet", "Dagger", "Spear"})
     Child(model, piece).SetActive(false);
+  ArmSkeleton(root, model);
   EnemyHealth(root, health, TemplateNames::SkeletonDeath);
   root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Skeleton;
 }
@@ -120,6 +122,7 @@ void BuildSkeleton(Object& root, float scale, int health) {
 void BuildSpider(Object& root) {
   Object& model = EnemyModel(root);
   BoxPart(root, model, "Body", Surfaces::Carapace, {1.2f, 0.35f, 1.0f}, {0.f, 0.175f, 0.f});
+  ArmSpider(root, model);
   EnemyHealth(root, 60, TemplateNames::SpiderDeath);
   root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Spider;
 }
@@ -181,9 +184,13 @@ void RegisterTemplates() {
   Register(TemplateNames::SpiderDeath, [](Object& root) { BuildDeathEffect(root, 3.f, nullptr); });
   Register(TemplateNames::CrateBreak, [](Object& root) { BuildDeathEffect(root, 2.f, nullptr); });
   for (std::string_view bullet : TemplateNames::PlayerBullets) Register(bullet, BuildPlayerBullet);
+  RegisterEnemyAttackTemplates();
 
   Register(TemplateNames::Skeleton, [](Object& root) { BuildSkeleton(root, 1.f, 100); });
-  Register(TemplateNames::MagicSkeleton, [](Object& root) { BuildSkeleton(root, 1.06f, 300); });
+  Register(TemplateNames::MagicSkeleton, [](Object& root) {
+    BuildSkeleton(root, 1.06f, 300);
+    GiveMagicShot(root);
+  });
   Register(TemplateNames::Spider, BuildSpider);
   Register(TemplateNames::CrateNull, [](Object& root) { BuildCrate(root); });
   Register(TemplateNames::CrateGetBullet, BuildAmmoCrate);

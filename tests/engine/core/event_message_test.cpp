@@ -125,6 +125,33 @@ TEST(Messages, ReachEveryDeclaringComponentInOrderEnabledOrNotButNotInactiveObje
   EXPECT_TRUE(journal.lines.empty());
 }
 
+// An operation that reports back to direct callers (whether it fired, what it took) still answers
+// its message; the message has no reply, so the result goes nowhere.
+class Trigger : public engine::Component {
+ public:
+  int tries = 0;
+  float taken = 0.f;
+  bool TryFire() { return ++tries == 1; }
+  int Take(float amount) {
+    taken += amount;
+    return int(taken);
+  }
+  ENGINE_MESSAGES(ENGINE_MESSAGE(Trigger, TryFire), ENGINE_MESSAGE(Trigger, Take))
+};
+
+TEST(Messages, OperationsWithAResultAnswerTheirMessagesAndTheResultIsDropped) {
+  World world;
+  Object& o = world.CreateObject("skeleton");
+  auto& trigger = o.AddComponent<Trigger>();
+  world.SendMessage(o, "TryFire");
+  world.SendMessage(o, "TryFire");
+  world.SendMessage(o, "Take", 2.5f);
+  world.SendMessage(o, "Take", 3);
+  EXPECT_EQ(trigger.tries, 2);
+  EXPECT_FLOAT_EQ(trigger.taken, 5.5f);
+  EXPECT_FALSE(trigger.TryFire()) << "a direct call still gets its result";
+}
+
 class Delayed : public engine::Component {
  public:
   int calls = 0;

@@ -71,6 +71,7 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "hits",
                                                  "cratesBroken",
                                                  "ammoGranted",
+                                                 "projectilesFired",
                                                  "playerHealth",
                                                  "playerDead",
                                                  "playerSpawn",
