@@ -142,6 +142,18 @@ void NavMeshAgent::SetSpeed(float metresPerSecond) {
   if (Crowd* c = agent_ ? crowd() : nullptr) c->SetSpeed(agent_, speed);
 }
 
+void NavMeshAgent::SetStoppingDistance(float metres) {
+  stoppingDistance = metres;
+  if (Crowd* c = agent_ ? crowd() : nullptr) c->SetStoppingDistance(agent_, stoppingDistance);
+}
+
+void NavMeshAgent::SetForward(const glm::vec3& direction) {
+  if (direction.x == 0.f && direction.z == 0.f) return;
+  const glm::vec3 flat = glm::normalize(glm::vec3(direction.x, 0.f, direction.z));
+  transform().SetRotation(glm::quatLookAtLH(flat, {0, 1, 0}));
+  if (Crowd* c = agent_ ? crowd() : nullptr) c->SetForward(agent_, flat);
+}
+
 bool NavMeshAgent::Warp(const glm::vec3& position) {
   Crowd* c = agent_ ? crowd() : nullptr;
   if (!c) {

@@ -73,6 +73,10 @@ class NavMeshAgent : public Component {
   bool isStopped() const;
   void SetStopped(bool stopped);
   void SetSpeed(float metresPerSecond);
+  void SetStoppingDistance(float metres);
+  // Faces the object along the horizontal part of `direction` now; the agent keeps that facing
+  // until its motion turns it.
+  void SetForward(const glm::vec3& direction);
   bool Warp(const glm::vec3& position);
   bool hasArrived() const;
   float remainingDistance() const;
