@@ -60,7 +60,7 @@ void NavScene::Step(float deltaTime) {
   crowd_->Update(deltaTime);
   for (NavMeshAgent* agent : agents_) {
     Transform& t = agent->transform();
-    t.SetPosition(crowd_->Position(agent->agent_));
+    t.SetPosition(crowd_->Position(agent->agent_) + glm::vec3(0.f, agent->baseOffset, 0.f));
     glm::vec3 f = crowd_->Forward(agent->agent_);
     if (f.x != 0.f || f.z != 0.f)
       t.SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(f.x, 0.f, f.z)), {0, 1, 0}));
@@ -91,7 +91,7 @@ void NavMeshAgent::Join(NavScene& scene) {
   def.avoidance = avoidance;
   def.turningSpeed = angularSpeed;
   def.forward = transform().forward();
-  agent_ = scene.crowd()->AddAgent(transform().position(), def);
+  agent_ = scene.crowd()->AddAgent(transform().position() - glm::vec3(0.f, baseOffset, 0.f), def);
   if (!agent_) return;
   if (stopped_) scene.crowd()->Stop(agent_);
   scene.agents_.push_back(this);
@@ -160,8 +160,8 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
     transform().SetPosition(position);
     return false;
   }
-  if (!c->Teleport(agent_, position)) return false;
-  transform().SetPosition(c->Position(agent_));
+  if (!c->Teleport(agent_, position - glm::vec3(0.f, baseOffset, 0.f))) return false;
+  transform().SetPosition(c->Position(agent_) + glm::vec3(0.f, baseOffset, 0.f));
   return true;
 }
 

@@ -64,6 +64,9 @@ class NavMeshAgent : public Component {
   float radius = 0.4f;
   float height = 1.8f;
   bool avoidance = true;
+  // Metres the object stands above the agent's point on the mesh; negative where the mesh lies
+  // above the ground it was built from (it rounds heights up to whole voxels).
+  float baseOffset = 0.f;
 
   // False when the agent is disabled, off the mesh, or no mesh point is near the target.
   bool SetDestination(const glm::vec3& target);
