@@ -127,7 +127,8 @@ void EnemyAI::OnGameOver() {
 
 void EnemyAI::EnemyDieAni() {
   if (engine::Random::Range(0, 2) != 0 || !EnemyDieAniPrefab) return;
-  XM_Utility::Instantiate(EnemyDieAniPrefab, transform().position(), transform().rotation(), transform().parent());
+  XM_Utility::Instantiate(EnemyDieAniPrefab, transform().position(), transform().rotation(),
+                          transform().parent());
   XM_Utility::Activate(object(), false);
 }
 
@@ -138,7 +139,8 @@ bool EnemyAI::SeesPlayer() {
   if (!player) return false;
   if (!(PlayerDistanceSqrd() < float(viewRangeSqrd))) return false;
   const float halfAngle = float(viewAngle / 2);
-  if (!WithinViewCone(transform().forward(), player->transform().position() - Position(), halfAngle)) return false;
+  if (!WithinViewCone(transform().forward(), player->transform().position() - Position(), halfAngle))
+    return false;
   return CanShootPlayer(EyePoint());
 }
 
@@ -267,7 +269,8 @@ void EnemyAI::Run() {
 }
 
 void EnemyAI::StandIdle() {
-  if (engine::NavMeshAgent* agent = myAgent.get(); agent && agent->isActiveAndEnabled()) agent->SetStopped(true);
+  if (engine::NavMeshAgent* agent = myAgent.get(); agent && agent->isActiveAndEnabled())
+    agent->SetStopped(true);
   SetBool(isWalkID, false);
   SetBool(isRunID, false);
   SetBool(isIdleID, true);

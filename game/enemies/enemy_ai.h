@@ -19,7 +19,15 @@ class XM_AIShooter;
 
 class EnemyAI : public EnemyCoverWalk {
  public:
-  enum class CurrentState { None = 0, Guard = 1, Trace = 2, Attack = 3, PlayerDie = 4, Die = 5, PlayerReborn = 6 };
+  enum class CurrentState {
+    None = 0,
+    Guard = 1,
+    Trace = 2,
+    Attack = 3,
+    PlayerDie = 4,
+    Die = 5,
+    PlayerReborn = 6
+  };
 
   CurrentState myCurrentState = CurrentState::Guard;
   bool hasFirstOnEnable = false;
@@ -45,8 +53,8 @@ class EnemyAI : public EnemyCoverWalk {
   const engine::Prefab* EnemyDieAniPrefab = nullptr;  // the death replacement (set per template)
 
   // Animator parameter identifiers, computed on enable.
-  int isDeadID = 0, isDanceID = 0, isRunID = 0, isAttackID = 0, isIdleID = 0, isWaitAttackID = 0, isGetHitID = 0,
-      isWalkID = 0;
+  int isDeadID = 0, isDanceID = 0, isRunID = 0, isAttackID = 0, isIdleID = 0, isWaitAttackID = 0,
+      isGetHitID = 0, isWalkID = 0;
 
   void DoDamageMessage();
   void DoDieMessage();

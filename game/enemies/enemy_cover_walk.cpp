@@ -19,10 +19,10 @@
 
 namespace game {
 namespace {
-constexpr float kEyeHeight = 0.4f;           // metres above the head
-constexpr float kGuardRange = 10.f;          // metres around the enemy for the fall-back point
-constexpr float kLeftNodeDistanceSqrd = 1.f; // beyond 1 m the enemy has left a node
-constexpr int kNodeTries = 4;                // node picks, 1 s apart, before the fall-back
+constexpr float kEyeHeight = 0.4f;            // metres above the head
+constexpr float kGuardRange = 10.f;           // metres around the enemy for the fall-back point
+constexpr float kLeftNodeDistanceSqrd = 1.f;  // beyond 1 m the enemy has left a node
+constexpr int kNodeTries = 4;                 // node picks, 1 s apart, before the fall-back
 constexpr int kWalkablePointTries = 30;
 constexpr float kChaseReachOffMesh = 5.f;  // metres from the player to the mesh point chased instead
 
@@ -72,7 +72,8 @@ EnemyCoverWalk::Closeness EnemyCoverWalk::CheckCloseness(float attackDistSqrd, f
   return d2 <= attackDistSqrd ? Closeness::Attack : Closeness::Trace;
 }
 
-bool EnemyCoverWalk::WithinViewCone(const glm::vec3& forward, const glm::vec3& toTarget, float halfAngleDegrees) {
+bool EnemyCoverWalk::WithinViewCone(const glm::vec3& forward, const glm::vec3& toTarget,
+                                    float halfAngleDegrees) {
   const float lengths = glm::length(forward) * glm::length(toTarget);
   if (lengths <= 0.f) return true;  // standing on the enemy: no direction to be outside of
   const float cosine = std::clamp(glm::dot(forward, toTarget) / lengths, -1.f, 1.f);
@@ -92,7 +93,8 @@ void EnemyCoverWalk::ChaseTo(const glm::vec3& target) {
   if (!agent) return;
   if (agent->SetDestinationNow(target) != engine::PathStatus::Invalid) return;
   glm::vec3 nearest;
-  if (engine::Navigation::SamplePosition(target, kChaseReachOffMesh, nearest)) agent->SetDestinationNow(nearest);
+  if (engine::Navigation::SamplePosition(target, kChaseReachOffMesh, nearest))
+    agent->SetDestinationNow(nearest);
 }
 
 void EnemyCoverWalk::FacePoint(const glm::vec3& point) {
@@ -123,8 +125,8 @@ void EnemyCoverWalk::GatherCover() {
   const std::string& name = parent->object().name();
   const int id = NodeIndexOf(name);
   if (id < 0 || id >= coverNodesCount) {
-    engine::Log::Warningf("{}: the cover node '{}' is not named by a node index; it holds no node", object().name(),
-                          name);
+    engine::Log::Warningf("{}: the cover node '{}' is not named by a node index; it holds no node",
+                          object().name(), name);
     return;
   }
   currentCoverNodeID = id;

@@ -239,7 +239,8 @@ void SpiderAI::Run() {
 }
 
 void SpiderAI::StandIdle() {
-  if (engine::NavMeshAgent* agent = myAgent.get(); agent && agent->isActiveAndEnabled()) agent->SetStopped(true);
+  if (engine::NavMeshAgent* agent = myAgent.get(); agent && agent->isActiveAndEnabled())
+    agent->SetStopped(true);
   SetBool(canAttackID, false);
   SetBool(canWalkID, false);
 }

@@ -17,7 +17,15 @@ class XM_AIShooter;
 
 class SpiderAI : public EnemyCoverWalk {
  public:
-  enum class CurrentState { None = 0, Guard = 1, Trace = 2, Attack = 3, PlayerDie = 4, Die = 5, PlayerReborn = 6 };
+  enum class CurrentState {
+    None = 0,
+    Guard = 1,
+    Trace = 2,
+    Attack = 3,
+    PlayerDie = 4,
+    Die = 5,
+    PlayerReborn = 6
+  };
 
   static constexpr float kWalkSpeed = 1.5f;  // metres per second
   static constexpr float kRunSpeed = 3.f;
