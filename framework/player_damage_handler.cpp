@@ -40,7 +40,9 @@ void PlayerDamageHandler::Damage(float amount) {
       engine::Log::Warningf("player '{}': damage {} is not a number; ignored", object().name(), amount);
     return;
   }
+  const float before = currentHealth_;
   currentHealth_ = std::max(0.f, currentHealth_ - amount);
+  damageTaken_ += before - currentHealth_;
   if (currentHealth_ <= 0.f) Die();
 }
 

@@ -27,6 +27,9 @@ class PlayerDamageHandler : public engine::Component {
   bool isDead() const { return dead_; }
   // Whole points for a HUD: health rounded up.
   int DisplayHealth() const;
+  // Health the "Damage" message took over every life so far: what each hit removed, so a killing
+  // hit counts only the health that was left.
+  float damageTaken() const { return damageTaken_; }
 
   // The "Damage" message. Ignored while disabled, once dead, and for amounts that are not a
   // positive finite number (a NaN would otherwise make the player immortal, a negative one heal).
@@ -40,6 +43,7 @@ class PlayerDamageHandler : public engine::Component {
   void Die();
   float currentHealth_ = 100.f;
   bool dead_ = false;
+  float damageTaken_ = 0.f;
 };
 
 }  // namespace framework

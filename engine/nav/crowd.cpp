@@ -277,6 +277,20 @@ void Crowd::SetSpeed(AgentId id, float speed) {
   ApplyParams(static_cast<int>(id.index - 1));
 }
 
+void Crowd::SetStoppingDistance(AgentId id, float metres) {
+  AgentState* agent = Find(id);
+  if (!agent) return;
+  agent->def.stoppingDistance = std::max(metres, 0.0f);
+  // An arrived agent is held by a zero velocity request; it plans its destination again so that a
+  // shorter reach walks it on and a longer one lets it arrive at once.
+  if (agent->hasDestination && (agent->arrived || agent->approaching))
+    Request(static_cast<int>(id.index - 1));
+}
+
+void Crowd::SetForward(AgentId id, glm::vec3 direction) {
+  if (AgentState* agent = Find(id)) agent->forward = Facing(direction);
+}
+
 bool Crowd::Teleport(AgentId id, glm::vec3 position) {
   AgentState* agent = Find(id);
   if (!agent) return false;

@@ -82,6 +82,10 @@ class Crowd {
   void Resume(AgentId id);
   bool IsStopped(AgentId id) const;
   void SetSpeed(AgentId id, float speed);
+  // Takes effect for the current destination too: the agent arrives (and brakes) by the new reach.
+  void SetStoppingDistance(AgentId id, float metres);
+  // Turns the agent's facing to the horizontal part of `direction` at once; moving turns it on.
+  void SetForward(AgentId id, glm::vec3 direction);
   // Moves the agent to the mesh point nearest `position` at once, keeping its destination.
   bool Teleport(AgentId id, glm::vec3 position);
 

@@ -60,7 +60,7 @@ void NavScene::Step(float deltaTime) {
   crowd_->Update(deltaTime);
   for (NavMeshAgent* agent : agents_) {
     Transform& t = agent->transform();
-    t.SetPosition(crowd_->Position(agent->agent_));
+    t.SetPosition(crowd_->Position(agent->agent_) + glm::vec3(0.f, agent->baseOffset, 0.f));
     glm::vec3 f = crowd_->Forward(agent->agent_);
     if (f.x != 0.f || f.z != 0.f)
       t.SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(f.x, 0.f, f.z)), {0, 1, 0}));
@@ -91,7 +91,7 @@ void NavMeshAgent::Join(NavScene& scene) {
   def.avoidance = avoidance;
   def.turningSpeed = angularSpeed;
   def.forward = transform().forward();
-  agent_ = scene.crowd()->AddAgent(transform().position(), def);
+  agent_ = scene.crowd()->AddAgent(transform().position() - glm::vec3(0.f, baseOffset, 0.f), def);
   if (!agent_) return;
   if (stopped_) scene.crowd()->Stop(agent_);
   scene.agents_.push_back(this);
@@ -142,14 +142,26 @@ void NavMeshAgent::SetSpeed(float metresPerSecond) {
   if (Crowd* c = agent_ ? crowd() : nullptr) c->SetSpeed(agent_, speed);
 }
 
+void NavMeshAgent::SetStoppingDistance(float metres) {
+  stoppingDistance = metres;
+  if (Crowd* c = agent_ ? crowd() : nullptr) c->SetStoppingDistance(agent_, stoppingDistance);
+}
+
+void NavMeshAgent::SetForward(const glm::vec3& direction) {
+  if (direction.x == 0.f && direction.z == 0.f) return;
+  const glm::vec3 flat = glm::normalize(glm::vec3(direction.x, 0.f, direction.z));
+  transform().SetRotation(glm::quatLookAtLH(flat, {0, 1, 0}));
+  if (Crowd* c = agent_ ? crowd() : nullptr) c->SetForward(agent_, flat);
+}
+
 bool NavMeshAgent::Warp(const glm::vec3& position) {
   Crowd* c = agent_ ? crowd() : nullptr;
   if (!c) {
     transform().SetPosition(position);
     return false;
   }
-  if (!c->Teleport(agent_, position)) return false;
-  transform().SetPosition(c->Position(agent_));
+  if (!c->Teleport(agent_, position - glm::vec3(0.f, baseOffset, 0.f))) return false;
+  transform().SetPosition(c->Position(agent_) + glm::vec3(0.f, baseOffset, 0.f));
   return true;
 }
 

@@ -64,6 +64,9 @@ class NavMeshAgent : public Component {
   float radius = 0.4f;
   float height = 1.8f;
   bool avoidance = true;
+  // Metres the object stands above the agent's point on the mesh; negative where the mesh lies
+  // above the ground it was built from (it rounds heights up to whole voxels).
+  float baseOffset = 0.f;
 
   // False when the agent is disabled, off the mesh, or no mesh point is near the target.
   bool SetDestination(const glm::vec3& target);
@@ -73,6 +76,10 @@ class NavMeshAgent : public Component {
   bool isStopped() const;
   void SetStopped(bool stopped);
   void SetSpeed(float metresPerSecond);
+  void SetStoppingDistance(float metres);
+  // Faces the object along the horizontal part of `direction` now; the agent keeps that facing
+  // until its motion turns it.
+  void SetForward(const glm::vec3& direction);
   bool Warp(const glm::vec3& position);
   bool hasArrived() const;
   float remainingDistance() const;

@@ -16,6 +16,7 @@
 #include "engine/nav/nav_scene.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/player_damage_handler.h"
+#include "game/enemies/enemy_states.h"
 #include "game/layout/arena_layout.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
@@ -116,6 +117,7 @@ void AddPlayerAndDraws(World& world, const XM_GameUI* ui, nlohmann::json& report
                                 : (player ? player->GetComponent<framework::PlayerDamageHandler>() : nullptr);
   report["playerHealth"] = health ? health->currentHealth() : 0.f;
   report["playerDead"] = health ? health->isDead() : false;
+  report["damageToPlayer"] = health ? health->damageTaken() : 0.f;
   const PlayerBornPos* born = player ? player->GetComponent<PlayerBornPos>() : nullptr;
   const Object* point = born && born->randomX >= 0 && born->randomX < int(born->BornPos.size())
                             ? born->BornPos[std::size_t(born->randomX)].get()
@@ -167,6 +169,12 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
   const engine::AudioSystem* audio = engine::AudioSystem::Find(world);
   report["soundsPlaying"] = audio ? audio->playingSourceCount() : 0;
   AddCombat(world, report);
+  const EnemyStates states = CountEnemyStates(world);
+  report["enemyStates"] = {{"guarding", states.guarding},
+                           {"aware", states.aware},
+                           {"chasing", states.chasing},
+                           {"attacking", states.attacking},
+                           {"dead", states.dead}};
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;

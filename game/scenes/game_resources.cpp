@@ -13,7 +13,6 @@
 #include "game/audio/audio_resources.h"
 #include "game/enemies/enemy_body.h"
 #include "game/enemies/hit_effect.h"
-#include "game/enemies/level_count_on_death.h"
 #include "game/enemies/player_bullets.h"
 #include "game/enemies/xm_bullet.h"
 #include "game/enemies/xm_damage_handler.h"
@@ -24,6 +23,7 @@
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/enemy_attack_templates.h"
+#include "game/scenes/enemy_behaviour_templates.h"
 
 namespace game {
 namespace {
@@ -107,7 +107,7 @@ Object& EnemyModel(Object& root) {
 
 // A skeleton warrior, feet at its origin: a capsule for the body and a sphere for the skull, and
 // the five pieces of its looks (switched by the level's look), which take no hits of their own.
-void BuildSkeleton(Object& root, float scale, int health) {
+void BuildSkeleton(Object& root, float scale, int health, SkeletonTemplate kind) {
   Object& model = EnemyModel(root);
   CapsulePart(root, model, "Body", Surfaces::Bone, 0.33f * scale, 1.45f * scale, {0.f, 0.725f * scale, 0.f});
   HeadPart(root, model, Surfaces::Bone, 0.17f * scale, {0.f, 1.62f * scale, 0.f});
@@ -115,7 +115,7 @@ void BuildSkeleton(Object& root, float scale, int health) {
     Child(model, piece).SetActive(false);
   ArmSkeleton(root, model);
   EnemyHealth(root, health, TemplateNames::SkeletonDeath);
-  root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Skeleton;
+  AddSkeletonBehaviour(root, kind);
 }
 
 // A spider: one low box for its body and legs; it has no head to aim at.
@@ -124,7 +124,7 @@ void BuildSpider(Object& root) {
   BoxPart(root, model, "Body", Surfaces::Carapace, {1.2f, 0.35f, 1.0f}, {0.f, 0.175f, 0.f});
   ArmSpider(root, model);
   EnemyHealth(root, 60, TemplateNames::SpiderDeath);
-  root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Spider;
+  AddSpiderBehaviour(root);
 }
 
 // A crate breaks at once and goes back to the pool, leaving its splinters.
@@ -186,9 +186,10 @@ void RegisterTemplates() {
   for (std::string_view bullet : TemplateNames::PlayerBullets) Register(bullet, BuildPlayerBullet);
   RegisterEnemyAttackTemplates();
 
-  Register(TemplateNames::Skeleton, [](Object& root) { BuildSkeleton(root, 1.f, 100); });
+  Register(TemplateNames::Skeleton,
+           [](Object& root) { BuildSkeleton(root, 1.f, 100, SkeletonTemplate::Warrior); });
   Register(TemplateNames::MagicSkeleton, [](Object& root) {
-    BuildSkeleton(root, 1.06f, 300);
+    BuildSkeleton(root, 1.06f, 300, SkeletonTemplate::Magic);
     GiveMagicShot(root);
   });
   Register(TemplateNames::Spider, BuildSpider);

@@ -128,6 +128,29 @@ TEST_F(CrowdTest, StopHaltsAndResumeWalksOn) {
   EXPECT_LT(Flat(crowd.Position(agent), {7, 0, -7}), 0.1f);
 }
 
+// A pooled enemy keeps the chase's reach of its last life; the walk's shorter reach must carry it
+// on to its goal, also when the agent had already arrived by the longer one.
+TEST_F(CrowdTest, StoppingDistanceChangedAfterArrivalTakesEffect) {
+  AgentDef def;
+  def.stoppingDistance = 2.5f;
+  const AgentId agent = crowd.AddAgent({-7, 0, -7}, def);
+  ASSERT_TRUE(crowd.SetDestination(agent, {0, 0, -7}));
+  RunUntil([&] { return crowd.HasArrived(agent); });
+  ASSERT_TRUE(crowd.HasArrived(agent));
+  EXPECT_GT(Flat(crowd.Position(agent), {0, 0, -7}), 2.3f);
+
+  crowd.SetStoppingDistance(agent, 0);
+  EXPECT_FALSE(crowd.HasArrived(agent));
+  RunUntil([&] { return crowd.HasArrived(agent); });
+  EXPECT_TRUE(crowd.HasArrived(agent));
+  EXPECT_LT(Flat(crowd.Position(agent), {0, 0, -7}), 0.1f);
+
+  crowd.SetStoppingDistance(agent, 2.5f);  // a longer reach than where it stands: arrived again
+  RunUntil([&] { return crowd.HasArrived(agent); }, 0.5f);
+  EXPECT_TRUE(crowd.HasArrived(agent));
+  EXPECT_LT(Flat(crowd.Position(agent), {0, 0, -7}), 0.1f);
+}
+
 TEST_F(CrowdTest, DestinationSetWhileStoppedWaitsForResume) {
   const AgentId agent = crowd.AddAgent({-7, 0, -7});
   crowd.Stop(agent);

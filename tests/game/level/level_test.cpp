@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -109,7 +110,9 @@ TEST_F(ArenaTest, LevelOneSpawnsTheFirstTierOnDistinctCoverPointsAndShowsTheCoun
     EXPECT_TRUE(parent->object().CompareTag("Cover"));
     EXPECT_TRUE(points.insert(&parent->object()).second)
         << "two enemies on point " << parent->object().name();
-    EXPECT_EQ(glm::distance(e->transform().position(), parent->position()), 0.f);
+    // Its agent stands it on the ground under the point; half a second on, it has not gone far.
+    const glm::vec3 offset = e->transform().position() - parent->position();
+    EXPECT_LT(std::hypot(offset.x, offset.z), 1.f) << "enemy under point " << parent->object().name();
   }
   EXPECT_EQ(ui().CoverControl->validNodeCount, FreePoints()) << "the free count matches the flags";
   EXPECT_EQ(FreePoints(), ui().CoverControl->GetCoverNodesLength() - 6);

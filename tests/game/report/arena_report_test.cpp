@@ -74,6 +74,8 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "projectilesFired",
                                                  "playerHealth",
                                                  "playerDead",
+                                                 "damageToPlayer",
+                                                 "enemyStates",
                                                  "playerSpawn",
                                                  "coverPointsDrawn",
                                                  "frames",
@@ -81,6 +83,11 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "wallSeconds"}));
   EXPECT_EQ(Keys(report["spawned"]),
             (std::set<std::string>{"skeletons", "spiders", "emptyCrates", "ammoCrates"}));
+  EXPECT_EQ(Keys(report["enemyStates"]),
+            (std::set<std::string>{"guarding", "aware", "chasing", "attacking", "dead"}));
+  int enemies = 0;
+  for (const auto& [state, count] : report["enemyStates"].items()) enemies += count.get<int>();
+  EXPECT_EQ(enemies, 6) << "every enemy of the level stands in one state";
 
   const ArenaLayout* layout = PreparedArenaLayout("Bridge");
   ASSERT_NE(layout, nullptr);
@@ -126,6 +133,9 @@ TEST_F(BridgeVisit, TheCombatThePlayerAndThePointsDrawnAreReported) {
   EXPECT_EQ(report["ammoGranted"], 30);
   EXPECT_EQ(report["playerHealth"], 75.0);
   EXPECT_EQ(report["playerDead"], false);
+  EXPECT_EQ(report["damageToPlayer"], 25.0);
+  ui.myDamageHandler->Damage(100.f);
+  EXPECT_EQ(ArenaReport(world_, {})["damageToPlayer"], 100.0) << "a killing hit counts the health it took";
 
   const PlayerBornPos& born = *ui.Player->GetComponent<PlayerBornPos>();
   const glm::vec3 spawn = born.BornPos[std::size_t(born.randomX)]->transform().position();
