@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_scene.h"
+#include "game/enemies/xm_ai_shooter.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/level/xm_game_ui.h"
 #include "game/state/xm_data.h"
@@ -66,6 +67,7 @@ void SpiderAI::OnDisable() {
 void SpiderAI::Gather() {
   myAgent = engine::Ref<engine::NavMeshAgent>(object().GetComponent<engine::NavMeshAgent>());
   myDamageHandler = engine::Ref<XM_DamageHandler>(object().GetComponent<XM_DamageHandler>());
+  myAIShooter = engine::Ref<XM_AIShooter>(object().GetComponent<XM_AIShooter>());
   myAnimator = engine::Ref<Animator>(object().GetComponentInChildren<Animator>());
 }
 
