@@ -151,7 +151,8 @@ void ComposeRig(const Rig& rig, std::span<const BoneTransform> local, std::span<
 
 std::vector<BoneTransform> RestPose(const Rig& rig) {
   std::vector<BoneTransform> local(rig.bones.size()), model(rig.bones.size());
-  for (std::size_t i = 0; i < rig.bones.size(); ++i) local[i] = {rig.bones[i].position, rig.bones[i].rotation};
+  for (std::size_t i = 0; i < rig.bones.size(); ++i)
+    local[i] = {rig.bones[i].position, rig.bones[i].rotation};
   ComposeRig(rig, local, model);
   return model;
 }

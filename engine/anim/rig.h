@@ -32,14 +32,14 @@ struct RigShape {
 };
 
 struct RigMaterial {
-  std::string name;         // "bone", "bronze", "wood", ...
-  glm::vec3 colour{1.f};    // RGB 0 … 1
-  float glow = 0.f;         // 0 lit by the scene … 1 shines its own colour (eyes, runes)
+  std::string name;       // "bone", "bronze", "wood", ...
+  glm::vec3 colour{1.f};  // RGB 0 … 1
+  float glow = 0.f;       // 0 lit by the scene … 1 shines its own colour (eyes, runes)
 };
 
 struct Bone {
   std::string name;
-  int parent = -1;  // index of an earlier bone, -1 for a root
+  int parent = -1;          // index of an earlier bone, -1 for a root
   glm::vec3 position{0.f};  // rest pose, relative to the parent
   glm::quat rotation{1.f, 0.f, 0.f, 0.f};
   RigShape look{};

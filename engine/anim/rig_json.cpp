@@ -45,8 +45,8 @@ glm::quat Angles(const json& value, const std::string& field) {
 
 BoneShape ShapeKind(const json& value, const std::string& field) {
   const std::string name = Text(value, field);
-  for (BoneShape s : {BoneShape::None, BoneShape::Box, BoneShape::Sphere, BoneShape::Capsule, BoneShape::Cylinder,
-                      BoneShape::Cone})
+  for (BoneShape s : {BoneShape::None, BoneShape::Box, BoneShape::Sphere, BoneShape::Capsule,
+                      BoneShape::Cylinder, BoneShape::Cone})
     if (BoneShapeName(s) == name) return s;
   Fail(field, fmt::format("\"{}\" is not a shape (box, sphere, capsule, cylinder, cone or none)", name));
 }
@@ -64,8 +64,9 @@ class RigReader {
       scale_ = Float(*s, Join(field, "scale"));
       if (!(scale_ > 0.f) || scale_ > 100.f) Fail(Join(field, "scale"), "is not above 0 and at most 100");
     }
-    rig_.materials = List<RigMaterial>(&Required(o, field, "materials"), Join(field, "materials"),
-                                       [this](const json& v, const std::string& f) { return ReadMaterial(v, f); });
+    rig_.materials =
+        List<RigMaterial>(&Required(o, field, "materials"), Join(field, "materials"),
+                          [this](const json& v, const std::string& f) { return ReadMaterial(v, f); });
     ReadBones(Required(o, field, "bones"), Join(field, "bones"));
     rig_.attachments =
         List<RigAttachment>(Optional(o, "attachments"), Join(field, "attachments"),
@@ -76,9 +77,11 @@ class RigReader {
 
   void ReadClips(const json& value) {
     const std::string field = "clips";
-    clips_.clips = List<RigClip>(&value, field, [this](const json& v, const std::string& f) { return ReadClip(v, f); });
+    clips_.clips =
+        List<RigClip>(&value, field, [this](const json& v, const std::string& f) { return ReadClip(v, f); });
     for (const State& state : controller_.states())
-      if (!clips_.Find(state.hash)) Fail(field, fmt::format("state \"{}\" of the controller has no clip", state.name));
+      if (!clips_.Find(state.hash))
+        Fail(field, fmt::format("state \"{}\" of the controller has no clip", state.name));
   }
 
   Rig TakeRig() { return std::move(rig_); }
@@ -93,7 +96,8 @@ class RigReader {
       Fail(Join(field, "name"), fmt::format("\"{}\" is empty or named twice", m.name));
     m.colour = Vec3(Required(o, field, "colour"), Join(field, "colour"));
     for (int i = 0; i < 3; ++i)
-      if (m.colour[i] < 0.f || m.colour[i] > 1.f) Fail(Item(Join(field, "colour"), std::size_t(i)), "is not in 0 … 1");
+      if (m.colour[i] < 0.f || m.colour[i] > 1.f)
+        Fail(Item(Join(field, "colour"), std::size_t(i)), "is not in 0 … 1");
     if (const json* g = Optional(o, "glow")) {
       m.glow = Float(*g, Join(field, "glow"));
       if (m.glow < 0.f || m.glow > 1.f) Fail(Join(field, "glow"), "is not in 0 … 1");
@@ -138,8 +142,10 @@ class RigReader {
       Read r;
       r.place = f;
       r.bone.name = Text(Required(o, f, "name"), Join(f, "name"));
-      const bool taken = std::any_of(read.begin(), read.end(), [&](const Read& x) { return x.bone.name == r.bone.name; });
-      if (r.bone.name.empty() || taken) Fail(Join(f, "name"), fmt::format("\"{}\" is empty or named twice", r.bone.name));
+      const bool taken =
+          std::any_of(read.begin(), read.end(), [&](const Read& x) { return x.bone.name == r.bone.name; });
+      if (r.bone.name.empty() || taken)
+        Fail(Join(f, "name"), fmt::format("\"{}\" is empty or named twice", r.bone.name));
       if (const json* p = Optional(o, "parent")) r.parent = Text(*p, Join(f, "parent"));
       r.bone.position = Length3(Required(o, f, "position"), Join(f, "position")) * scale_;
       if (const json* rot = Optional(o, "rotation")) r.bone.rotation = Angles(*rot, Join(f, "rotation"));
@@ -226,12 +232,14 @@ class RigReader {
           RigLook::GroupStyle style;
           const std::string group = Text(Required(s, f, "group"), Join(f, "group"));
           const auto it = std::find(rig_.groups.begin(), rig_.groups.end(), group);
-          if (it == rig_.groups.end()) Fail(Join(f, "group"), fmt::format("no bone is in group \"{}\"", group));
+          if (it == rig_.groups.end())
+            Fail(Join(f, "group"), fmt::format("no bone is in group \"{}\"", group));
           style.group = int(it - rig_.groups.begin());
           if (const json* shape = Optional(s, "shape")) style.shape = ShapeKind(*shape, Join(f, "shape"));
           if (const json* t = Optional(s, "thickness")) {
             style.thickness = Float(*t, Join(f, "thickness"));
-            if (!(style.thickness > 0.f) || style.thickness > 10.f) Fail(Join(f, "thickness"), "is not above 0 and at most 10");
+            if (!(style.thickness > 0.f) || style.thickness > 10.f)
+              Fail(Join(f, "thickness"), "is not above 0 and at most 10");
           }
           return style;
         });
@@ -244,8 +252,10 @@ class RigReader {
     clip.state = Text(Required(o, field, "state"), Join(field, "state"));
     clip.stateHash = StringToHash(clip.state);
     const int state = controller_.FindState(clip.stateHash);
-    if (state < 0) Fail(Join(field, "state"), fmt::format("\"{}\" is not a state of the controller", clip.state));
-    if (clips_.Find(clip.stateHash)) Fail(Join(field, "state"), fmt::format("\"{}\" has a clip already", clip.state));
+    if (state < 0)
+      Fail(Join(field, "state"), fmt::format("\"{}\" is not a state of the controller", clip.state));
+    if (clips_.Find(clip.stateHash))
+      Fail(Join(field, "state"), fmt::format("\"{}\" has a clip already", clip.state));
     const State& s = controller_.states()[std::size_t(state)];
     clip.length = s.length;
     clip.loop = s.loop;
@@ -253,7 +263,8 @@ class RigReader {
     seenInClip_.clear();
     clip.tracks = List<RigTrack>(&Required(o, field, "tracks"), Join(field, "tracks"),
                                  [&](const json& v, const std::string& f) { return ReadTrack(v, f, clip); });
-    for (std::size_t i = 0; i < clip.tracks.size(); ++i) clip.trackOfBone[std::size_t(clip.tracks[i].bone)] = int(i);
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
+      clip.trackOfBone[std::size_t(clip.tracks[i].bone)] = int(i);
     return clip;
   }
 
@@ -263,12 +274,14 @@ class RigReader {
     RigTrack track;
     track.bone = BoneIndex(Required(o, field, "bone"), Join(field, "bone"));
     if (!seenInClip_.insert(track.bone).second)
-      Fail(Join(field, "bone"), fmt::format("bone \"{}\" has a track in this clip already", rig_.bones[std::size_t(track.bone)].name));
+      Fail(Join(field, "bone"), fmt::format("bone \"{}\" has a track in this clip already",
+                                            rig_.bones[std::size_t(track.bone)].name));
     const json& keys = Required(o, field, "keys");
     const std::string kf = Join(field, "keys");
     if (!keys.is_array() || keys.empty()) Fail(kf, "is not a list of at least one key");
     bool moves = false;
-    for (std::size_t i = 0; i < keys.size(); ++i) moves = moves || (keys[i].is_object() && keys[i].contains("move"));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      moves = moves || (keys[i].is_object() && keys[i].contains("move"));
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const std::string f = Item(kf, i);
       const json& k = Fields(keys[i], f, {"time", "rotate", "move"});

@@ -23,6 +23,7 @@
 #include "game/layout/xm_crate_get_bullet.h"
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/combat_scene.h"
+#include "game/scenes/enemy_rig_templates.h"
 
 namespace game {
 namespace {
@@ -106,12 +107,13 @@ Object& EnemyModel(Object& root) {
 
 // A skeleton warrior, feet at its origin: a capsule for the body and a sphere for the skull, and
 // the five pieces of its looks (switched by the level's look), which take no hits of their own.
-void BuildSkeleton(Object& root, float scale, int health) {
+void BuildSkeleton(Object& root, float scale, int health, EnemyRigKind rig) {
   Object& model = EnemyModel(root);
   CapsulePart(root, model, "Body", Surfaces::Bone, 0.33f * scale, 1.45f * scale, {0.f, 0.725f * scale, 0.f});
   HeadPart(root, model, Surfaces::Bone, 0.17f * scale, {0.f, 1.62f * scale, 0.f});
   for (std::string_view piece : {"WoodenShield", "BronzeShield", "Helmet", "Dagger", "Spear"})
     Child(model, piece).SetActive(false);
+  AddEnemyRig(model, rig);
   EnemyHealth(root, health, TemplateNames::SkeletonDeath);
   root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Skeleton;
 }
@@ -120,6 +122,7 @@ void BuildSkeleton(Object& root, float scale, int health) {
 void BuildSpider(Object& root) {
   Object& model = EnemyModel(root);
   BoxPart(root, model, "Body", Surfaces::Carapace, {1.2f, 0.35f, 1.0f}, {0.f, 0.175f, 0.f});
+  AddEnemyRig(model, EnemyRigKind::Spider);
   EnemyHealth(root, 60, TemplateNames::SpiderDeath);
   root.AddComponent<LevelCountOnDeath>().kind = LevelCountOnDeath::Kind::Spider;
 }
@@ -182,8 +185,10 @@ void RegisterTemplates() {
   Register(TemplateNames::CrateBreak, [](Object& root) { BuildDeathEffect(root, 2.f, nullptr); });
   for (std::string_view bullet : TemplateNames::PlayerBullets) Register(bullet, BuildPlayerBullet);
 
-  Register(TemplateNames::Skeleton, [](Object& root) { BuildSkeleton(root, 1.f, 100); });
-  Register(TemplateNames::MagicSkeleton, [](Object& root) { BuildSkeleton(root, 1.06f, 300); });
+  Register(TemplateNames::Skeleton,
+           [](Object& root) { BuildSkeleton(root, 1.f, 100, EnemyRigKind::Skeleton); });
+  Register(TemplateNames::MagicSkeleton,
+           [](Object& root) { BuildSkeleton(root, 1.06f, 300, EnemyRigKind::MagicSkeleton); });
   Register(TemplateNames::Spider, BuildSpider);
   Register(TemplateNames::CrateNull, [](Object& root) { BuildCrate(root); });
   Register(TemplateNames::CrateGetBullet, BuildAmmoCrate);
