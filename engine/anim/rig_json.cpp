@@ -77,8 +77,9 @@ class RigReader {
 
   void ReadClips(const json& value) {
     const std::string field = "clips";
-    clips_.clips =
-        List<RigClip>(&value, field, [this](const json& v, const std::string& f) { return ReadClip(v, f); });
+    if (!value.is_array()) Fail(field, "is not a list");
+    // Each clip joins the list as soon as it is read, so a second clip of a state is caught.
+    for (std::size_t i = 0; i < value.size(); ++i) clips_.clips.push_back(ReadClip(value[i], Item(field, i)));
     for (const State& state : controller_.states())
       if (!clips_.Find(state.hash))
         Fail(field, fmt::format("state \"{}\" of the controller has no clip", state.name));
@@ -351,7 +352,7 @@ RigResult LoadRigFile(const std::filesystem::path& file) {
     result.error = read.error;
   else
     result = ReadRigJson(read.text);
-  if (!result) Log::Errorf("rig {}: {}; not loaded", file.string(), result.error);
+  if (!result) Log::Errorf("rig {}: {}; not loaded", LogValue(file), LogValue(result.error, 1000));
   return result;
 }
 

@@ -27,9 +27,9 @@ bool EnemyRig::Bind(std::string_view child, std::string_view bone, bool keepPlac
   const int index = rig().FindBone(bone);
   engine::Object* object = FindChild(child);
   if (index < 0 || !object) {
-    engine::Log::Warningf("enemy rig on '{}': cannot bind '{}' to bone '{}' ({} missing); it stays where it is",
-                          this->object().name(), child, bone,
-                          index < 0 ? "the bone is" : "the child is");
+    engine::Log::Warningf(
+        "enemy rig on '{}': cannot bind '{}' to bone '{}' ({} missing); it stays where it is",
+        this->object().name(), child, bone, index < 0 ? "the bone is" : "the child is");
     return false;
   }
   Follower f{std::string(child), index, {}, object->ref()};

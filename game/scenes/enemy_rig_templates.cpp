@@ -33,7 +33,8 @@ std::shared_ptr<const RigModel> StandIn(EnemyRigKind kind) {
   engine::anim::Rig& rig = model->rig;
   if (kind == EnemyRigKind::Spider) {
     rig.materials = {{"carapace", {0.09f, 0.07f, 0.06f}}};
-    rig.bones = {{"Body", -1, {0.f, 0.175f, 0.f}, {1.f, 0.f, 0.f, 0.f}, {BoneShape::Box, {1.2f, 0.35f, 1.f}}}};
+    rig.bones = {
+        {"Body", -1, {0.f, 0.175f, 0.f}, {1.f, 0.f, 0.f, 0.f}, {BoneShape::Box, {1.2f, 0.35f, 1.f}}}};
     return model;
   }
   rig.materials = {{"bone", {0.82f, 0.78f, 0.66f}}};
