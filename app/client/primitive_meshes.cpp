@@ -93,6 +93,17 @@ void Capsule(std::vector<MeshVertex>& out, int sides) {
   }
 }
 
+// Radius 0.5: rings of latitude, each band smooth-shaded by the sphere's own normals.
+void Sphere(std::vector<MeshVertex>& out, int sides) {
+  const int rings = std::max(sides / 2, 3);
+  for (int ring = 0; ring < rings; ++ring) {
+    const float t0 = kTau / 2.f * (float(ring) / float(rings) - 0.5f);
+    const float t1 = kTau / 2.f * (float(ring + 1) / float(rings) - 0.5f);
+    const glm::vec2 n0{std::cos(t0), std::sin(t0)}, n1{std::cos(t1), std::sin(t1)};
+    Band(out, sides, 0.5f * n0.x, 0.5f * n0.y, n0, 0.5f * n1.x, 0.5f * n1.y, n1);
+  }
+}
+
 }  // namespace
 
 void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out) {
@@ -110,6 +121,9 @@ void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out
       break;
     case Primitive::Capsule:
       Capsule(out, sides);
+      break;
+    case Primitive::Sphere:
+      Sphere(out, sides);
       break;
   }
 }

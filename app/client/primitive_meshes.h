@@ -1,6 +1,6 @@
 #pragma once
-// The unit primitives the renderer scales into place: a box, an upright cylinder, a cone and a
-// capsule, each inside the cube -0.5..0.5, as plain triangle lists with outward per-vertex normals.
+// The unit primitives the renderer scales into place: a box, an upright cylinder, a cone, a capsule
+// and a sphere, each inside the cube -0.5..0.5, as plain triangle lists with outward per-vertex normals.
 #include <vector>
 
 #include <glm/vec3.hpp>

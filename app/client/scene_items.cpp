@@ -1,5 +1,7 @@
 #include "app/client/scene_items.h"
 
+#include "app/client/rig_items.h"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "game/enemies/enemy_rig.h"
 #include "game/layout/arena_layout.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/game_resources.h"
@@ -33,7 +36,15 @@ constexpr StandIn kStandIns[] = {
     {game::TemplateNames::CrateGetBullet, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.16f, 0.42f, 0.14f}},
 };
 
+// An enemy whose model carries a rig is drawn from its bones instead.
+bool HasRig(const engine::Object& object) {
+  for (const engine::Transform* child : object.transform().children())
+    if (child->object().GetComponent<game::EnemyRig>()) return true;
+  return false;
+}
+
 const StandIn* StandInFor(const engine::Object& object) {
+  if (HasRig(object)) return nullptr;
   for (const StandIn& s : kStandIns)
     if (object.name() == s.name) return &s;
   return nullptr;
@@ -158,6 +169,8 @@ void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
     if (const auto* block = object->GetComponent<game::ArenaBlock>(); block && block->isActiveAndEnabled()) {
       glm::mat4 model = glm::scale(object->transform().localToWorldMatrix(), block->size);
       out.push_back({PrimitiveOf(block->shape), model, block->colour});
+    } else if (const auto* rig = object->GetComponent<game::EnemyRig>(); rig && rig->isActiveAndEnabled()) {
+      AppendRigItems(*rig, out);
     } else if (const StandIn* standIn = StandInFor(*object)) {
       AddStandIn(*object, *standIn, out);
     }

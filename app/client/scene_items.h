@@ -1,8 +1,9 @@
 #pragma once
 // What the renderer draws this frame, read from the world without touching OpenGL: one item per
-// visible arena block (its shape scaled by its size, posed by its object) and a stand-in primitive
-// for each enemy and crate until they have meshes of their own (a pale capsule for a skeleton, a
-// dark flat box for a spider, brown and green boxes for crates), and the arena's decorations.
+// visible arena block (its shape scaled by its size, posed by its object), the bones of each rigged
+// enemy (rig_items.h), a stand-in primitive for crates and for an enemy without a rig (a pale capsule
+// for a skeleton, a dark flat box for a spider, brown and green boxes for crates), and the arena's
+// decorations.
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -19,8 +20,8 @@ struct ArenaLayout;
 
 namespace app::client {
 
-enum class Primitive { Box, Cylinder, Cone, Capsule };
-inline constexpr int kPrimitiveCount = 4;
+enum class Primitive { Box, Cylinder, Cone, Capsule, Sphere };
+inline constexpr int kPrimitiveCount = 5;
 
 struct DrawItem {
   Primitive primitive = Primitive::Box;

@@ -1,7 +1,5 @@
 #include "engine/anim/controller_json.h"
 
-#include "engine/data/json_reader.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,24 +12,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/anim/json_fields.h"
 #include "engine/core/log.h"
+#include "engine/data/json_reader.h"
 
 namespace engine::anim {
 
 namespace {
 
-using json = nlohmann::json;
+using namespace json_fields;
 
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
-
-struct ReadError {
-  std::string field;
-  std::string problem;
-};
-
-[[noreturn]] void Fail(std::string field, std::string problem) {
-  throw ReadError{std::move(field), std::move(problem)};
-}
 
 // The document, or nullopt with `error` set. The only place that parses, so a shared bounded JSON
 // helper can replace it in one edit.
@@ -39,72 +30,6 @@ std::optional<json> ParseDocument(std::string_view text, std::string& error) {
   data::JsonParse parsed = data::ParseJson(text);
   if (!parsed) error = std::move(parsed.error);
   return std::move(parsed.document);
-}
-
-std::string Join(const std::string& parent, std::string_view key) {
-  return parent.empty() ? std::string(key) : parent + "." + std::string(key);
-}
-
-std::string Item(const std::string& field, std::size_t index) {
-  return fmt::format("{}[{}]", field, index);
-}
-
-const json& Fields(const json& value, const std::string& field,
-                   std::initializer_list<std::string_view> keys) {
-  if (!value.is_object()) Fail(field.empty() ? "(document)" : field, "is not an object");
-  for (const auto& [key, member] : value.items()) {
-    if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      Fail(Join(field, key), "is not a known field here");
-  }
-  return value;
-}
-
-const json* Optional(const json& object, std::string_view key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-const json& Required(const json& object, const std::string& field, std::string_view key) {
-  const json* value = Optional(object, key);
-  if (!value) Fail(Join(field, key), "is missing");
-  return *value;
-}
-
-std::string Text(const json& value, const std::string& field) {
-  if (!value.is_string()) Fail(field, "is not a string");
-  return value.get<std::string>();
-}
-
-bool Flag(const json& value, const std::string& field) {
-  if (!value.is_boolean()) Fail(field, "is not true or false");
-  return value.get<bool>();
-}
-
-double Number(const json& value, const std::string& field) {
-  if (!value.is_number()) Fail(field, "is not a number");
-  return value.get<double>();
-}
-
-float Float(const json& value, const std::string& field) {
-  const double d = Number(value, field);
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(field, "is out of range");
-  return float(d);
-}
-
-int Whole(const json& value, const std::string& field) {
-  const double d = Number(value, field);
-  if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-    Fail(field, fmt::format("{} is not a whole number in the range of an int", d));
-  return int(d);
-}
-
-template <class T, class ReadOne>
-std::vector<T> List(const json* value, const std::string& field, ReadOne readOne) {
-  std::vector<T> out;
-  if (!value) return out;
-  if (!value->is_array()) Fail(field, "is not a list");
-  for (std::size_t i = 0; i < value->size(); ++i) out.push_back(readOne((*value)[i], Item(field, i)));
-  return out;
 }
 
 ParamKind KindOf(const json& value, const std::string& field) {
@@ -207,15 +132,15 @@ StateDef ReadState(const json& value, const std::string& field) {
   return s;
 }
 
-ControllerDef ReadController(const json& doc) {
-  const json& o = Fields(doc, "", {"name", "parameters", "defaultState", "states", "anyState"});
+ControllerDef ReadController(const json& doc, const std::string& base) {
+  const json& o = Fields(doc, base, {"name", "parameters", "defaultState", "states", "anyState"});
   ControllerDef def;
-  def.name = Text(Required(o, "", "name"), "name");
-  def.parameters = List<ParamDef>(Optional(o, "parameters"), "parameters", ReadParam);
-  if (const json* d = Optional(o, "defaultState")) def.defaultState = Text(*d, "defaultState");
-  const json& states = Required(o, "", "states");
-  def.states = List<StateDef>(&states, "states", ReadState);
-  def.anyState = List<TransitionDef>(Optional(o, "anyState"), "anyState", ReadTransition);
+  def.name = Text(Required(o, base, "name"), Join(base, "name"));
+  def.parameters = List<ParamDef>(Optional(o, "parameters"), Join(base, "parameters"), ReadParam);
+  if (const json* d = Optional(o, "defaultState")) def.defaultState = Text(*d, Join(base, "defaultState"));
+  const json& states = Required(o, base, "states");
+  def.states = List<StateDef>(&states, Join(base, "states"), ReadState);
+  def.anyState = List<TransitionDef>(Optional(o, "anyState"), Join(base, "anyState"), ReadTransition);
   return def;
 }
 
@@ -225,8 +150,15 @@ ControllerResult ReadControllerJson(std::string_view text) {
   std::string error;
   const std::optional<json> doc = ParseDocument(text, error);
   if (!doc) return {nullptr, error};
+  return ReadControllerValue(*doc, "");
+}
+
+ControllerResult ReadControllerValue(const nlohmann::json& value, std::string_view field) {
+  const std::string base(field);
   try {
-    return BuildController(ReadController(*doc));
+    ControllerResult result = BuildController(ReadController(value, base));
+    if (!result && !base.empty()) result.error = base + "." + result.error;
+    return result;
   } catch (const ReadError& e) {
     return {nullptr, fmt::format("{}: {}", e.field, e.problem)};
   }

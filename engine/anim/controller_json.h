@@ -34,6 +34,7 @@
 // a float), "greater" or "less" (a number, for an int or a float), or none, which tests that a
 // trigger is set. An any-state transition needs a trigger condition and takes no exit time.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "engine/anim/controller.h"
@@ -42,6 +43,10 @@ namespace engine::anim {
 
 // The controller described by `text`, or the first error.
 ControllerResult ReadControllerJson(std::string_view text);
+
+// The controller described by `value`, one part of a larger document at `field` ("controller"), which
+// prefixes the field paths of its errors; "" for a whole document.
+ControllerResult ReadControllerValue(const nlohmann::json& value, std::string_view field);
 
 // Reads a content file (at most 1 MiB). A failure is logged with the file's name and returned.
 ControllerResult LoadControllerFile(const std::filesystem::path& file);

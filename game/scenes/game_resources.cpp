@@ -24,6 +24,7 @@
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/enemy_attack_templates.h"
 #include "game/scenes/enemy_behaviour_templates.h"
+#include "game/scenes/enemy_rig_templates.h"
 
 namespace game {
 namespace {
@@ -107,13 +108,14 @@ Object& EnemyModel(Object& root) {
 
 // A skeleton warrior, feet at its origin: a capsule for the body and a sphere for the skull, and
 // the five pieces of its looks (switched by the level's look), which take no hits of their own.
-void BuildSkeleton(Object& root, float scale, int health, SkeletonTemplate kind) {
+void BuildSkeleton(Object& root, float scale, int health, SkeletonTemplate kind, EnemyRigKind rig) {
   Object& model = EnemyModel(root);
   CapsulePart(root, model, "Body", Surfaces::Bone, 0.33f * scale, 1.45f * scale, {0.f, 0.725f * scale, 0.f});
   HeadPart(root, model, Surfaces::Bone, 0.17f * scale, {0.f, 1.62f * scale, 0.f});
   for (std::string_view piece : {"WoodenShield", "BronzeShield", "Helmet", "Dagger", "Spear"})
     Child(model, piece).SetActive(false);
   ArmSkeleton(root, model);
+  AddEnemyRig(model, rig);
   EnemyHealth(root, health, TemplateNames::SkeletonDeath);
   AddSkeletonBehaviour(root, kind);
 }
@@ -123,6 +125,7 @@ void BuildSpider(Object& root) {
   Object& model = EnemyModel(root);
   BoxPart(root, model, "Body", Surfaces::Carapace, {1.2f, 0.35f, 1.0f}, {0.f, 0.175f, 0.f});
   ArmSpider(root, model);
+  AddEnemyRig(model, EnemyRigKind::Spider);
   EnemyHealth(root, 60, TemplateNames::SpiderDeath);
   AddSpiderBehaviour(root);
 }
@@ -187,9 +190,9 @@ void RegisterTemplates() {
   RegisterEnemyAttackTemplates();
 
   Register(TemplateNames::Skeleton,
-           [](Object& root) { BuildSkeleton(root, 1.f, 100, SkeletonTemplate::Warrior); });
+           [](Object& root) { BuildSkeleton(root, 1.f, 100, SkeletonTemplate::Warrior, EnemyRigKind::Skeleton); });
   Register(TemplateNames::MagicSkeleton, [](Object& root) {
-    BuildSkeleton(root, 1.06f, 300, SkeletonTemplate::Magic);
+    BuildSkeleton(root, 1.06f, 300, SkeletonTemplate::Magic, EnemyRigKind::MagicSkeleton);
     GiveMagicShot(root);
   });
   Register(TemplateNames::Spider, BuildSpider);
