@@ -19,10 +19,18 @@ ScreenState& State() {
 
 }  // namespace
 
-glm::ivec2 Screen::currentResolution() { return State().display; }
-int Screen::width() { return State().render.x; }
-int Screen::height() { return State().render.y; }
-ScreenOrientation Screen::orientation() { return State().orientation; }
+glm::ivec2 Screen::currentResolution() {
+  return State().display;
+}
+int Screen::width() {
+  return State().render.x;
+}
+int Screen::height() {
+  return State().render.y;
+}
+ScreenOrientation Screen::orientation() {
+  return State().orientation;
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
   State().request = ResolutionRequest{{width, height}, fullScreen};
@@ -36,11 +44,16 @@ void Screen::SetDisplay(glm::ivec2 displayResolution, glm::ivec2 renderSize) {
   auto& state = State();
   state.display = displayResolution;
   state.render = renderSize;
-  state.orientation = renderSize.x >= renderSize.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  state.orientation =
+      renderSize.x >= renderSize.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
-void Screen::SetOrientation(ScreenOrientation orientation) { State().orientation = orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) {
+  State().orientation = orientation;
+}
 
-void Screen::Reset() { State() = {}; }
+void Screen::Reset() {
+  State() = {};
+}
 
 }  // namespace engine

@@ -189,8 +189,9 @@ void RegisterTemplates() {
   for (std::string_view bullet : TemplateNames::PlayerBullets) Register(bullet, BuildPlayerBullet);
   RegisterEnemyAttackTemplates();
 
-  Register(TemplateNames::Skeleton,
-           [](Object& root) { BuildSkeleton(root, 1.f, 100, SkeletonTemplate::Warrior, EnemyRigKind::Skeleton); });
+  Register(TemplateNames::Skeleton, [](Object& root) {
+    BuildSkeleton(root, 1.f, 100, SkeletonTemplate::Warrior, EnemyRigKind::Skeleton);
+  });
   Register(TemplateNames::MagicSkeleton, [](Object& root) {
     BuildSkeleton(root, 1.06f, 300, SkeletonTemplate::Magic, EnemyRigKind::MagicSkeleton);
     GiveMagicShot(root);

@@ -44,9 +44,13 @@ void ArcSlider::ReSet() {
     handle->anchoredPosition3D = handleButtonLocation;
 }
 
-void ArcSlider::OnPointerEnter(const engine::ui::PointerEvent&) { StartRoutine("TrackPointer", TrackPointer()); }
+void ArcSlider::OnPointerEnter(const engine::ui::PointerEvent&) {
+  StartRoutine("TrackPointer", TrackPointer());
+}
 
-void ArcSlider::OnPointerExit(const engine::ui::PointerEvent&) { StopRoutine("TrackPointer"); }
+void ArcSlider::OnPointerExit(const engine::ui::PointerEvent&) {
+  StopRoutine("TrackPointer");
+}
 
 engine::Routine ArcSlider::TrackPointer() {
   const bool hasRaycaster = object().GetComponentInParent<engine::ui::Canvas>() != nullptr;
@@ -88,7 +92,8 @@ void ArcSlider::ShowPosition() {
     if (auto* image = parent->object().GetComponent<engine::ui::Image>())
       image->color = {0.f, 1.f - t, t, 1.f};  // green at the first angle, blue at the second
   }
-  if (auto* text = object().GetComponentInChildren<engine::ui::Text>()) text->SetText(fmt::format("{:.7g}", t));
+  if (auto* text = object().GetComponentInChildren<engine::ui::Text>())
+    text->SetText(fmt::format("{:.7g}", t));
 }
 
 }  // namespace game

@@ -23,8 +23,9 @@ void BGResize::Resize() {
   imgH = image->spriteSize.y;
   if (canvasW <= 0 || canvasH <= 0 || imgW <= 0 || imgH <= 0) {
     if (!std::exchange(warned_, true))
-      engine::Log::Warningf("BGResize on '{}': canvas {} x {}, image {} x {}; a size of 0 leaves the image as it is",
-                            object().name(), canvasW, canvasH, imgW, imgH);
+      engine::Log::Warningf(
+          "BGResize on '{}': canvas {} x {}, image {} x {}; a size of 0 leaves the image as it is",
+          object().name(), canvasW, canvasH, imgW, imgH);
     return;
   }
   const float a = imgW / imgH;

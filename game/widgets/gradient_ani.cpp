@@ -5,7 +5,9 @@
 
 namespace game {
 
-void GradientAni::OnCreate() { gradient_ = object().GetComponent<engine::ui::Gradient>(); }
+void GradientAni::OnCreate() {
+  gradient_ = object().GetComponent<engine::ui::Gradient>();
+}
 
 void GradientAni::OnEnable() {
   if (!gradient_) {

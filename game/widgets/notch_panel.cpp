@@ -28,8 +28,9 @@ void NotchPanel::Fit() {
   const int height = engine::Screen::height();
   if (!rectTransform || width <= 0 || height <= 0) {
     if (!std::exchange(warned_, true))
-      engine::Log::Warningf("NotchPanel on '{}': no rectangle or a screen of {} x {}; the panel stays as it is",
-                            object().name(), width, height);
+      engine::Log::Warningf(
+          "NotchPanel on '{}': no rectangle or a screen of {} x {}; the panel stays as it is",
+          object().name(), width, height);
     return;
   }
   engine::ui::RectTransform& rect = *rectTransform;
@@ -43,7 +44,8 @@ void NotchPanel::Fit() {
     case engine::ScreenOrientation::LandscapeRight:
       rect.anchorMax = {1.f - MyTools::Round(kCutOutPixels / width), 1.f};
       break;
-    default: return;
+    default:
+      return;
   }
   // Both offsets zero: the rectangle is exactly its anchors' span.
   rect.sizeDelta = {0.f, 0.f};

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void Rotate::OnStart() { angle = transform().localEulerAngles(); }
+void Rotate::OnStart() {
+  angle = transform().localEulerAngles();
+}
 
 void Rotate::OnUpdate() {
   angle.y = std::fmod(angle.y + kDegreesPerSecond * engine::Time::deltaTime(), 360.f);

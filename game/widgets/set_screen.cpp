@@ -13,12 +13,18 @@ constexpr int kDesignHeight = 640;
 constexpr double kDesignRatio = 1.5;
 // The design sizes are whole pixels of a ratio worked out in floating point; a ratio such as
 // 4:3 must not lose its last pixel to rounding (960 / (4/3) is 720, not 719.99).
-int WholePixels(double value) { return static_cast<int>(std::floor(value + 1e-6)); }
+int WholePixels(double value) {
+  return static_cast<int>(std::floor(value + 1e-6));
+}
 }  // namespace
 
-void SetScreen::OnEnable() { engine::Application::pauseChanged().Add<&SetScreen::OnApplicationPause>(*this); }
+void SetScreen::OnEnable() {
+  engine::Application::pauseChanged().Add<&SetScreen::OnApplicationPause>(*this);
+}
 
-void SetScreen::OnDisable() { engine::Application::pauseChanged().Remove<&SetScreen::OnApplicationPause>(*this); }
+void SetScreen::OnDisable() {
+  engine::Application::pauseChanged().Remove<&SetScreen::OnApplicationPause>(*this);
+}
 
 void SetScreen::OnStart() {
   if (Panel) Panel->SetActive(false);
@@ -43,8 +49,8 @@ void SetScreen::ChooseDesignSize() {
   const glm::ivec2 display = engine::Screen::currentResolution();
   if (display.x <= 0 || display.y <= 0) {
     if (!std::exchange(warnedNoDisplay_, true))
-      engine::Log::Warningf("SetScreen: the display reports {} x {} pixels; the rendering size stays", display.x,
-                            display.y);
+      engine::Log::Warningf("SetScreen: the display reports {} x {} pixels; the rendering size stays",
+                            display.x, display.y);
     return;
   }
   const double ratio = static_cast<double>(display.x) / display.y;

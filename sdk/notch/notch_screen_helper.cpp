@@ -8,8 +8,12 @@ std::optional<bool>& Answer() {
 }
 }  // namespace
 
-bool NotchScreenHelper::hasNotch() { return Answer().value_or(false); }
+bool NotchScreenHelper::hasNotch() {
+  return Answer().value_or(false);
+}
 
-void NotchScreenHelper::SetHasNotch(std::optional<bool> answer) { Answer() = answer; }
+void NotchScreenHelper::SetHasNotch(std::optional<bool> answer) {
+  Answer() = answer;
+}
 
 }  // namespace sdk::notch
