@@ -17,6 +17,7 @@
 #include "game/services/service_hub.h"
 #include "game/state/xm_data.h"
 #include "sdk/ads/ad_sim_def.h"
+#include "sdk/games/simulated_games_service.h"
 
 namespace app {
 
@@ -77,7 +78,8 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
   game::BuildServiceHub(
       *world_,
       game::OrvaDef{game::Channel::GooglePlay,
-                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json")});
+                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
+                    sdk::games::GamesStoreFile()});
   if (game::Orva* hub = game::Orva::Instance.get()) {
     // The system language's choice is in force before any screen shows a text.
     hub->object().AddComponent<game::MyLanguage>();

@@ -20,6 +20,7 @@
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
+#include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
@@ -166,6 +167,9 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
   const engine::AudioSystem* audio = engine::AudioSystem::Find(world);
   report["soundsPlaying"] = audio ? audio->playingSourceCount() : 0;
   AddCombat(world, report);
+  report["levelsPassed"] = ui ? ui->levelsPassed : 0;
+  report["won"] = ui ? ui->won : false;
+  report["screens"] = ScreenHistory::Of(world).shown;
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;

@@ -23,6 +23,7 @@
 #include "game/layout/xm_crate_get_bullet.h"
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/combat_scene.h"
+#include "game/scenes/home_scene.h"
 
 namespace game {
 namespace {
@@ -219,6 +220,7 @@ void RegisterGameResources() {
   RegisterAudioTemplates();
   RegisterTemplates();
   for (std::string_view arena : kArenaScenes) RegisterArenaScene(arena);
+  RegisterHomeScene();
 }
 
 }  // namespace game
