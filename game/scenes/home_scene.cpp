@@ -70,7 +70,8 @@ void BuildHome(engine::World& world) {
   Object& home = world.CreateObject("HomeUI", &canvas.transform());
   home.AddComponent<engine::ui::RectTransform>().Stretch();
   home.AddComponent<engine::ui::Image>().color = {0.07f, 0.06f, 0.09f, 1.f};
-  Caption(Element(home, "Title", {1000.f, 90.f}, {0.f, 250.f}), TextKeys::kChooseArena, "Choose an Arena", 56);
+  Caption(Element(home, "Title", {1000.f, 90.f}, {0.f, 250.f}), TextKeys::kChooseArena, "Choose an Arena",
+          56);
   Caption(Element(home, "Notice", {1100.f, 50.f}, {0.f, 175.f}), {},
           "The full home screen comes later; pick an arena to play.", 28);
   for (std::size_t i = 0; i < kArenas.size(); ++i) {

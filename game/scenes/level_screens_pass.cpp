@@ -82,8 +82,8 @@ void BuildWinUI(Object& canvas, XM_GameUI& ui) {
   Object& panel = Screen(canvas, "WinUI");
   Caption(Label(panel, "Title", {900.f, 100.f}, {0.f, 180.f}), TextKeys::kWinTitle, "YOU WIN!", 64).color =
       kTitleColour;
-  Caption(Label(panel, "Message", {900.f, 60.f}, {0.f, 90.f}), TextKeys::kWinMessage, "All 12 levels cleared!",
-          32);
+  Caption(Label(panel, "Message", {900.f, 60.f}, {0.f, 90.f}), TextKeys::kWinMessage,
+          "All 12 levels cleared!", 32);
   ui.winRateBtn = AddButton(panel, "RateBtn", {0.f, -30.f}, TextKeys::kRate, "Rate");
   ui.winExitBtn = AddButton(panel, "ExitBtn", {0.f, -150.f}, TextKeys::kExit, "Exit");
   panel.SetActive(false);
