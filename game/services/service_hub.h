@@ -20,7 +20,7 @@ struct OrvaDef {
   std::optional<sdk::ads::AdSimDef> adSimulation = sdk::ads::AdSimDef{};
   // Where the simulated games service keeps the player's achievements (sdk::games::GamesStoreFile() in
   // a build); empty keeps them in memory.
-  std::filesystem::path gamesStore;
+  std::filesystem::path gamesStore = {};
 };
 
 inline constexpr std::string_view kVideoNotReadyUI = "VideoNotReadyUI";

@@ -66,7 +66,8 @@ class TallyTest : public ::testing::Test {
     std::vector<Object*> found, alive;
     world.FindObjectsWithTag("Enemy", found);
     for (Object* o : found)
-      if (o->name() == name && std::find(killed_.begin(), killed_.end(), o) == killed_.end()) alive.push_back(o);
+      if (o->name() == name && std::find(killed_.begin(), killed_.end(), o) == killed_.end())
+        alive.push_back(o);
     return alive;
   }
   // Kills `count` of them as a bullet would: a body hit, or a hit on the head.
@@ -171,7 +172,8 @@ TEST_F(TallyTest, EveryThirdLifetimePassAsksForAReviewExceptTheWinningOne) {
     int level;
     bool asks;
   };
-  const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 3, true}, {4, 11, false}, {5, 6, true}, {8, 12, false}};
+  const Case cases[] = {{0, 1, false},  {1, 2, false}, {2, 3, true},
+                        {4, 11, false}, {5, 6, true},  {8, 12, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("pass " + std::to_string(c.passesBefore + 1) + " at level " + std::to_string(c.level));
     XM_Data.PassLevelTime = c.passesBefore;
@@ -317,7 +319,8 @@ TEST_F(TallyTest, TheNextButtonLoadsTheNextLevelAndTakesTheIconAdvertAway) {
   EXPECT_FALSE(Shown(ui().passLevelUI));
   EXPECT_TRUE(Shown(ui().gameUI));
   EXPECT_TRUE(InputOn());
-  EXPECT_FALSE(ui().myIconAD->myIconAdBtn->object().activeInHierarchy()) << "the advert stays with its screen";
+  EXPECT_FALSE(ui().myIconAD->myIconAdBtn->object().activeInHierarchy())
+      << "the advert stays with its screen";
   EXPECT_FALSE(ui().IsLevelPassed());
   killed_.clear();
   Frames(30);
