@@ -46,7 +46,8 @@ TEST_F(SocialTest, OnlyGooglePlayBuildsSignInWhenTheAccountStarts) {
     Channel channel;
     bool signsIn;
   };
-  for (const Case c : {Case{Channel::GooglePlay, true}, Case{Channel::WDiOS, false}, Case{Channel::CNiOS, false}}) {
+  for (const Case c :
+       {Case{Channel::GooglePlay, true}, Case{Channel::WDiOS, false}, Case{Channel::CNiOS, false}}) {
     SCOPED_TRACE(std::string(ChannelName(c.channel)));
     world.emplace();
     XM_Data = {};
@@ -54,7 +55,8 @@ TEST_F(SocialTest, OnlyGooglePlayBuildsSignInWhenTheAccountStarts) {
     MySocial& social = Account(c.channel);
     Seconds(1.f);
     EXPECT_EQ(social.hasSignedIn, c.signsIn);
-    EXPECT_EQ(XM_Data.hasLoginGoogleplayGames, c.signsIn) << "the level's achievement reports follow the sign-in";
+    EXPECT_EQ(XM_Data.hasLoginGoogleplayGames, c.signsIn)
+        << "the level's achievement reports follow the sign-in";
     EXPECT_EQ(log.Contains("Has Login"), c.signsIn);
   }
 }
