@@ -73,7 +73,7 @@ void BuildHome(engine::World& world) {
   Caption(Element(home, "Title", {1000.f, 90.f}, {0.f, 250.f}), TextKeys::kChooseArena, "Choose an Arena",
           56);
   Caption(Element(home, "Notice", {1100.f, 50.f}, {0.f, 175.f}), {},
-          "The full home screen comes later; pick an arena to play.", 28);
+          "The full home screen comes later; pick an arena to play.", 30);
   for (std::size_t i = 0; i < kArenas.size(); ++i) {
     const float y = 70.f - 105.f * float(i);
     Object& o = Element(home, std::string(kArenas[i].scene) + "Btn", {380.f, 90.f}, {0.f, y});
