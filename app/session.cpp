@@ -18,6 +18,7 @@
 #include "game/state/xm_data.h"
 #include "game/widgets/show_fps.h"
 #include "sdk/ads/ad_sim_def.h"
+#include "sdk/games/simulated_games_service.h"
 
 namespace app {
 
@@ -79,6 +80,7 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
       *world_,
       game::OrvaDef{game::Channel::GooglePlay,
                     sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
+                    sdk::games::GamesStoreFile(),
                     game::FirebaseServices::Desktop(engine::Application::PersistentDataPath())});
   if (game::Orva* hub = game::Orva::Instance.get()) {
     // The system language's choice is in force before any screen shows a text.

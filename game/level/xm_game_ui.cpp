@@ -26,6 +26,7 @@ void XM_GameUI::OnCreate() {
   // 3. The player is neither dead nor just revived.
   XM_Data.isPlayerReborn = false;
   XM_Data.isPlayerDie = false;
+  StartKillTally();
 }
 
 void XM_GameUI::OnStart() {
@@ -45,6 +46,7 @@ void XM_GameUI::TriggerOnQuitLevel() {
 
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.
+  BtnListenPassLevel();
 }
 
 void XM_GameUI::OnShowTipsUI() {

@@ -5,13 +5,15 @@
 //
 // One class, several files: xm_game_ui.cpp holds creation, start and the two events;
 // xm_game_ui_level.cpp the level load and the spawning routines; xm_game_ui_kills.cpp the deaths the
-// enemies report. The offers, death and continue, and the HUD/pause/scope add their operations in
-// files of their own.
+// enemies report, the level pass with its pass-level and win screens, and leaving the arena. The
+// offers, death and continue, and the HUD/pause/scope add their operations in files of their own.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/audio/clip.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -33,6 +35,7 @@ class Camera;
 namespace game {
 
 class XM_PlayerInventory;
+class MyIconAD;
 
 // One row of the level table.
 struct LevelTier {
@@ -131,6 +134,30 @@ class XM_GameUI : public engine::Component {
   void BtnListen();
   void OnShowTipsUI();
 
+  // --- Kill tally, level completion, the pass and win screens (xm_game_ui_kills.cpp) ---
+  engine::ClipRef getCoinSound, buttonSound;
+  engine::Ref<MyIconAD> myIconAD;
+  ButtonRef winRateBtn, winExitBtn;  // the win screen's buttons (the exit leaves for "Home")
+  int levelsPassed = 0;              // levels passed in this arena visit
+  bool won = false;                  // level 12 was passed: the win screen ends the visit
+
+  // A headshot was scored: counted, stored and tested against the headshot achievements. Headshot
+  // kills of skeletons and spiders report here as their deaths arrive.
+  void OnHeadShot();
+  void OnClickPassLevelUINextBtn();
+  void OnClickPassLevelUIExitBtn();
+  void OnClickWinUIRateBtn();
+  // Leaves the arena for the home screen: the quit-level event first, then "Home" loads.
+  void LeaveToHome();
+  // True from the death that passed the running level until the next level loads: a player death
+  // after it changes nothing, and no later death passes the level again.
+  bool IsLevelPassed() const { return passedLevel_ == currentLevelCount && currentLevelCount > 0; }
+  // The player came back to life: a level whose last enemy died while the player was dead passes now.
+  void OnPlayerReborn();
+  // At creation: the stored totals are loaded and the headshot count of this visit starts.
+  void StartKillTally();
+  void BtnListenPassLevel();
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -139,6 +166,17 @@ class XM_GameUI : public engine::Component {
  private:
   void SpawnOnFreeCoverPoint(const engine::Prefab* enemy);
   void SpawnOnFreeCratePoint(const engine::Prefab* crate);
+
+  // --- Kill tally ---
+  void CheckIfPassLevel();
+  void SpawnMagicSkeletonOnce();
+  void ReportNewHeadshotKills();
+  void ReportAchievement(std::string_view id, int XM_DataState::*flag, std::string_view key);
+  engine::Routine ShowPassLevelUI();
+  engine::Routine ShowWinUI();
+  int passedLevel_ = 0;        // the level number the pass latch holds, 0 for none
+  int magicSpawnedLevel_ = 0;  // the level whose magic skeleton was spawned, 0 for none
+  int headshotKillsSeen_ = 0;  // headshot kills of the world's tally already reported
 };
 
 // Shows a number in a text that may be absent.

@@ -21,6 +21,7 @@
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
+#include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
@@ -175,6 +176,9 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
                            {"chasing", states.chasing},
                            {"attacking", states.attacking},
                            {"dead", states.dead}};
+  report["levelsPassed"] = ui ? ui->levelsPassed : 0;
+  report["won"] = ui ? ui->won : false;
+  report["screens"] = ScreenHistory::Of(world).shown;
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;

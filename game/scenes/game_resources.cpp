@@ -25,6 +25,7 @@
 #include "game/scenes/enemy_attack_templates.h"
 #include "game/scenes/enemy_behaviour_templates.h"
 #include "game/scenes/enemy_rig_templates.h"
+#include "game/scenes/home_scene.h"
 
 namespace game {
 namespace {
@@ -231,6 +232,7 @@ void RegisterGameResources() {
   RegisterAudioTemplates();
   RegisterTemplates();
   for (std::string_view arena : kArenaScenes) RegisterArenaScene(arena);
+  RegisterHomeScene();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "game/services/my_firebase.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
+#include "game/services/my_review.h"
+#include "game/services/my_social.h"
 #include "game/services/orva.h"
 #include "game/services/remove_ads_ui.h"
 
@@ -36,7 +38,9 @@ engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
   hub.AddComponent<MyRemoveAds>();
   hub.AddComponent<MyShake>();
   hub.AddComponent<MyAds>();
+  hub.AddComponent<MyReview>();
   hub.AddComponent<MyFirebase>().services = def.firebase;
+  BuildMySocial(world, def.gamesStore);
   return hub;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The service hub object as the first scene builds it: one "Orva" object carrying Orva, the ad
-// networks, Ads, both ad adapters, MyRemoveAds, MyShake, MyAds and MyFirebase, in that order; and the service
-// layer's screen templates ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
+// networks, Ads, both ad adapters, MyRemoveAds, MyShake, MyAds, MyReview and MyFirebase, in that
+// order, beside the persistent "MySocial" account; and the service layer's screen templates
+// ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/object.h"
@@ -17,6 +19,9 @@ struct OrvaDef {
   // The simulated networks' behaviour (e.g. sdk::ads::LoadAdSimDef(<data dir>/ads-sim.json)); without
   // one the hub serves networks that never fill.
   std::optional<sdk::ads::AdSimDef> adSimulation = sdk::ads::AdSimDef{};
+  // Where the simulated games service keeps the player's achievements (sdk::games::GamesStoreFile() in
+  // a build); empty keeps them in memory.
+  std::filesystem::path gamesStore = {};
   // Analytics and remote configuration behind MyFirebase; the null services without.
   FirebaseServices firebase = FirebaseServices::None();
 };

@@ -131,6 +131,14 @@ TEST_F(UiScene, ButtonListenersRunInRegistrationOrderOnlyWhenInteractable) {
   EXPECT_TRUE(capture.Contains("Canvas/Play is not interactable"));
 }
 
+TEST_F(UiScene, AButtonThatHidesItsOwnScreenStillCountsAsPressed) {
+  Object& screen = Box("Screen", nullptr, {0, 0}, {600, 400});
+  Button& close = ButtonAt("CloseBtn", &screen, {0, 0});
+  close.onClick.Add([&] { screen.SetActive(false); });
+  EXPECT_EQ(driver.Press("Canvas/Screen/CloseBtn"), PressOutcome::Pressed);
+  EXPECT_FALSE(screen.activeSelf());
+}
+
 TEST_F(UiScene, TheDriverPressesAsAPersonWouldAndSaysWhyNot) {
   int resumed = 0, dialogTaps = 0;
   Object& pause =

@@ -72,6 +72,9 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "cratesBroken",
                                                  "ammoGranted",
                                                  "projectilesFired",
+                                                 "levelsPassed",
+                                                 "won",
+                                                 "screens",
                                                  "playerHealth",
                                                  "playerDead",
                                                  "damageToPlayer",
@@ -156,6 +159,20 @@ TEST_F(BridgeVisit, TheCombatThePlayerAndThePointsDrawnAreReported) {
   EXPECT_EQ(ArenaReport(world_, {})["playerDead"], true);
 }
 
+TEST_F(BridgeVisit, PassedLevelsAndTheScreensShownAreReportedInOrder) {
+  XM_GameUI& ui = *XM_GameUI::Instance;
+  EXPECT_EQ(ArenaReport(world_, {})["levelsPassed"], 0);
+  ui.currentLevelEnemyCount = 1;
+  ui.currentLevelSpiderCount = 0;
+  ui.OnEnemyDie();
+  for (int i = 0; i < 60; ++i) world_.Step(1.f / 60.f);  // the pass screen comes up after 0.8 s
+  ui.OnClickPassLevelUINextBtn();
+  const nlohmann::json report = ArenaReport(world_, {});
+  EXPECT_EQ(report["levelsPassed"], 1);
+  EXPECT_EQ(report["won"], false);
+  EXPECT_EQ(report["screens"], nlohmann::json({"PassLevel", "HUD"}));
+}
+
 TEST_F(BridgeVisit, ACoverPointOffTheMeshIsUnreachableFromEverySpawn) {
   XM_CoverNode& node = *XM_GameUI::Instance->CoverControl->myCoverNodes.front();
   node.transform().SetPosition({140, 0.5f, 140});
@@ -177,6 +194,9 @@ TEST(ArenaReport, AWorldWithoutAnArenaReportsNothingFound) {
   EXPECT_EQ(report["shotsFired"], 0);
   EXPECT_EQ(report["playerSpawn"], nullptr);
   EXPECT_EQ(report["coverPointsDrawn"], nlohmann::json::array());
+  EXPECT_EQ(report["levelsPassed"], 0);
+  EXPECT_EQ(report["won"], false);
+  EXPECT_EQ(report["screens"], nlohmann::json::array());
 }
 
 }  // namespace
