@@ -57,7 +57,9 @@ class FirebaseTest : public ServicesTest {
     else
       services.dependencies = std::make_shared<sdk::analytics::NullDependencyChecker>();
     NewWorld();
-    hub = BuildServiceHub(*world, OrvaDef{.curChannel = Channel::GooglePlay, .adSimulation = FillingDef(), .firebase = services});
+    hub = BuildServiceHub(
+        *world,
+        OrvaDef{.curChannel = Channel::GooglePlay, .adSimulation = FillingDef(), .firebase = services});
     Frame();
     WaitForClock();
     ads().InitServices();
