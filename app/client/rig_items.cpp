@@ -46,14 +46,15 @@ void AppendRigItems(const game::EnemyRig& enemy, std::vector<DrawItem>& out) {
     if (bone.look.shape == BoneShape::None) continue;
     const engine::anim::RigLook::GroupStyle* style = look ? look->StyleOf(bone.group) : nullptr;
     const BoneShape kind = style && style->shape != BoneShape::None ? style->shape : bone.look.shape;
-    Add(rig, look, world * engine::anim::ToMatrix(bones[i]), bone.look, kind, style ? style->thickness : 1.f, out);
+    Add(rig, look, world * engine::anim::ToMatrix(bones[i]), bone.look, kind, style ? style->thickness : 1.f,
+        out);
   }
   for (std::size_t i = 0; i < rig.attachments.size(); ++i) {
     if (!enemy.PieceShown(i)) continue;
     const engine::anim::RigAttachment& piece = rig.attachments[i];
     if (std::size_t(piece.bone) >= bones.size() || piece.look.shape == BoneShape::None) continue;
-    Add(rig, look, world * engine::anim::ToMatrix(bones[std::size_t(piece.bone)]), piece.look, piece.look.shape,
-        1.f, out);
+    Add(rig, look, world * engine::anim::ToMatrix(bones[std::size_t(piece.bone)]), piece.look,
+        piece.look.shape, 1.f, out);
   }
 }
 

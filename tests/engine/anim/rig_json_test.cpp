@@ -65,12 +65,15 @@ TEST(RigJson, EachFaultIsRefusedWithItsFieldAndPlace) {
   struct Case {
     std::string_view from, to, error;
   } cases[] = {
-      {R"("parent": "Body")", R"("parent": "Tail")", R"(line 9, column 34: rig.bones[0].parent: "Tail" is not a bone)"},
+      {R"("parent": "Body")", R"("parent": "Tail")",
+       R"(line 9, column 34: rig.bones[0].parent: "Tail" is not a bone)"},
       {R"("position": [0, 0.3, 0],)", R"("parent": "Claw", "position": [0, 0.3, 0],)",
        "rig.bones[0].parent: bone \"Claw\" is its own ancestor (the parents form a cycle)"},
-      {R"("parent": "Body")", R"("parent": "Claw")", "rig.bones[0].parent: bone \"Claw\" is its own ancestor"},
+      {R"("parent": "Body")", R"("parent": "Claw")",
+       "rig.bones[0].parent: bone \"Claw\" is its own ancestor"},
       {R"({"state": "Idle", "tracks": []},)", "", "clips: state \"Idle\" of the controller has no clip"},
-      {R"("state": "Idle")", R"("state": "Sleep")", R"(clips[0].state: "Sleep" is not a state of the controller)"},
+      {R"("state": "Idle")", R"("state": "Sleep")",
+       R"(clips[0].state: "Sleep" is not a state of the controller)"},
       {R"("state": "Idle")", R"("state": "Pinch")", R"(clips[1].state: "Pinch" has a clip already)"},
       {R"([0.2, 0.1, 0.1])", "[0.2, -0.1, 0.1]", "rig.bones[0].shape.size[1]: is not above 0"},
       {R"([0.2, 0.1, 0.1])", "[0.2, 1e39, 0.1]", "rig.bones[0].shape.size[1]: is out of range"},
@@ -81,8 +84,10 @@ TEST(RigJson, EachFaultIsRefusedWithItsFieldAndPlace) {
       {R"({"time": 0.5, "rotate")", R"({"time": 0.75, "rotate")", "is outside the clip's 0 … 0.5 seconds"},
       {R"({"time": 0.5, "rotate")", R"({"time": 0, "rotate")", "does not come after the key before it"},
       {R"("type": "box")", R"("type": "blob")", R"("blob" is not a shape)"},
-      {R"("material": "shell"}},)", R"("material": "chalk"}},)", R"("chalk" is not one of the rig's materials)"},
-      {R"("bone": "Claw")", R"("bone": "Claw", "weight": 1)", "clips[1].tracks[0].weight: is not a known field here"},
+      {R"("material": "shell"}},)", R"("material": "chalk"}},)",
+       R"("chalk" is not one of the rig's materials)"},
+      {R"("bone": "Claw")", R"("bone": "Claw", "weight": 1)",
+       "clips[1].tracks[0].weight: is not a known field here"},
       {R"("name": "Crab", )", "", "line 2, column 17: controller.name: is missing"},
       {R"("length": 0.5)", R"("length": -1)", "controller.states[1].clip.length"},
   };

@@ -45,7 +45,8 @@ float AngleZ(const glm::quat& q) {
 TEST(RigSampling, KeysInterpolateWithinAPassAndLoopsCloseBackToTheirFirstKey) {
   const Rig rig = Arm();
   RigClips clips;
-  clips.clips = {Swing("Loop", true, {0.f, 1.f}, {0.f, 40.f}), Swing("Once", false, {0.5f, 1.f}, {10.f, 40.f})};
+  clips.clips = {Swing("Loop", true, {0.f, 1.f}, {0.f, 40.f}),
+                 Swing("Once", false, {0.5f, 1.f}, {10.f, 40.f})};
   struct Case {
     const char* state;
     float normalizedTime;
@@ -56,8 +57,7 @@ TEST(RigSampling, KeysInterpolateWithinAPassAndLoopsCloseBackToTheirFirstKey) {
       {"Loop", 0.75f, 20.f},  // 1.5 s: half-way back from the last key to the first over the pass's end
       {"Loop", 2.25f, 20.f},  // the third pass, as the first
       {"Once", 0.1f, 10.f},   // before the first key: held at it
-      {"Once", 0.375f, 25.f},
-      {"Once", 3.f, 40.f},  // past the end: held at the last key, no wrap
+      {"Once", 0.375f, 25.f}, {"Once", 3.f, 40.f},  // past the end: held at the last key, no wrap
   };
   std::vector<BoneTransform> out(2);
   for (const Case& c : cases) {
