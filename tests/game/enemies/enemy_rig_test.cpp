@@ -35,7 +35,8 @@ class Calls : public engine::Component {
   void TryFire_b() { Add("TryFire_b"); }
   void EnemyDieAni() { Add("EnemyDieAni"); }
   void Fire() { Add("Fire"); }
-  ENGINE_MESSAGES(ENGINE_MESSAGE(Calls, TryFire_b), ENGINE_MESSAGE(Calls, EnemyDieAni), ENGINE_MESSAGE(Calls, Fire))
+  ENGINE_MESSAGES(ENGINE_MESSAGE(Calls, TryFire_b), ENGINE_MESSAGE(Calls, EnemyDieAni),
+                  ENGINE_MESSAGE(Calls, Fire))
 
  private:
   void Add(const char* name) {
@@ -69,13 +70,21 @@ TEST_F(EnemyRigs, TheContentFilesLoadWithAClipForEveryStateAndTheBehavioursParam
     std::vector<std::pair<std::string, ParamKind>> parameters;
   } cases[] = {
       {EnemyRigKind::Skeleton,
-       {{"IsDead", ParamKind::Trigger}, {"IsRun", ParamKind::Bool}, {"IsAttack", ParamKind::Bool},
-        {"IsIdle", ParamKind::Bool}, {"IsWaitAttack", ParamKind::Bool}, {"IsGetHit", ParamKind::Trigger},
+       {{"IsDead", ParamKind::Trigger},
+        {"IsRun", ParamKind::Bool},
+        {"IsAttack", ParamKind::Bool},
+        {"IsIdle", ParamKind::Bool},
+        {"IsWaitAttack", ParamKind::Bool},
+        {"IsGetHit", ParamKind::Trigger},
         {"IsWalk", ParamKind::Bool}}},
       {EnemyRigKind::MagicSkeleton, {{"IsDead", ParamKind::Trigger}, {"IsGetHit", ParamKind::Trigger}}},
       {EnemyRigKind::Spider,
-       {{"CanWalk", ParamKind::Bool}, {"IsDie", ParamKind::Trigger}, {"IsHit", ParamKind::Trigger},
-        {"CanAttack", ParamKind::Bool}, {"RandomAttack", ParamKind::Float}, {"RandomHit", ParamKind::Float}}},
+       {{"CanWalk", ParamKind::Bool},
+        {"IsDie", ParamKind::Trigger},
+        {"IsHit", ParamKind::Trigger},
+        {"CanAttack", ParamKind::Bool},
+        {"RandomAttack", ParamKind::Float},
+        {"RandomHit", ParamKind::Float}}},
   };
   for (const Case& c : cases) {
     const auto model = EnemyRigModel(c.kind);
@@ -98,7 +107,8 @@ TEST_F(EnemyRigs, TheSkeletonStrikesOncePerAttackLoopAndCallsItsDeathAtTheClipsE
   const float attackFrom = engine::Time::time() + 1.f / 60.f;  // entered in the next step
   Frames(150);                                                 // 2.5 s: three strikes
   ASSERT_EQ(calls.names, (std::vector<std::string>{"TryFire_b", "TryFire_b", "TryFire_b"}));
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(calls.times[std::size_t(i)] - attackFrom, 0.45f + float(i), 0.04f) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(calls.times[std::size_t(i)] - attackFrom, 0.45f + float(i), 0.04f) << i;
 
   calls.names.clear();
   calls.times.clear();
@@ -165,7 +175,8 @@ TEST_F(EnemyRigs, PiecesShowWithTheirObjectsAndTheActiveLookIsTheOneShown) {
   Object& spider = Spawn(TemplateNames::Spider);
   Object& spiderModel = ModelOf(spider);
   for (const char* look : {"Look0", "Look1", "Look2"})
-    if (!spiderModel.transform().Find(look)) world.CreateObject(look, &spiderModel.transform()).SetActive(false);
+    if (!spiderModel.transform().Find(look))
+      world.CreateObject(look, &spiderModel.transform()).SetActive(false);
   spider.SetActive(false);
   spider.SetActive(true);  // looks made after the rig are found when it is enabled
   ASSERT_NE(RigOf(spider).activeLook(), nullptr);
@@ -177,7 +188,8 @@ TEST_F(EnemyRigs, PiecesShowWithTheirObjectsAndTheActiveLookIsTheOneShown) {
 TEST_F(EnemyRigs, PosingAllocatesNothing) {
   std::vector<Object*> enemies;
   for (int i = 0; i < 6; ++i) {
-    for (std::string_view name : {TemplateNames::Skeleton, TemplateNames::MagicSkeleton, TemplateNames::Spider}) {
+    for (std::string_view name :
+         {TemplateNames::Skeleton, TemplateNames::MagicSkeleton, TemplateNames::Spider}) {
       enemies.push_back(&Spawn(name));
       enemies.back()->GetComponent<Calls>()->record = false;
     }
@@ -191,7 +203,8 @@ TEST_F(EnemyRigs, PosingAllocatesNothing) {
       a.SetBool("IsAttack", phase >= 120 && phase < 200);
       a.SetBool("CanWalk", phase < 120);
       a.SetBool("CanAttack", phase >= 120 && phase < 200);
-      if (phase == 210) a.SetTrigger(a.HasParameter(engine::anim::StringToHash("IsHit")) ? "IsHit" : "IsGetHit");
+      if (phase == 210)
+        a.SetTrigger(a.HasParameter(engine::anim::StringToHash("IsHit")) ? "IsHit" : "IsGetHit");
     }
     world.Step(1.f / 60.f);
   };
