@@ -90,7 +90,8 @@ int DrawLineUp(const fs::path& folder) {
     status = !renderer.Init() ? 13 : 0;
     if (status == 0) {
       renderer.Draw(items, ViewFromTransform(camera.transform()),
-                    Projection({60.f, float(kWidth) / float(kHeight), 0.05f, 100.f}), look, {kWidth, kHeight});
+                    Projection({60.f, float(kWidth) / float(kHeight), 0.05f, 100.f}), look,
+                    {kWidth, kHeight});
       glFinish();
       glReadBuffer(GL_BACK);
       status = SaveFramebufferPng((folder / "rigs.png").string(), {kWidth, kHeight}) ? 0 : 14;
@@ -151,7 +152,8 @@ TEST(ClientRigScreenshot, EachEnemyIsDrawnInItsColumnAndTheSpiderLooksDiffer) {
   const auto mean = [&](int i) { return columns[i].sum / float(std::max(columns[i].drawn, 1)); };
   for (int a = 2; a < 5; ++a)
     for (int b = a + 1; b < 5; ++b)
-      EXPECT_GT(glm::distance(mean(a), mean(b)), 0.08f) << "spiders " << a - 2 << " and " << b - 2 << " look alike";
+      EXPECT_GT(glm::distance(mean(a), mean(b)), 0.08f)
+          << "spiders " << a - 2 << " and " << b - 2 << " look alike";
   if (const char* keep = std::getenv("OSSUARY_KEEP_RIG_SHOT")) fs::copy_file(dir.Path() / "rigs.png", keep);
 }
 
