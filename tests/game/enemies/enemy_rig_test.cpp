@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
@@ -119,6 +120,29 @@ TEST_F(EnemyRigs, TheSkeletonStrikesOncePerAttackLoopAndCallsItsDeathAtTheClipsE
   EXPECT_NEAR(calls.times[0] - deathFrom, 1.2f, 0.04f);
 }
 
+// Two bullets in one frame: the first hit fires the hit trigger, the second kills. The death must
+// win and stay: a hit trigger left over must not stand the body up again into its hit clip.
+TEST_F(EnemyRigs, AHitAndADeathInTheSameFrameEndInTheDeathState) {
+  struct Case {
+    std::string_view enemy;
+    const char* hit;
+    const char* death;
+  } cases[] = {{TemplateNames::Skeleton, "IsGetHit", "IsDead"},
+               {TemplateNames::MagicSkeleton, "IsGetHit", "IsDead"},
+               {TemplateNames::Spider, "IsHit", "IsDie"}};
+  for (const Case& c : cases) {
+    Object& enemy = Spawn(c.enemy);
+    Frames(5);
+    Animator& animator = AnimatorOf(enemy);
+    animator.SetTrigger(c.hit);
+    animator.SetTrigger(c.death);
+    for (int i = 0; i < 120; ++i) {
+      world.Step(1.f / 60.f);
+      ASSERT_TRUE(animator.IsInState(engine::anim::StringToHash("Die"))) << c.enemy << " frame " << i;
+    }
+  }
+}
+
 TEST_F(EnemyRigs, TheSpidersAttacksCallFireAtTheirStrike) {
   Object& spider = Spawn(TemplateNames::Spider);
   Calls& calls = *spider.GetComponent<Calls>();
@@ -183,6 +207,22 @@ TEST_F(EnemyRigs, PiecesShowWithTheirObjectsAndTheActiveLookIsTheOneShown) {
   EXPECT_EQ(RigOf(spider).activeLook()->name, "Look0");
   spiderModel.transform().Find("Look2")->object().SetActive(true);
   EXPECT_EQ(RigOf(spider).activeLook()->name, "Look2");
+}
+
+TEST_F(EnemyRigs, AFileThatFailsGivesAStandInThatStillBindsThePartsAndStandsStill) {
+  engine::LogCapture log;
+  const auto standIn = LoadEnemyRig(EnemyRigKind::Skeleton, "/nonexistent-content");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "/nonexistent-content/enemies/skeleton.json"), 1);
+  EXPECT_EQ(standIn->controller, nullptr);
+  Object& root = world.CreateObject("Skeleton");
+  Object& model = world.CreateObject("Model", &root.transform());
+  Object& head = world.CreateObject("Head", &model.transform());
+  head.AddComponent<engine::SphereCollider>().center = {0.f, 1.62f, 0.f};
+  world.CreateObject("Body", &model.transform());
+  AddEnemyRig(model, EnemyRigKind::Skeleton, standIn);
+  Frames(30);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "cannot bind"), 0);
+  EXPECT_NEAR(head.transform().TransformPoint({0.f, 1.62f, 0.f}).y, 1.62f, 1e-5f) << "where it was laid out";
 }
 
 TEST_F(EnemyRigs, PosingAllocatesNothing) {
