@@ -44,9 +44,8 @@ bool HasRig(const engine::Object& object) {
 }
 
 const StandIn* StandInFor(const engine::Object& object) {
-  if (HasRig(object)) return nullptr;
   for (const StandIn& s : kStandIns)
-    if (object.name() == s.name) return &s;
+    if (object.name() == s.name) return HasRig(object) ? nullptr : &s;
   return nullptr;
 }
 

@@ -23,7 +23,8 @@ namespace {
 using namespace json_fields;
 
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr float kMaxLength = 1000.f;  // metres: a bigger number in a rig is a typing slip
+constexpr float kMaxLength = 1000.f;    // metres: a bigger number in a rig is a typing slip
+constexpr std::size_t kMaxBones = 256;  // posed every frame for every copy: keep rigs small
 
 glm::vec3 Vec3(const json& value, const std::string& field) {
   if (!value.is_array() || value.size() != 3) Fail(field, "is not a list of three numbers");
@@ -136,6 +137,8 @@ class RigReader {
       std::string place;
     };
     if (!value.is_array() || value.empty()) Fail(field, "is not a list of at least one bone");
+    if (value.size() > kMaxBones)
+      Fail(field, fmt::format("has {} bones, more than the {} a rig may have", value.size(), kMaxBones));
     std::vector<Read> read;
     for (std::size_t i = 0; i < value.size(); ++i) {
       const std::string f = Item(field, i);

@@ -10,7 +10,7 @@
 //     "rig": {
 //       "scale"?: 1,                         multiplies every position, size, offset and move
 //       "materials": [{"name": "bone", "colour": [0.86, 0.82, 0.7], "glow"?: 0}],   colour 0 … 1
-//       "bones": [                           any order; parents are put first
+//       "bones": [                           1 … 256, any order; parents are put first
 //         {"name": "Spine", "parent"?: "Hips",        none: a root
 //          "position": [0, 0.3, 0], "rotation"?: [0, 0, 0],   rest pose relative to the parent
 //          "shape"?: {"type": "capsule",     box, sphere, capsule, cylinder, cone or none

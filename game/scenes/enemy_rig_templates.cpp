@@ -43,12 +43,6 @@ std::shared_ptr<const RigModel> StandIn(EnemyRigKind kind) {
   return model;
 }
 
-std::shared_ptr<const RigModel> Load(EnemyRigKind kind) {
-  const auto file = engine::Application::ContentPath() / "enemies" / std::string(FileOf(kind));
-  engine::anim::RigResult result = engine::anim::LoadRigFile(file);  // logs its own failure
-  return result ? result.model : StandIn(kind);
-}
-
 // The bone a look piece hangs on: that of its first attachment, or none.
 std::string_view BoneOfPiece(const engine::anim::Rig& rig, std::string_view piece) {
   for (const engine::anim::RigAttachment& a : rig.attachments)
@@ -58,15 +52,24 @@ std::string_view BoneOfPiece(const engine::anim::Rig& rig, std::string_view piec
 
 }  // namespace
 
+std::shared_ptr<const RigModel> LoadEnemyRig(EnemyRigKind kind, const std::filesystem::path& contentDir) {
+  engine::anim::RigResult result =
+      engine::anim::LoadRigFile(contentDir / "enemies" / std::string(FileOf(kind)));
+  return result ? result.model : StandIn(kind);  // the reader logged why
+}
+
 std::shared_ptr<const RigModel> EnemyRigModel(EnemyRigKind kind) {
   static std::array<std::shared_ptr<const RigModel>, 3> models;
   std::shared_ptr<const RigModel>& model = models[std::size_t(kind)];
-  if (!model) model = Load(kind);
+  if (!model) model = LoadEnemyRig(kind, engine::Application::ContentPath());
   return model;
 }
 
 void AddEnemyRig(engine::Object& model, EnemyRigKind kind) {
-  std::shared_ptr<const RigModel> rigModel = EnemyRigModel(kind);
+  AddEnemyRig(model, kind, EnemyRigModel(kind));
+}
+
+void AddEnemyRig(engine::Object& model, EnemyRigKind kind, std::shared_ptr<const RigModel> rigModel) {
   model.AddComponent<engine::anim::Animator>(rigModel->controller);
   auto& rig = model.AddComponent<EnemyRig>(rigModel);
   if (kind == EnemyRigKind::Spider) {

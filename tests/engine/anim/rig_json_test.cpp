@@ -3,6 +3,8 @@
 // the text, and a file that cannot be read, refused with its name in the log.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "engine/anim/hash.h"
@@ -97,6 +99,22 @@ TEST(RigJson, EachFaultIsRefusedWithItsFieldAndPlace) {
     EXPECT_NE(result.error.find(c.error), std::string::npos) << c.to << " gave: " << result.error;
     EXPECT_EQ(result.error.rfind("line ", 0), 0u) << "no place in: " << result.error;
   }
+}
+
+TEST(RigJson, ARigOfMoreThan256BonesIsRefused) {
+  std::string bones;
+  for (int i = 0; i < 257; ++i)
+    bones += fmt::format("{}{{\"name\": \"B{}\", \"position\": [0, 0, 0]}}", i ? ", " : "", i);
+  const std::string text = With(
+      R"({"name": "Claw", "parent": "Body", "position": [0.5, 0, 0],
+       "shape": {"type": "box", "size": [0.2, 0.1, 0.1], "material": "shell"}},
+      {"name": "Body", "position": [0, 0.3, 0],
+       "shape": {"type": "sphere", "size": [0.6, 0.3, 0.5], "material": "shell"}})",
+      bones);
+  const RigResult result = ReadRigJson(text);
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find("rig.bones: has 257 bones, more than the 256"), std::string::npos)
+      << result.error;
 }
 
 TEST(RigJson, TextThatIsNotJsonSaysWhere) {
