@@ -5,8 +5,10 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,14 +45,16 @@ void BuildLineUp(engine::World& world) {
   const auto place = [&](std::string_view name, float x, std::vector<std::string_view> shown) {
     engine::Object& enemy = world.Instantiate(*engine::Resources::Load(name), {x, 0.f, 0.f},
                                               engine::EulerToQuat({0.f, 180.f, 0.f}));
-    engine::Transform& model = *enemy.transform().Find("Model");
-    for (std::string_view child : shown) {
-      engine::Transform* at = model.Find(child);
-      engine::Object& piece = at ? at->object() : world.CreateObject(child, &model);
-      piece.SetActive(true);
-    }
-    enemy.SetActive(false);  // enabled again, as the pool does: the rig finds its look children
+    // Enabled again, as the pool hands an enemy out: its look and pieces are switched then, so the
+    // line-up sets its own afterwards.
+    enemy.SetActive(false);
     enemy.SetActive(true);
+    engine::Transform& model = *enemy.transform().Find("Model");
+    for (std::string_view child :
+         {"Look0", "Look1", "Look2", "WoodenShield", "BronzeShield", "Helmet", "Dagger", "Spear"}) {
+      if (engine::Transform* at = model.Find(child))
+        at->object().SetActive(std::find(shown.begin(), shown.end(), child) != shown.end());
+    }
   };
   place(game::TemplateNames::Skeleton, kColumns[0], {"Spear", "BronzeShield", "Helmet"});
   place(game::TemplateNames::MagicSkeleton, kColumns[1], {"Dagger", "WoodenShield"});

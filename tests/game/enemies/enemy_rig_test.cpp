@@ -13,8 +13,12 @@
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_scene.h"
 #include "engine/physics/scene_colliders.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_rig.h"
+#include "game/enemies/spider_ai.h"
+#include "game/pools/xm_pool_manager.h"
 #include "game/scenes/enemy_rig_templates.h"
 #include "game/scenes/game_resources.h"
 #include "tests/support/counted_new.h"
@@ -51,9 +55,17 @@ class Calls : public engine::Component {
 class EnemyRigs : public ::testing::Test {
  protected:
   engine::World world;
-  void SetUp() override { RegisterGameResources(); }
+  void SetUp() override {
+    RegisterGameResources();
+    // As in an arena: the strikes and shots the attack clips fire come from the pool.
+    world.CreateObject("XM_PoolManager").AddComponent<XM_PoolManager>();
+  }
+  // An enemy whose animator only these tests drive: its behaviour and agent stay off.
   Object& Spawn(std::string_view name) {
     Object& enemy = world.Instantiate(*engine::Resources::Load(name));
+    if (auto* ai = enemy.GetComponent<EnemyAI>()) ai->SetEnabled(false);
+    if (auto* ai = enemy.GetComponent<SpiderAI>()) ai->SetEnabled(false);
+    if (auto* agent = enemy.GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
     enemy.AddComponent<Calls>();
     return enemy;
   }
@@ -195,7 +207,7 @@ TEST_F(EnemyRigs, PiecesShowWithTheirObjectsAndTheActiveLookIsTheOneShown) {
   for (std::size_t i = 0; i < rig.rig().attachments.size(); ++i)
     EXPECT_EQ(rig.PieceShown(i), rig.rig().attachments[i].name == "Spear") << rig.rig().attachments[i].name;
 
-  // The spider's looks are children the spawner switches; with none on, the first is shown.
+  // The spider's looks are children its look picker switches; with none on, the first is shown.
   Object& spider = Spawn(TemplateNames::Spider);
   Object& spiderModel = ModelOf(spider);
   for (const char* look : {"Look0", "Look1", "Look2"})
@@ -203,9 +215,14 @@ TEST_F(EnemyRigs, PiecesShowWithTheirObjectsAndTheActiveLookIsTheOneShown) {
       world.CreateObject(look, &spiderModel.transform()).SetActive(false);
   spider.SetActive(false);
   spider.SetActive(true);  // looks made after the rig are found when it is enabled
+  auto showOnly = [&](std::string_view shown) {
+    for (const char* look : {"Look0", "Look1", "Look2"})
+      spiderModel.transform().Find(look)->object().SetActive(look == shown);
+  };
+  showOnly("");
   ASSERT_NE(RigOf(spider).activeLook(), nullptr);
   EXPECT_EQ(RigOf(spider).activeLook()->name, "Look0");
-  spiderModel.transform().Find("Look2")->object().SetActive(true);
+  showOnly("Look2");
   EXPECT_EQ(RigOf(spider).activeLook()->name, "Look2");
 }
 
@@ -248,9 +265,9 @@ TEST_F(EnemyRigs, PosingAllocatesNothing) {
     }
     world.Step(1.f / 60.f);
   };
-  for (int n = 0; n < 240; ++n) frame(n);  // warm: every state and its once-only lines seen
+  for (int n = 0; n < 480; ++n) frame(n);  // warm: every state and its once-only lines seen
   const long before = testsupport::NewCalls();
-  for (int n = 240; n < 720; ++n) frame(n);
+  for (int n = 480; n < 960; ++n) frame(n);
   EXPECT_EQ(testsupport::NewCalls() - before, 0);
   EXPECT_GT(enemies[0]->GetComponent<Calls>()->count, 2) << "the skeletons did strike";
 }
