@@ -45,6 +45,7 @@ inline constexpr std::string_view kHudNextWeapon = "Hud.NextWeapon";
 inline constexpr std::string_view kHudAddAmmo = "Hud.AddAmmo";
 inline constexpr std::string_view kHudLowHealth = "Hud.LowHealth";
 inline constexpr std::string_view kScopeShoot = "Hud.ScopeShoot";
+inline constexpr std::string_view kHudScope = "Hud.Scope";
 
 // Pause screen
 inline constexpr std::string_view kPaused = "Pause.Title";
@@ -139,6 +140,7 @@ inline constexpr std::array kAll{
     kHudAddAmmo,
     kHudLowHealth,
     kScopeShoot,
+    kHudScope,
     kPaused,
     kResume,
     kLookSensitivity,

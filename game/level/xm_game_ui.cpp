@@ -26,6 +26,8 @@ void XM_GameUI::OnCreate() {
   // 3. The player is neither dead nor just revived.
   XM_Data.isPlayerReborn = false;
   XM_Data.isPlayerDie = false;
+  // The stored look settings reach the sliders, the touch-look control and the store.
+  ApplyStoredLookSettings();
 }
 
 void XM_GameUI::OnStart() {
@@ -45,6 +47,8 @@ void XM_GameUI::TriggerOnQuitLevel() {
 
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.
+  BtnListenDeath();
+  BtnListenHud();
 }
 
 void XM_GameUI::OnShowTipsUI() {

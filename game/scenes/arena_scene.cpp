@@ -41,6 +41,7 @@
 #include "game/scenes/armed_player.h"
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
+#include "game/scenes/level_screens_hud.h"
 
 namespace game {
 namespace {
@@ -323,6 +324,7 @@ void BuildArena(World& world, std::string_view name) {
   ui.spiderPrefab = engine::Resources::Load(TemplateNames::Spider);
   ui.crateNullPrefab = engine::Resources::Load(TemplateNames::CrateNull);
   ui.crateGetBulletPrefab = engine::Resources::Load(TemplateNames::CrateGetBullet);
+  BuildHudScreens(world, canvas, hud, ui);
 }
 
 }  // namespace
