@@ -22,7 +22,7 @@
 namespace game {
 namespace {
 
-constexpr float kNormalFieldOfView = 60.f;  // degrees, outside the scope
+constexpr float kNormalFieldOfView = 60.f;      // degrees, outside the scope
 constexpr float kScopeFieldOfViewRange = 40.f;  // degrees the scope slider narrows the view by
 
 void Show(const engine::Ref<engine::Object>& panel, bool shown) {
@@ -186,7 +186,8 @@ void XM_GameUI::OnSmoothValueChanged() {
   if (engine::ui::Text* text = smoothValueText.get()) text->SetText(FloatText(value));
   XM_Data.LookSmooth = value;
   engine::Settings::SetFloat("LookSmooth", value);
-  if (framework::MobileInput* input = PlayerTouchSmooth.get()) input->lookSmoothingWeight = XM_Data.LookSmooth;
+  if (framework::MobileInput* input = PlayerTouchSmooth.get())
+    input->lookSmoothingWeight = XM_Data.LookSmooth;
 }
 
 // --- Scope -----------------------------------------------------------------------------------------

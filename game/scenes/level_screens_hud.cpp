@@ -86,14 +86,15 @@ ui::Text& AddText(Object& o, int size, const glm::vec4& colour, ui::TextAlign al
 }
 
 // A text the code writes (a number, a tip).
-engine::Ref<ui::Text> Figure(World& world, Object& parent, std::string_view name, const Place& place, int size,
-                             const glm::vec4& colour, ui::TextAlign align = ui::TextAlign::Center) {
+engine::Ref<ui::Text> Figure(World& world, Object& parent, std::string_view name, const Place& place,
+                             int size, const glm::vec4& colour, ui::TextAlign align = ui::TextAlign::Center) {
   return engine::Ref<ui::Text>(AddText(Element(world, parent, name, place), size, colour, align));
 }
 
 // A text from the localisation table, shown again in the new language when it changes.
 void Caption(World& world, Object& parent, std::string_view name, const Place& place, std::string_view key,
-             int size = kCaptionSize, const glm::vec4& colour = kCaption, ui::TextAlign align = ui::TextAlign::Center) {
+             int size = kCaptionSize, const glm::vec4& colour = kCaption,
+             ui::TextAlign align = ui::TextAlign::Center) {
   Object& o = Element(world, parent, name, place);
   AddText(o, size, colour, align);
   o.AddComponent<sdk::localization::LocalizedText>().key.assign(key);
@@ -172,26 +173,28 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
   Object& health = Element(world, hud, "HealthBox", {{0.f, 0.f}, {0.f, 0.f}, {20.f, 20.f}, {220.f, 100.f}});
   health.AddComponent<ui::Image>().color = kBacking;
   health.GetComponent<ui::Image>()->raycastTarget = false;
-  Caption(world, health, "HealthCaption", {{0.f, 1.f}, {0.f, 1.f}, {14.f, -8.f}, {200.f, 30.f}}, keys::kHudHealth,
-          kCaptionSize, kCaption, ui::TextAlign::Left);
-  ui.hasHealthCountText = Figure(world, health, "HasHealthCountText",
-                                 {{0.f, 0.f}, {0.f, 0.f}, {14.f, 8.f}, {200.f, 50.f}}, kFigureSize, kFigure,
-                                 ui::TextAlign::Left);
+  Caption(world, health, "HealthCaption", {{0.f, 1.f}, {0.f, 1.f}, {14.f, -8.f}, {200.f, 30.f}},
+          keys::kHudHealth, kCaptionSize, kCaption, ui::TextAlign::Left);
+  ui.hasHealthCountText =
+      Figure(world, health, "HasHealthCountText", {{0.f, 0.f}, {0.f, 0.f}, {14.f, 8.f}, {200.f, 50.f}},
+             kFigureSize, kFigure, ui::TextAlign::Left);
 
   Object& ammo = Element(world, hud, "AmmoBox", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 20.f}, {220.f, 100.f}});
   ammo.AddComponent<ui::Image>().color = kBacking;
   ammo.GetComponent<ui::Image>()->raycastTarget = false;
   Caption(world, ammo, "AmmoCaption", {{1.f, 1.f}, {1.f, 1.f}, {-14.f, -8.f}, {200.f, 30.f}}, keys::kHudAmmo,
           kCaptionSize, kCaption, ui::TextAlign::Right);
-  ui.hasAmmoCountText = Figure(world, ammo, "HasAmmoCountText", {{1.f, 0.f}, {1.f, 0.f}, {-14.f, 8.f}, {200.f, 50.f}},
-                               kFigureSize, kFigure, ui::TextAlign::Right);
+  ui.hasAmmoCountText =
+      Figure(world, ammo, "HasAmmoCountText", {{1.f, 0.f}, {1.f, 0.f}, {-14.f, 8.f}, {200.f, 50.f}},
+             kFigureSize, kFigure, ui::TextAlign::Right);
 
   ui.pauseBtn = MakeButton(world, hud, "PauseBtn", {{1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {150.f, 60.f}},
                            keys::kPaused);
   ui.reloadBtn = MakeButton(world, hud, "ReloadBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 140.f}, {220.f, 60.f}},
                             keys::kHudReload);
-  ui.nextWeaponBtn = MakeButton(world, hud, "NextWeaponBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 210.f}, {220.f, 60.f}},
-                                keys::kHudNextWeapon);
+  ui.nextWeaponBtn =
+      MakeButton(world, hud, "NextWeaponBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 210.f}, {220.f, 60.f}},
+                 keys::kHudNextWeapon);
   ui.zoomBtn = MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-250.f, 140.f}, {150.f, 60.f}},
                           keys::kHudScope, kAccent);
   // Shown by the sniper rifle while it is drawn.
@@ -202,8 +205,8 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
 void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
   Object& pause = Screen(world, canvas, "PauseUI", kDim, false);
   ui.pauseUI = pause.ref();
-  Caption(world, pause, "Title", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -60.f}, {800.f, 80.f}}, keys::kPaused, kTitleSize,
-          kFigure);
+  Caption(world, pause, "Title", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -60.f}, {800.f, 80.f}}, keys::kPaused,
+          kTitleSize, kFigure);
   struct Row {
     std::string_view name, key;
     float top;
@@ -217,20 +220,22 @@ void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
       {"Smooth", keys::kLookSmooth, 320.f, 0.95f, &ui.smoothSlider, &ui.smoothValueText},
   };
   for (const Row& row : rows) {
-    Caption(world, pause, std::string(row.name) + "Caption", {{0.5f, 1.f}, {1.f, 0.5f}, {-220.f, -row.top}, {400.f, 40.f}},
-            row.key, kButtonTextSize, kCaption, ui::TextAlign::Right);
+    Caption(world, pause, std::string(row.name) + "Caption",
+            {{0.5f, 1.f}, {1.f, 0.5f}, {-220.f, -row.top}, {400.f, 40.f}}, row.key, kButtonTextSize, kCaption,
+            ui::TextAlign::Right);
     *row.slider = MakeSlider(world, pause, std::string(row.name) + "Slider",
                              {{0.5f, 1.f}, {0.f, 0.5f}, {-200.f, -row.top}, {400.f, 36.f}}, 0.f, row.max);
     *row.value = Figure(world, pause, std::string(row.name) + "ValueText",
-                        {{0.5f, 1.f}, {0.f, 0.5f}, {220.f, -row.top}, {140.f, 40.f}}, kButtonTextSize, kFigure,
-                        ui::TextAlign::Left);
+                        {{0.5f, 1.f}, {0.f, 0.5f}, {220.f, -row.top}, {140.f, 40.f}}, kButtonTextSize,
+                        kFigure, ui::TextAlign::Left);
   }
   WireSlider<&XM_GameUI::OnLookValueChanged>(ui.lookSlider, ui);
   WireSlider<&XM_GameUI::OnSmoothValueChanged>(ui.smoothSlider, ui);
-  ui.pauseResumeBtn = MakeButton(world, pause, "ResumeBtn", {{0.5f, 0.f}, {0.5f, 0.f}, {-170.f, 120.f}, {300.f, 80.f}},
-                                 keys::kResume, kAccent);
-  ui.pauseExitBtn =
-      MakeButton(world, pause, "ExitBtn", {{0.5f, 0.f}, {0.5f, 0.f}, {170.f, 120.f}, {300.f, 80.f}}, keys::kExit);
+  ui.pauseResumeBtn =
+      MakeButton(world, pause, "ResumeBtn", {{0.5f, 0.f}, {0.5f, 0.f}, {-170.f, 120.f}, {300.f, 80.f}},
+                 keys::kResume, kAccent);
+  ui.pauseExitBtn = MakeButton(world, pause, "ExitBtn",
+                               {{0.5f, 0.f}, {0.5f, 0.f}, {170.f, 120.f}, {300.f, 80.f}}, keys::kExit);
 }
 
 // The scope view: the view masked down to a square around the sights, the cross hairs, the zoom
@@ -256,15 +261,16 @@ void BuildScope(World& world, Object& canvas, XM_GameUI& ui) {
     image.color = {0.f, 0.f, 0.f, 1.f};
     image.raycastTarget = false;
   }
-  ui.zoomSlider =
-      MakeSlider(world, zoom, "ZoomSlider", {{1.f, 0.5f}, {1.f, 0.5f}, {-110.f, 40.f}, {48.f, 420.f}}, 0.f, 1.f, true);
+  ui.zoomSlider = MakeSlider(world, zoom, "ZoomSlider",
+                             {{1.f, 0.5f}, {1.f, 0.5f}, {-110.f, 40.f}, {48.f, 420.f}}, 0.f, 1.f, true);
   WireSlider<&XM_GameUI::OnClickZoomUIChangeZoomView>(ui.zoomSlider, ui);
   WireButton<&XM_GameUI::OnClickZoomUIShootBtn>(
-      MakeButton(world, zoom, "ShootBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 20.f}, {220.f, 90.f}}, keys::kScopeShoot,
-                 kAccent),
+      MakeButton(world, zoom, "ShootBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 20.f}, {220.f, 90.f}},
+                 keys::kScopeShoot, kAccent),
       ui);
   WireButton<&XM_GameUI::OnClickZoomUQuitZoomBtn>(
-      MakeButton(world, zoom, "QuitZoomBtn", {{1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {220.f, 70.f}}, keys::kBack),
+      MakeButton(world, zoom, "QuitZoomBtn", {{1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {220.f, 70.f}},
+                 keys::kBack),
       ui);
 }
 
@@ -272,36 +278,40 @@ void BuildScope(World& world, Object& canvas, XM_GameUI& ui) {
 void BuildContinue(World& world, Object& canvas, XM_GameUI& ui) {
   Object& panel = Screen(world, canvas, "ContinueUI", kDim, false);
   ui.continueUI = panel.ref();
-  Caption(world, panel, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 200.f}, {900.f, 80.f}}, keys::kContinueTitle,
-          kTitleSize, kFigure);
-  Caption(world, panel, "Message", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {900.f, 50.f}}, keys::kContinueMessage,
-          kButtonTextSize, kCaption);
-  ui.timeCountText_ContinueUI = Figure(world, panel, "TimeCountText",
-                                       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 10.f}, {300.f, 140.f}}, 120, kWarning);
-  ui.continueBtn = MakeButton(world, panel, "ContinueBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -140.f}, {360.f, 90.f}},
-                              keys::kRevive, kAccent);
+  Caption(world, panel, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 200.f}, {900.f, 80.f}},
+          keys::kContinueTitle, kTitleSize, kFigure);
+  Caption(world, panel, "Message", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {900.f, 50.f}},
+          keys::kContinueMessage, kButtonTextSize, kCaption);
+  ui.timeCountText_ContinueUI =
+      Figure(world, panel, "TimeCountText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 10.f}, {300.f, 140.f}}, 120,
+             kWarning);
+  ui.continueBtn =
+      MakeButton(world, panel, "ContinueBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -140.f}, {360.f, 90.f}},
+                 keys::kRevive, kAccent);
 }
 
 // The game-over screen: the title, exit and share.
 void BuildGameOver(World& world, Object& canvas, XM_GameUI& ui) {
   Object& panel = Screen(world, canvas, "GameOverUI", kDim, false);
   ui.gameOverUI = panel.ref();
-  Caption(world, panel, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 140.f}, {900.f, 100.f}}, keys::kGameOver, 80,
-          kWarning);
-  ui.gameOverExitBtn = MakeButton(world, panel, "ExitBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-170.f, -80.f}, {300.f, 80.f}},
-                                  keys::kExit, kAccent);
-  ui.gameOverShareBtn =
-      MakeButton(world, panel, "ShareBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {170.f, -80.f}, {300.f, 80.f}}, keys::kShare);
+  Caption(world, panel, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 140.f}, {900.f, 100.f}}, keys::kGameOver,
+          80, kWarning);
+  ui.gameOverExitBtn =
+      MakeButton(world, panel, "ExitBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-170.f, -80.f}, {300.f, 80.f}},
+                 keys::kExit, kAccent);
+  ui.gameOverShareBtn = MakeButton(world, panel, "ShareBtn",
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {170.f, -80.f}, {300.f, 80.f}}, keys::kShare);
 }
 
 // The low-health warning (blinks over play) and, when no other screen brought one, the tips line.
 void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
-  Object& low = Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 70.f}});
+  Object& low =
+      Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 70.f}});
   auto& backing = low.AddComponent<ui::Image>();
   backing.color = {0.45f, 0.04f, 0.03f, 0.75f};
   backing.raycastTarget = false;
-  Caption(world, low, "Text", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {580.f, 60.f}}, keys::kHudLowHealth, 40,
-          kFigure);
+  Caption(world, low, "Text", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {580.f, 60.f}}, keys::kHudLowHealth,
+          40, kFigure);
   low.SetActive(false);
   ui.lowHealthUI = low.ref();
   if (ui.tipsUI) return;
@@ -309,7 +319,8 @@ void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
   auto& tipsBacking = tips.AddComponent<ui::Image>();
   tipsBacking.color = kBacking;
   tipsBacking.raycastTarget = false;
-  ui.tipsText = Figure(world, tips, "TipsText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {880.f, 60.f}}, 36, kFigure);
+  ui.tipsText =
+      Figure(world, tips, "TipsText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {880.f, 60.f}}, 36, kFigure);
   tips.SetActive(false);
   ui.tipsUI = tips.ref();
 }

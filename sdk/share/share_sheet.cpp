@@ -11,7 +11,8 @@ std::unique_ptr<ShareSheet>& Installed() {
 }  // namespace
 
 void LoggingShareSheet::Share(std::string_view subject) {
-  engine::Log::Infof("share sheet: no share sheet on this platform; it would offer {}", engine::LogValue(subject));
+  engine::Log::Infof("share sheet: no share sheet on this platform; it would offer {}",
+                     engine::LogValue(subject));
 }
 
 ShareSheet& Get() {
