@@ -240,7 +240,8 @@ TEST_F(DeathTest, ShareOffersTheShareTextAndTheStoreAddress) {
   KillPlayer();
   Seconds(0.25f);
   ASSERT_EQ(driver().Press("Canvas/GameOverUI/ShareBtn"), engine::ui::PressOutcome::Pressed);
-  EXPECT_EQ(recorded.subjects, (std::vector<std::string>{MyGameConfig::ShareText() + " " + MyGameConfig::StoreURL()}));
+  EXPECT_EQ(recorded.subjects,
+            (std::vector<std::string>{MyGameConfig::ShareText() + " " + MyGameConfig::StoreURL()}));
   sdk::share::Install(nullptr);
 }
 
