@@ -78,7 +78,7 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
   place(caption, -16.f, 22.f);
   auto& captionText = caption.AddComponent<engine::ui::Text>();
   captionText.SetText(kCaptions[slot]);
-  captionText.fontSize = 16;
+  captionText.fontSize = 20;  // 10 pixels in a 640 x 360 window
   captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
   place(o, -38.f, 40.f);

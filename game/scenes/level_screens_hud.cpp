@@ -36,6 +36,8 @@ constexpr int kCaptionSize = 24;
 constexpr int kFigureSize = 40;
 constexpr int kButtonTextSize = 30;
 constexpr int kTitleSize = 64;
+// The HUD's boxes stand this high over the bottom edge, clear of the desktop client's hint line.
+constexpr float kHudBottom = 60.f;
 
 constexpr glm::vec4 kBacking{0.05f, 0.04f, 0.035f, 0.72f};
 constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.78f};
@@ -170,7 +172,8 @@ void WireButton(const engine::Ref<ui::Button>& button, XM_GameUI& ui) {
 // The HUD: health bottom left, rounds bottom right, the pause button top right, reload and next
 // weapon above the rounds, the scope button (shown while the sniper rifle is drawn) beside them.
 void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
-  Object& health = Element(world, hud, "HealthBox", {{0.f, 0.f}, {0.f, 0.f}, {20.f, 20.f}, {220.f, 100.f}});
+  Object& health =
+      Element(world, hud, "HealthBox", {{0.f, 0.f}, {0.f, 0.f}, {20.f, kHudBottom}, {220.f, 100.f}});
   health.AddComponent<ui::Image>().color = kBacking;
   health.GetComponent<ui::Image>()->raycastTarget = false;
   Caption(world, health, "HealthCaption", {{0.f, 1.f}, {0.f, 1.f}, {14.f, -8.f}, {200.f, 30.f}},
@@ -179,7 +182,8 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
       Figure(world, health, "HasHealthCountText", {{0.f, 0.f}, {0.f, 0.f}, {14.f, 8.f}, {200.f, 50.f}},
              kFigureSize, kFigure, ui::TextAlign::Left);
 
-  Object& ammo = Element(world, hud, "AmmoBox", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 20.f}, {220.f, 100.f}});
+  Object& ammo =
+      Element(world, hud, "AmmoBox", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom}, {220.f, 100.f}});
   ammo.AddComponent<ui::Image>().color = kBacking;
   ammo.GetComponent<ui::Image>()->raycastTarget = false;
   Caption(world, ammo, "AmmoCaption", {{1.f, 1.f}, {1.f, 1.f}, {-14.f, -8.f}, {200.f, 30.f}}, keys::kHudAmmo,
@@ -189,14 +193,16 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
              kFigureSize, kFigure, ui::TextAlign::Right);
 
   ui.pauseBtn = MakeButton(world, hud, "PauseBtn", {{1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {150.f, 60.f}},
-                           keys::kPaused);
-  ui.reloadBtn = MakeButton(world, hud, "ReloadBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 140.f}, {220.f, 60.f}},
-                            keys::kHudReload);
+                           keys::kHudPause);
+  ui.reloadBtn =
+      MakeButton(world, hud, "ReloadBtn",
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 120.f}, {220.f, 60.f}}, keys::kHudReload);
   ui.nextWeaponBtn =
-      MakeButton(world, hud, "NextWeaponBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 210.f}, {220.f, 60.f}},
-                 keys::kHudNextWeapon);
-  ui.zoomBtn = MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-250.f, 140.f}, {150.f, 60.f}},
-                          keys::kHudScope, kAccent);
+      MakeButton(world, hud, "NextWeaponBtn",
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 190.f}, {220.f, 60.f}}, keys::kHudNextWeapon);
+  ui.zoomBtn =
+      MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-250.f, kHudBottom + 120.f}, {150.f, 60.f}},
+                 keys::kHudScope, kAccent);
   // Shown by the sniper rifle while it is drawn.
   ui.zoomBtn->object().SetActive(false);
 }
@@ -315,7 +321,7 @@ void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
   low.SetActive(false);
   ui.lowHealthUI = low.ref();
   if (ui.tipsUI) return;
-  Object& tips = Element(world, canvas, "TipsUI", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 220.f}, {900.f, 70.f}});
+  Object& tips = Element(world, canvas, "TipsUI", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {900.f, 70.f}});
   auto& tipsBacking = tips.AddComponent<ui::Image>();
   tipsBacking.color = kBacking;
   tipsBacking.raycastTarget = false;

@@ -18,7 +18,7 @@ namespace {
 class HudTest : public LevelFlowTest {
  protected:
   // The weapon of that flag goes into the player's hands, as a taken offer gives it.
-  void Arm(int XM_DataState::* owned) {
+  void Arm(int XM_DataState::*owned) {
     XM_Data.*owned = 1;
     ui().myXM_PlayerInventory->OnUpdateWeaponList();
     Frames(2);
@@ -36,8 +36,8 @@ class HudTest : public LevelFlowTest {
 TEST(TwoDecimalTruncation, CutsTowardZeroInSinglePrecision) {
   const struct {
     float in, out;
-  } cases[] = {{0.567f, 0.56f}, {-0.567f, -0.56f}, {0.5f, 0.5f}, {1.f, 1.f},
-               {2.349f, 2.34f}, {0.f, 0.f},      {0.999f, 0.99f}};
+  } cases[] = {{0.567f, 0.56f}, {-0.567f, -0.56f}, {0.5f, 0.5f},   {1.f, 1.f},
+               {2.349f, 2.34f}, {0.f, 0.f},        {0.999f, 0.99f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(XM_GameUI::Round(c.in), c.out) << c.in;
 }
 
@@ -115,7 +115,8 @@ TEST_F(HudTest, TheScopeNarrowsTheViewAndSlowsTheLookUntilItIsQuit) {
   ASSERT_TRUE(driver().DragSlider("Canvas/ZoomUI/ZoomSlider", 0.5f));
   EXPECT_FLOAT_EQ(ui().myMainCamera->fieldOfView, 40.f);
   EXPECT_FLOAT_EQ(XM_Data.LookSensitivity, 0.525f);
-  EXPECT_FLOAT_EQ(engine::Settings::GetFloat("LookSensitivity"), 0.5f) << "the scope's sensitivity is not stored";
+  EXPECT_FLOAT_EQ(engine::Settings::GetFloat("LookSensitivity"), 0.5f)
+      << "the scope's sensitivity is not stored";
 
   ASSERT_EQ(driver().Press("Canvas/ZoomUI/QuitZoomBtn"), engine::ui::PressOutcome::Pressed);
   EXPECT_FALSE(XM_Data.isInZoomView);
