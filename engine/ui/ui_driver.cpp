@@ -119,16 +119,15 @@ PressOutcome UiDriver::Press(Button& button) {
     Log::Warningf("ui driver: button {} has no raycast-target graphic at its centre; nothing pressed", path);
     return PressOutcome::Unreachable;
   }
-  // Whether it can react is read before the tap: its own listeners may hide it (a button that
-  // closes its screen), and that is still a press.
-  const bool canReact = button.interactable && button.isActiveAndEnabled();
+  // Asked before the tap: a button's own listener may hide it or switch it off.
+  const bool reacts = button.interactable && button.isActiveAndEnabled();
   Object* clicked = es.Click(centre);
   if (clicked != &o) {
     Log::Warningf("ui driver: button {} is covered; the tap went to {}", path,
                   top ? PathOf(*top) : std::string("nothing"));
     return PressOutcome::Covered;
   }
-  if (!canReact) {
+  if (!reacts) {
     Log::Warningf("ui driver: button {} is not interactable; it ignored the tap", path);
     return PressOutcome::NotInteractable;
   }

@@ -37,6 +37,14 @@ void XM_GameUI::OnStart() {
   LoadLevel();
 }
 
+void XM_GameUI::OnEnable() {
+  OnEnableDeath();
+}
+
+void XM_GameUI::OnDisable() {
+  OnDisableDeath();
+}
+
 void XM_GameUI::OnDestroy() {
   if (Instance.get() == this) Instance.Reset();
 }

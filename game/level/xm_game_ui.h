@@ -210,6 +210,8 @@ class XM_GameUI : public engine::Component {
 
   // Death, continue and game over.
   void BtnListenDeath();
+  void OnEnableDeath();
+  void OnDisableDeath();
   bool LevelAlreadyPassed() const;
   void KeepPlayerAfterPass();
   void ShowTips(std::string_view text);
@@ -222,11 +224,10 @@ class XM_GameUI : public engine::Component {
   void UpdateTouchLook();
   void WatchHealth();
   void ShowHud(bool shown);
+  // A death ends the views of play: an open scope closes and a pause on its way is dropped.
+  void CloseViewsForDeath();
   bool hudShown_ = false;  // the HUD was up in the last frame (for the screens shown)
 };
-
-// The advert controller of the live service hub, or null without one.
-Ads* HubAds();
 
 // Shows a number in a text that may be absent.
 void ShowNumber(const engine::Ref<engine::ui::Text>& text, int value);

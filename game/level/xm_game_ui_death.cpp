@@ -36,13 +36,13 @@ void Show(const engine::Ref<engine::Object>& panel, bool shown) {
   if (engine::Object* o = panel.get()) o->SetActive(shown);
 }
 
-}  // namespace
-
 Ads* HubAds() {
   return Orva::Instance ? Orva::Instance->ads() : nullptr;
 }
 
-void XM_GameUI::OnEnable() {
+}  // namespace
+
+void XM_GameUI::OnEnableDeath() {
   if (framework::PlayerEvents* events = myPlayerEvent.get())
     events->playerDied.Add<&XM_GameUI::OnPlayerDie>(*this);
   if (Ads* ads = HubAds()) {
@@ -51,7 +51,7 @@ void XM_GameUI::OnEnable() {
   }
 }
 
-void XM_GameUI::OnDisable() {
+void XM_GameUI::OnDisableDeath() {
   if (framework::PlayerEvents* events = myPlayerEvent.get())
     events->playerDied.Remove<&XM_GameUI::OnPlayerDie>(*this);
   if (Ads* ads = HubAds()) {
@@ -112,6 +112,7 @@ void XM_GameUI::OnPlayerDie() {
   }
   XM_Data.isPlayerDie = true;
   CanNotMoveAndShoot();
+  CloseViewsForDeath();
   // The warning stops; its panel keeps the state it had.
   StopRoutine("ShowLowHealthUI");
   if (hasShowContinueVideo) {

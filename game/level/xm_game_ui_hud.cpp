@@ -17,6 +17,7 @@
 #include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
 #include "game/services/ads.h"
+#include "game/services/orva.h"
 #include "game/state/xm_data.h"
 
 namespace game {
@@ -27,6 +28,10 @@ constexpr float kScopeFieldOfViewRange = 40.f;  // degrees the scope slider narr
 
 void Show(const engine::Ref<engine::Object>& panel, bool shown) {
   if (engine::Object* o = panel.get()) o->SetActive(shown);
+}
+
+Ads* HubAds() {
+  return Orva::Instance ? Orva::Instance->ads() : nullptr;
 }
 
 // A float as the HUD shows it: up to 7 significant digits, no trailing zeros (0.5, 100).
@@ -221,6 +226,18 @@ void XM_GameUI::OnClickZoomUQuitZoomBtn() {
   Show(zoomUI, false);
   if (framework::Camera* weapon = myWeaponCamera.get()) weapon->SetEnabled(true);
   ShowHud(true);
+  OnLookValueChanged();
+}
+
+void XM_GameUI::CloseViewsForDeath() {
+  StopRoutine("ShowPauseUI");
+  Show(pauseUI, false);
+  if (!XM_Data.isInZoomView) return;
+  XM_Data.isInZoomView = false;
+  if (framework::Camera* main = myMainCamera.get()) main->fieldOfView = kNormalFieldOfView;
+  Show(zoomUI, false);
+  if (framework::Camera* weapon = myWeaponCamera.get()) weapon->SetEnabled(true);
+  // The look slider's sensitivity comes back; the HUD stays hidden until play resumes.
   OnLookValueChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/storage/settings.h"
+#include "framework/camera.h"
 #include "framework/look.h"
 #include "game/level/player_born_pos.h"
 #include "game/services/my_game_config.h"
@@ -230,6 +231,26 @@ TEST_F(DeathTest, LowHealthBlinksEveryTwoSecondsWithOneRoutineAndStopsAtDeathAnd
   Seconds(1.2f);
   EXPECT_FALSE(Shown(ui().lowHealthUI)) << "the revive hides the warning";
   EXPECT_FALSE(ui().hasShowLowHealthUI);
+}
+
+TEST_F(DeathTest, ADeathInTheScopeClosesItSoTheRevivedPlayerSeesPlay) {
+  StartVisit();
+  XM_Data.isSniperGunNow_b = true;
+  ui().OnClickGameUIZoomBtn();
+  ui().zoomSlider->SetValue(0.5f);
+  ASSERT_TRUE(Shown(ui().zoomUI));
+  KillPlayer();
+  EXPECT_FALSE(Shown(ui().zoomUI));
+  EXPECT_FALSE(XM_Data.isInZoomView);
+  EXPECT_FLOAT_EQ(ui().myMainCamera->fieldOfView, 60.f);
+  EXPECT_TRUE(ui().myWeaponCamera->enabled());
+  Seconds(1.f);
+  ASSERT_EQ(driver().Press("Canvas/ContinueUI/ContinueBtn"), engine::ui::PressOutcome::Pressed);
+  WatchVideo();
+  Seconds(1.2f);
+  EXPECT_TRUE(Shown(ui().gameUI));
+  EXPECT_FALSE(Shown(ui().zoomUI));
+  EXPECT_FLOAT_EQ(XM_Data.LookSensitivity, 0.5f);
 }
 
 TEST_F(DeathTest, ShareOffersTheShareTextAndTheStoreAddress) {
