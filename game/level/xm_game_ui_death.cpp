@@ -158,7 +158,8 @@ void XM_GameUI::OnClickGameUIContinueVideoBtn() {
     return;
   }
   // The video went away between the countdown and the press: without this the player would stay
-  // dead with no screen at all.
+  // dead with no screen at all. The tip says why the game ends.
+  StartRoutine("ShowVideoNotReadyTips", ShowVideoNotReadyTips());
   StartRoutine("ContinueFailed", ContinueFailed());
 }
 
@@ -171,6 +172,7 @@ void XM_GameUI::OnContinueRewardArrived() {
 void XM_GameUI::OnContinueVideoClosed() {
   if (GameData.RwdPlacement != AdPlacement::RwdContinueGame) return;
   if (!continueGame || hasShowContinueVideo || !XM_Data.isPlayerDie || gameOverStarted_) return;
+  if (!continueRewardArrived_) StartRoutine("ShowVideoSkippledTips", ShowVideoSkippledTips());
   StopRoutine("ContinueFailed");
   StartRoutine("ContinueFailed", ContinueFailed());
 }

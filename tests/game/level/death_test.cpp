@@ -160,7 +160,9 @@ TEST_F(DeathTest, AContinueThatGetsNoRewardEndsTheGameHalfASecondLater) {
   const struct {
     const char* name;
     bool videoGoneBeforePress;
-  } cases[] = {{"video closed before its end", false}, {"no video at the press", true}};
+    const char* tip;
+  } cases[] = {{"video closed before its end", false, "Video Was Skipped !"},
+               {"no video at the press", true, "Video is Not Ready !"}};
   for (const auto& c : cases) {
     StartVisit();
     KillPlayer();
@@ -175,6 +177,8 @@ TEST_F(DeathTest, AContinueThatGetsNoRewardEndsTheGameHalfASecondLater) {
     }
     Seconds(0.4f);
     EXPECT_FALSE(Shown(ui().gameOverUI)) << c.name;
+    EXPECT_TRUE(Shown(ui().tipsUI)) << c.name;
+    EXPECT_EQ(ui().tipsText->text(), c.tip);
     Seconds(0.4f);
     EXPECT_TRUE(Shown(ui().gameOverUI)) << c.name;
     EXPECT_TRUE(XM_Data.isPlayerDie);

@@ -36,6 +36,7 @@
 #include "game/state/xm_data.h"
 #include "sdk/ads/ad_screen.h"
 #include "sdk/ads/ad_simulation.h"
+#include "sdk/localization/localization.h"
 #include "tests/support/temp_folder.h"
 
 namespace game::test {
@@ -54,6 +55,8 @@ class LevelFlowTest : public ::testing::Test {
     OpenStores();
     RegisterGameResources();
     RegisterServiceResources();
+    sdk::localization::Get().LoadTable("Localization");
+    sdk::localization::Get().SetLanguage("English");
     if (!engine::Scenes::Exists("Home"))
       engine::Scenes::Register("Home", [](engine::World& w) { w.CreateObject("HomeScreen"); });
     engine::Random::InitState(7);
