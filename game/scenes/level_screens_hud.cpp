@@ -362,7 +362,14 @@ void BuildHudScreens(World& world, Object& canvas, Object& hud, XM_GameUI& ui) {
   BuildContinue(world, canvas, ui);
   BuildGameOver(world, canvas, ui);
   BuildWarnings(world, canvas, ui);
-  if (!ui.myIconAD) ui.myIconAD = engine::Ref<MyIconAD>(MyIconAD::Build(canvas));
+  if (!ui.myIconAD) {
+    // At the left edge, clear of the screens' titles and buttons in the middle.
+    MyIconAD& icon = MyIconAD::Build(canvas);
+    auto& rect = *icon.object().GetComponent<ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.f, 0.5f};
+    rect.SetAnchoredPosition({40.f, 0.f});
+    ui.myIconAD = engine::Ref<MyIconAD>(icon);
+  }
   ConnectPlayer(ui);
   AssignSounds(ui);
 }
