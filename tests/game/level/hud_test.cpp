@@ -128,6 +128,25 @@ TEST_F(HudTest, TheScopeNarrowsTheViewAndSlowsTheLookUntilItIsQuit) {
   EXPECT_FALSE(Shown(ui().zoomUI));
 }
 
+TEST_F(HudTest, TheScopeButtonShowsOnlyWhileTheRifleIsDrawn) {
+  StartVisit({.videos = false});
+  Arm(&XM_DataState::has_M95_Count);
+  Arm(&XM_DataState::has_AK47_Count);
+  const auto rifleDrawn = [&] { return inventory().Selected()->type == engine::Name("M95"); };
+  if (!rifleDrawn()) {
+    ASSERT_EQ(driver().Press("Canvas/GameUI/NextWeaponBtn"), engine::ui::PressOutcome::Pressed);
+    Seconds(1.f);
+  }
+  ASSERT_TRUE(rifleDrawn());
+  EXPECT_TRUE(XM_Data.isSniperGunNow_b);
+  EXPECT_TRUE(Shown(ui().zoomBtn->object().ref()));
+  ASSERT_EQ(driver().Press("Canvas/GameUI/NextWeaponBtn"), engine::ui::PressOutcome::Pressed);
+  Seconds(1.f);
+  ASSERT_FALSE(rifleDrawn()) << "the next weapon is the AK47";
+  EXPECT_FALSE(XM_Data.isSniperGunNow_b);
+  EXPECT_FALSE(Shown(ui().zoomBtn->object().ref()));
+}
+
 TEST_F(HudTest, TheScopeButtonWithoutTheRifleOpensNoScope) {
   StartVisit({.videos = false});
   Arm(&XM_DataState::has_AK47_Count);
