@@ -1,7 +1,10 @@
 // The in-level HUD (ammunition and health texts, its buttons), the pause screen with its exit to the
 // home screen, the two look settings and the sniper rifle's scope view.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -39,6 +42,15 @@ std::string FloatText(float v) {
   return fmt::format("{:.7g}", v);
 }
 
+// Writes a text formatted into a buffer of the stack: the HUD's texts change every frame, and the
+// frame allocates nothing once warm.
+template <class... Args>
+void SetFormatted(engine::ui::Text& text, fmt::format_string<Args...> format, Args&&... args) {
+  char buffer[48];
+  const auto written = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
+  text.SetText(std::string_view(buffer, std::min(written.size, sizeof buffer)));
+}
+
 }  // namespace
 
 float XM_GameUI::Round(float f) {
@@ -63,11 +75,11 @@ void XM_GameUI::OnUpdate() {
     if (!events || events->CurrentWeapon() <= 0) {
       ammo->SetText("0/0");
     } else {
-      ammo->SetText(fmt::format("{}/{}", events->CurrentAmmo(), events->CurrentSpareAmmo()));
+      SetFormatted(*ammo, "{}/{}", events->CurrentAmmo(), events->CurrentSpareAmmo());
     }
   }
   if (engine::ui::Text* health = hasHealthCountText.get())
-    health->SetText(FloatText(events ? events->Health() : 0.f) + "%");
+    SetFormatted(*health, "{:.7g}%", events ? events->Health() : 0.f);
   WatchHealth();
   // The HUD counts as shown each time it comes up, whoever brought it back.
   const engine::Object* hud = gameUI.get();
