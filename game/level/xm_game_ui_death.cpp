@@ -87,7 +87,9 @@ engine::Routine XM_GameUI::ShowLowHealthUI() {
 
 // --- Death -----------------------------------------------------------------------------------------
 
+// Every skeleton and spider of the level is dead (the pass is on its way), or its screen is up.
 bool XM_GameUI::LevelAlreadyPassed() const {
+  if (currentLevelCount > 0 && currentLevelEnemyCount <= 0 && currentLevelSpiderCount <= 0) return true;
   const engine::Object* pass = passLevelUI.get();
   const engine::Object* win = winUI.get();
   return (pass && pass->activeSelf()) || (win && win->activeSelf());

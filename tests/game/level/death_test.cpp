@@ -200,16 +200,27 @@ TEST_F(DeathTest, ARewardAfterTheGameIsOverRevivesNobody) {
 }
 
 TEST_F(DeathTest, ADeathAfterTheLevelWasPassedLeavesThePassStanding) {
-  StartVisit();
-  engine::Object& pass = world->CreateObject("PassLevelUI");
-  ui().passLevelUI = pass.ref();
-  KillPlayer();
-  Seconds(8.f);
-  EXPECT_FALSE(XM_Data.isPlayerDie);
-  EXPECT_FALSE(Contains(Screens(), "Continue"));
-  EXPECT_FALSE(Shown(ui().gameOverUI));
-  EXPECT_EQ(health().currentHealth(), health().maxHealth) << "the next level starts with a live player";
-  EXPECT_TRUE(events().gameplayInput());
+  const struct {
+    const char* name;
+    bool lastEnemyDied;  // else the pass screen is up
+  } cases[] = {{"the last enemy died", true}, {"the pass screen is up", false}};
+  for (const auto& c : cases) {
+    StartVisit();
+    if (c.lastEnemyDied) {
+      for (int i = 0; i < 3; ++i) ui().OnEnemyDie();
+      for (int i = 0; i < 3; ++i) ui().OnSpiderDie();
+    } else {
+      ui().passLevelUI = world->CreateObject("PassLevelUI").ref();
+    }
+    KillPlayer();
+    Seconds(8.f);
+    EXPECT_FALSE(XM_Data.isPlayerDie) << c.name;
+    EXPECT_FALSE(Contains(Screens(), "Continue")) << c.name;
+    EXPECT_FALSE(Shown(ui().gameOverUI)) << c.name;
+    EXPECT_EQ(health().currentHealth(), health().maxHealth) << "the next level starts with a live player";
+    EXPECT_TRUE(events().gameplayInput());
+    TearDown();
+  }
 }
 
 TEST_F(DeathTest, LowHealthBlinksEveryTwoSecondsWithOneRoutineAndStopsAtDeathAndRevive) {
