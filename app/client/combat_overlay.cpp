@@ -85,7 +85,8 @@ void PaintCombatOverlay(const CombatHud& hud, glm::vec2 windowSize, bool aiming)
     Crosshair(list, centre, hud, windowSize.y, scale);
     HitMarker(list, centre, hud, scale);
   }
-  if (!hud.armed) return;
+  // In an arena the level's HUD shows the rounds and health itself (and hides them with its screens).
+  if (!hud.armed || hud.levelHud) return;
   const float margin = 16.f * scale;
   // The bottom-left corner keeps a line free for the client's hint.
   const float bottom = windowSize.y - margin - 22.f * scale;

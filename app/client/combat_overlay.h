@@ -15,7 +15,7 @@ float OverlayScale(float windowHeight);
 
 // Between ImGui::NewFrame and ImGui::Render, before the interface is painted (it goes on the
 // background draw list, under the interface's panels). The crosshair and marker only while `aiming` (the
-// pointer is held for looking); the HUD whenever the player is armed.
+// pointer is held for looking); the HUD boxes whenever the player is armed and no level HUD shows them.
 void PaintCombatOverlay(const CombatHud& hud, glm::vec2 windowSize, bool aiming);
 
 }  // namespace app::client

@@ -21,6 +21,7 @@
 #include "framework/weapon.h"
 #include "framework/weapon_handler.h"
 #include "framework/weapon_reloader.h"
+#include "game/level/xm_game_ui.h"
 #include "game/state/combat_tally.h"
 
 namespace app::client {
@@ -146,6 +147,8 @@ void GunView::Update(engine::World& world) {
   framework::WeaponHandler* handler = FindHandler(world);
   if (!handler || !handler->isActiveAndEnabled()) return;
   hud_.armed = true;
+  const game::XM_GameUI* level = game::XM_GameUI::Instance.get();
+  hud_.levelHud = level && level->hasAmmoCountText && level->hasHealthCountText;
   const framework::Weapon* weapon = handler->CurrentWeapon();
   const framework::PlayerEvents* hub = handler->events.get();
   framework::PlayerInventory* inventory = handler->inventory.get();

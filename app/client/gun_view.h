@@ -26,7 +26,8 @@ inline constexpr float kHitMarkerSeconds = 0.35f;    // game seconds a hit marke
 
 // The HUD's facts this frame.
 struct CombatHud {
-  bool armed = false;  // the player has a weapon handler (the HUD shows)
+  bool armed = false;     // the player has a weapon handler (the HUD shows)
+  bool levelHud = false;  // the level's own HUD shows the rounds and health (its texts exist)
   bool hasWeapon = false;
   int loaded = 0, spare = 0;
   float health = 0.f;

@@ -45,6 +45,8 @@ inline constexpr std::string_view kHudNextWeapon = "Hud.NextWeapon";
 inline constexpr std::string_view kHudAddAmmo = "Hud.AddAmmo";
 inline constexpr std::string_view kHudLowHealth = "Hud.LowHealth";
 inline constexpr std::string_view kScopeShoot = "Hud.ScopeShoot";
+inline constexpr std::string_view kHudScope = "Hud.Scope";
+inline constexpr std::string_view kHudPause = "Hud.Pause";
 
 // Pause screen
 inline constexpr std::string_view kPaused = "Pause.Title";
@@ -139,6 +141,8 @@ inline constexpr std::array kAll{
     kHudAddAmmo,
     kHudLowHealth,
     kScopeShoot,
+    kHudScope,
+    kHudPause,
     kPaused,
     kResume,
     kLookSensitivity,

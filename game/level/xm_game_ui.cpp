@@ -27,6 +27,8 @@ void XM_GameUI::OnCreate() {
   XM_Data.isPlayerReborn = false;
   XM_Data.isPlayerDie = false;
   StartKillTally();
+  // The stored look settings reach the sliders, the touch-look control and the store.
+  ApplyStoredLookSettings();
 }
 
 void XM_GameUI::OnStart() {
@@ -34,6 +36,14 @@ void XM_GameUI::OnStart() {
   currentLevelCount = 1;
   ShowNumber(currentLevelCountText, currentLevelCount);
   LoadLevel();
+}
+
+void XM_GameUI::OnEnable() {
+  OnEnableDeath();
+}
+
+void XM_GameUI::OnDisable() {
+  OnDisableDeath();
 }
 
 void XM_GameUI::OnDestroy() {
@@ -47,6 +57,8 @@ void XM_GameUI::TriggerOnQuitLevel() {
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.
   BtnListenPassLevel();
+  BtnListenDeath();
+  BtnListenHud();
 }
 
 void XM_GameUI::OnShowTipsUI() {

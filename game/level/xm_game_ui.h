@@ -20,6 +20,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/routine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
@@ -30,12 +31,15 @@ class PlayerEvents;
 class PlayerDamageHandler;
 class TouchArea;
 class Camera;
+class TouchLookControl;
+class MobileInput;
 }  // namespace framework
 
 namespace game {
 
 class XM_PlayerInventory;
 class MyIconAD;
+class Ads;
 
 // One row of the level table.
 struct LevelTier {
@@ -157,10 +161,69 @@ class XM_GameUI : public engine::Component {
   // At creation: the stored totals are loaded and the headshot count of this visit starts.
   void StartKillTally();
   void BtnListenPassLevel();
+  // --- Death, continue, game over and the low-health warning (xm_game_ui_death.cpp) ---
+  engine::ClipRef lowHealthSound;
+  bool continueGame = false;          // the continue button was pressed
+  bool hasShowContinueVideo = false;  // a continue was granted in this visit
+  bool hasShowLowHealthUI = false;
+  bool isGameOver = false;  // nothing sets it; when set it ends the low-health blinking
+  // Health at or under this share of the maximum starts the low-health warning.
+  static constexpr float kLowHealthShare = 0.3f;
+  // How long a continue whose reward has arrived may wait for the revive it is due.
+  static constexpr float kRewardDueSeconds = 2.f;
+
+  void OnPlayerDie();
+  void OnClickGameUIContinueVideoBtn();
+  void OnClickGameOverUIExitBtn();
+  void OnClickGameOverUIShareBtn();
+  void OnShowLowHealthUI();
+  void PlayerDie();
+  engine::Routine ShowContinueGameUI();
+  engine::Routine ShowGameOverUI();
+  engine::Routine ShowLowHealthUI();
+  engine::Routine ContinueFailed();
+  engine::Routine ShowVideoNotReadyTips();
+  engine::Routine ShowVideoSkippledTips();
+  engine::Routine ShowVideoFailedTips();
+  // The advert controller's news about a continue video: its reward, or its closing.
+  void OnContinueRewardArrived();
+  void OnContinueVideoClosed();
+  bool gameOverStarted() const { return gameOverStarted_; }
+
+  // --- HUD, pause, look settings and scope (xm_game_ui_hud.cpp) ---
+  engine::Ref<engine::ui::Slider> lookSlider, smoothSlider, zoomSlider;
+  engine::Ref<framework::TouchLookControl> LookSensitivityControl;
+  engine::Ref<framework::MobileInput> PlayerTouchSmooth;
+  engine::ClipRef zoomButtonSound;
+  static constexpr float kPauseUIDelaySeconds = 0.3f;    // from the pause button to the pause screen
+  static constexpr float kPauseGameDelaySeconds = 0.5f;  // from the pause screen to stopped time
+
+  void OnClickGameUIPauseBtn();
+  void OnClickGameUINextWeaponBtn();
+  void OnClickGameUIReloadBtn();
+  void OnClickGameUIZoomBtn();
+  void OnClickPauseUIExitBtn();
+  void OnClickPauseUIResumeBtn();
+  void OnLookValueChanged();
+  void OnClickPauseUIChangeLookValue() { OnLookValueChanged(); }
+  void OnSmoothValueChanged();
+  void OnClickPauseUIChangeSmoothValue() { OnSmoothValueChanged(); }
+  void OnClickZoomUIChangeZoomView();
+  void OnClickZoomUQuitZoomBtn();
+  void OnClickZoomUIShootBtn();
+  void CanMoveAndShoot();
+  void CanNotMoveAndShoot();
+  void PauseGame();
+  engine::Routine ShowPauseUI();
+  // Two-decimal truncation toward zero, in single precision: 0.567 → 0.56, −0.567 → −0.56.
+  static float Round(float f);
 
  protected:
   void OnCreate() override;
   void OnStart() override;
+  void OnEnable() override;
+  void OnUpdate() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -177,6 +240,25 @@ class XM_GameUI : public engine::Component {
   int passedLevel_ = 0;        // the level number the pass latch holds, 0 for none
   int magicSpawnedLevel_ = 0;  // the level whose magic skeleton was spawned, 0 for none
   int headshotKillsSeen_ = 0;  // headshot kills of the world's tally already reported
+  // Death, continue and game over.
+  void BtnListenDeath();
+  void OnEnableDeath();
+  void OnDisableDeath();
+  bool LevelAlreadyPassed() const;
+  void KeepPlayerAfterPass();
+  void ShowTips(std::string_view text);
+  bool gameOverStarted_ = false;        // PlayerDie ran: the visit is over
+  bool continueRewardArrived_ = false;  // the continue video's reward came; its revive is due
+
+  // HUD, pause, look settings and scope.
+  void BtnListenHud();
+  void ApplyStoredLookSettings();
+  void UpdateTouchLook();
+  void WatchHealth();
+  void ShowHud(bool shown);
+  // A death ends the views of play: an open scope closes and a pause on its way is dropped.
+  void CloseViewsForDeath();
+  bool hudShown_ = false;  // the HUD was up in the last frame (for the screens shown)
 };
 
 // Shows a number in a text that may be absent.

@@ -48,12 +48,6 @@ void SetShown(const XM_GameUI::Panel& panel, bool shown) {
   if (engine::Object* o = panel.get()) XM_Utility::Activate(*o, shown);
 }
 
-// The move and shoot touch areas together: with both off the player neither walks nor fires.
-void SetMoveAndShoot(XM_GameUI& ui, bool on) {
-  if (framework::TouchArea* move = ui.MoveCollider.get()) move->SetEnabled(on);
-  if (framework::TouchArea* shoot = ui.ShootCollider.get()) shoot->SetEnabled(on);
-}
-
 void HideIconAd(XM_GameUI& ui) {
   if (MyIconAD* icon = ui.myIconAD.get()) icon->HideMyIconAd();
 }
@@ -187,7 +181,7 @@ void XM_GameUI::CheckIfPassLevel() {
   ++XM_Data.PassLevelTime;
   engine::Settings::SetInt("PassLevelTime", XM_Data.PassLevelTime);
   // 4.
-  SetMoveAndShoot(*this, false);
+  CanNotMoveAndShoot();
   // 5.
   if (currentLevelCount == kLastLevel) {
     won = true;
@@ -239,7 +233,7 @@ void XM_GameUI::OnClickPassLevelUINextBtn() {
   if (Ads* ads = HubAds()) ads->HideBannerAd();
   // The icon advert belongs to the pass screen; left up it would sit over the next level's play.
   HideIconAd(*this);
-  SetMoveAndShoot(*this, true);
+  CanMoveAndShoot();
   ShowNumber(currentLevelCountText, ++currentLevelCount);
   LoadLevel();
   SetShown(gameUI, true);

@@ -108,6 +108,8 @@ void AddCombat(World& world, nlohmann::json& report) {
   report["cratesBroken"] = tally.cratesBroken;
   report["ammoGranted"] = tally.ammoGranted;
   report["projectilesFired"] = tally.projectilesFired;
+  report["playerDeaths"] = tally.playerDeaths;
+  report["continues"] = tally.continues;
 }
 
 // The player's health, the spawn point drawn for it and the cover points the level's enemies took.

@@ -41,6 +41,7 @@
 #include "game/scenes/armed_player.h"
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
+#include "game/scenes/level_screens_hud.h"
 #include "game/scenes/level_screens_pass.h"
 
 namespace game {
@@ -78,7 +79,7 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
   place(caption, -16.f, 22.f);
   auto& captionText = caption.AddComponent<engine::ui::Text>();
   captionText.SetText(kCaptions[slot]);
-  captionText.fontSize = 16;
+  captionText.fontSize = 20;  // 10 pixels in a 640 x 360 window
   captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
   place(o, -38.f, 40.f);
@@ -325,6 +326,7 @@ void BuildArena(World& world, std::string_view name) {
   ui.crateNullPrefab = engine::Resources::Load(TemplateNames::CrateNull);
   ui.crateGetBulletPrefab = engine::Resources::Load(TemplateNames::CrateGetBullet);
   BuildPassScreens(world, canvas, ui);
+  BuildHudScreens(world, canvas, hud, ui);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ class Ads : public engine::Component {
   bool hasInitServices = false;
 
   engine::Event<> OnRewardVideoCompletedEvent;
+  // A rewarded video is gone, with or without its reward (closed, skipped, or failed to show); after
+  // OnRewardVideoCompletedEvent when both come.
   engine::Event<> OnRewardVideoClosedEvent;
 
   // Seconds of the reward cool-down and of the request lead before the pacing test can pass.

@@ -215,6 +215,8 @@ void MyAdmobAds::HandleOnAdFailedToLoad_RewardedAd() {
 }
 
 void MyAdmobAds::HandleOnAdFailedToShow_RewardedAd() {
+  // It never showed and will not close: whoever waits on the video hears that it is gone.
+  if (Ads* controller = ads()) controller->OnRewardVideoClosedEvent.Raise();
   hasRewardAdLoaded = false;
   Invoke("RequestAndLoadRewardAd", kRetrySeconds);
 }

@@ -106,13 +106,18 @@ void MyKestrinAds::OnShowStart(const std::string& placement) {
 }
 
 void MyKestrinAds::OnShowComplete(const std::string& placement, sdk::ads::ShowCompletion completion) {
-  if (completion != sdk::ads::ShowCompletion::Completed) return;  // a skipped video grants nothing
   Ads* controller = ads();
   if (!controller) return;
+  if (completion != sdk::ads::ShowCompletion::Completed) {
+    // A skipped video grants nothing, but whoever waits on it must hear that it is gone.
+    if (placement == _rewardedAdUnitId) controller->OnRewardVideoClosedEvent.Raise();
+    return;
+  }
   if (placement == _rewardedAdUnitId) {
     engine::Log::Info("Kestrin Ads Rewarded Ad Completed");
     controller->OnRewardVideoCompletedEvent.Raise();
     AdAnalytics::LogReward(AdAnalytics::kKestrin, GameData.RwdPlacement);
+    controller->OnRewardVideoClosedEvent.Raise();
     controller->RequestRewardAd();
   } else if (placement == _interstitialAdUnitId) {
     StartRoutine("WaitRequestInterstitialAd", controller->WaitRequestInterstitialAd());
@@ -126,6 +131,7 @@ void MyKestrinAds::OnShowFailure(const std::string& placement, sdk::ads::Seconda
   Ads* controller = ads();
   if (!controller) return;
   if (placement == _rewardedAdUnitId) {
+    controller->OnRewardVideoClosedEvent.Raise();  // it never showed: nothing will be granted
     controller->RequestRewardAd();
   } else if (placement == _interstitialAdUnitId) {
     controller->RequestInterstitialAd();

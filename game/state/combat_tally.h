@@ -15,6 +15,8 @@ struct CombatTally {
   int headshots = 0;     // of those kills, the ones whose last hit was on a collider tagged "Head"
   int cratesBroken = 0;  // crates the player broke, empty or not
   int ammoGranted = 0;   // spare rounds broken crates added to the player's inventory
+  int playerDeaths = 0;  // times the player died, revived or not
+  int continues = 0;     // revives after a continue video
 
   // Projectiles the enemies' shooters spawned, whatever they hit.
   int projectilesFired = 0;

@@ -75,6 +75,8 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "levelsPassed",
                                                  "won",
                                                  "screens",
+                                                 "playerDeaths",
+                                                 "continues",
                                                  "playerHealth",
                                                  "playerDead",
                                                  "damageToPlayer",
@@ -125,6 +127,8 @@ TEST_F(BridgeVisit, TheCombatThePlayerAndThePointsDrawnAreReported) {
   tally.headshots = 1;
   tally.cratesBroken = 2;
   tally.ammoGranted = 30;
+  tally.playerDeaths = 2;
+  tally.continues = 1;
   XM_GameUI& ui = *XM_GameUI::Instance;
   ui.myDamageHandler->Damage(25.f);
   const nlohmann::json report = ArenaReport(world_, {});
@@ -134,6 +138,8 @@ TEST_F(BridgeVisit, TheCombatThePlayerAndThePointsDrawnAreReported) {
   EXPECT_EQ(report["headshots"], 1);
   EXPECT_EQ(report["cratesBroken"], 2);
   EXPECT_EQ(report["ammoGranted"], 30);
+  EXPECT_EQ(report["playerDeaths"], 2);
+  EXPECT_EQ(report["continues"], 1);
   EXPECT_EQ(report["playerHealth"], 75.0);
   EXPECT_EQ(report["playerDead"], false);
   EXPECT_EQ(report["damageToPlayer"], 25.0);

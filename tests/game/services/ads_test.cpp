@@ -250,7 +250,8 @@ TEST_F(AdsTest, TheControllerHearsACompletedVideoFirstThenTheOtherListenersAndAn
   EXPECT_FALSE(MyRemoveAds::HasVideoRemovedAds()) << "not the remove-ads placement";
 }
 
-TEST_F(AdsTest, SecondNetworkVideoCompletesOnceAndASkippedOneGrantsNothing) {
+// Whoever waits on a video (the continue after a death) hears that it is gone either way.
+TEST_F(AdsTest, SecondNetworkVideoCompletesOnceAndASkippedOneGrantsNothingButBothClose) {
   for (auto viewer : {sdk::ads::ViewerBehaviour::Completes, sdk::ads::ViewerBehaviour::Skips}) {
     const bool completes = viewer == sdk::ads::ViewerBehaviour::Completes;
     SCOPED_TRACE(completes ? "completes" : "skips");
@@ -261,12 +262,15 @@ TEST_F(AdsTest, SecondNetworkVideoCompletesOnceAndASkippedOneGrantsNothing) {
     StartServices(def);
     RunFor(6);
     ASSERT_TRUE(kestrin().hasRewardAdLoaded);
-    int completions = 0;
-    ads().OnRewardVideoCompletedEvent.Add([&] { ++completions; });
+    std::vector<std::string> heard;
+    ads().OnRewardVideoCompletedEvent.Add([&] { heard.emplace_back("completed"); });
+    ads().OnRewardVideoClosedEvent.Add([&] { heard.emplace_back("closed"); });
     GameData.RwdPlacement = AdPlacement::RwdContinueGame;
     ads().ShowRewardAd();
     RunFor(12);
-    EXPECT_EQ(completions, completes ? 1 : 0);
+    const std::vector<std::string> expected =
+        completes ? std::vector<std::string>{"completed", "closed"} : std::vector<std::string>{"closed"};
+    EXPECT_EQ(heard, expected);
     EXPECT_EQ(rewards,
               completes ? std::vector<std::string>{"kestrin:RwdContinueGame"} : std::vector<std::string>{});
     // The completion asks the primary network again (its exhausted cycle counts the attempt).
