@@ -119,13 +119,15 @@ PressOutcome UiDriver::Press(Button& button) {
     Log::Warningf("ui driver: button {} has no raycast-target graphic at its centre; nothing pressed", path);
     return PressOutcome::Unreachable;
   }
+  // Read before the tap: a button whose listener hides it has still taken the tap.
+  const bool couldReact = button.interactable && button.isActiveAndEnabled();
   Object* clicked = es.Click(centre);
   if (clicked != &o) {
     Log::Warningf("ui driver: button {} is covered; the tap went to {}", path,
                   top ? PathOf(*top) : std::string("nothing"));
     return PressOutcome::Covered;
   }
-  if (!button.interactable || !button.isActiveAndEnabled()) {
+  if (!couldReact) {
     Log::Warningf("ui driver: button {} is not interactable; it ignored the tap", path);
     return PressOutcome::NotInteractable;
   }

@@ -32,7 +32,17 @@ void XM_GameUI::OnStart() {
   BtnListen();
   currentLevelCount = 1;
   ShowNumber(currentLevelCountText, currentLevelCount);
+  // The visit starts unarmed: the offer screen comes up a second into level 1.
+  StartRoutine("ShowChooseWeaponUI", ShowChooseWeaponUI());
   LoadLevel();
+}
+
+void XM_GameUI::OnEnable() {
+  OnEnableOffers();
+}
+
+void XM_GameUI::OnDisable() {
+  OnDisableOffers();
 }
 
 void XM_GameUI::OnDestroy() {
@@ -45,6 +55,7 @@ void XM_GameUI::TriggerOnQuitLevel() {
 
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.
+  BtnListenOffers();
 }
 
 void XM_GameUI::OnShowTipsUI() {

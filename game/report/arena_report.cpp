@@ -166,6 +166,7 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
   const engine::AudioSystem* audio = engine::AudioSystem::Find(world);
   report["soundsPlaying"] = audio ? audio->playingSourceCount() : 0;
   AddCombat(world, report);
+  report["offersTaken"] = ui ? ui->offersTaken : 0;
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;

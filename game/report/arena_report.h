@@ -26,10 +26,10 @@ struct RunFigures {
 // path on the navigation mesh joins every spawn point to every cover point's ground),
 // `unreachableCoverPairs`, `ui` (the visible interface, one line per element), `soundsPlaying`, the
 // combat tally's `kills`, `headshots`, `shotsFired`, `hits`, `cratesBroken` and `ammoGranted`,
-// `playerHealth`, `playerDead`, `playerSpawn` (`index` and `position` of the spawn point drawn, null
-// without one), `coverPointsDrawn` (the indices of the cover points this level's enemies took, in
-// index order), then the run's `frames`, `simSeconds` and `wallSeconds`. A world without an arena reports
-// zeros, empty lists and false.
+// `offersTaken` (weapons and ammunition grants the offer screen gave), `playerHealth`, `playerDead`,
+// `playerSpawn` (`index` and `position` of the spawn point drawn, null without one), `coverPointsDrawn` (the
+// indices of the cover points this level's enemies took, in index order), then the run's `frames`,
+// `simSeconds` and `wallSeconds`. A world without an arena reports zeros, empty lists and false.
 nlohmann::json ArenaReport(engine::World& world, const RunFigures& run);
 
 }  // namespace game
