@@ -120,25 +120,64 @@ struct XM_GameUI::SlotParts {
 XM_GameUI::SlotParts XM_GameUI::Slot(OfferSlot slot) {
   switch (slot) {
     case OfferSlot::A:
-      return {myCurrentWeaponA, hasGetWeaponA,        WeaponAName,      hasGetBulletA,
-              chooseWeaponAText, chooseWeaponVideoA,  WeaponAPoint,     chooseBulletABtn,
-              chooseBulletAText, addBulletA1Count,    addBulletA2Count, chooseBulletAGiftObj,
-              freeAddBulletA,    chooseBulletVideoA,  videoADA,         addBulletWeaponAPoint,
-              AdPlacement::RwdGetWeaponA, AdPlacement::RwdGetBulletA};
+      return {myCurrentWeaponA,
+              hasGetWeaponA,
+              WeaponAName,
+              hasGetBulletA,
+              chooseWeaponAText,
+              chooseWeaponVideoA,
+              WeaponAPoint,
+              chooseBulletABtn,
+              chooseBulletAText,
+              addBulletA1Count,
+              addBulletA2Count,
+              chooseBulletAGiftObj,
+              freeAddBulletA,
+              chooseBulletVideoA,
+              videoADA,
+              addBulletWeaponAPoint,
+              AdPlacement::RwdGetWeaponA,
+              AdPlacement::RwdGetBulletA};
     case OfferSlot::B:
-      return {myCurrentWeaponB, hasGetWeaponB,        WeaponBName,      hasGetBulletB,
-              chooseWeaponBText, chooseWeaponVideoB,  WeaponBPoint,     chooseBulletBBtn,
-              chooseBulletBText, addBulletB1Count,    addBulletB2Count, chooseBulletBGiftObj,
-              freeAddBulletB,    chooseBulletVideoB,  videoADB,         addBulletWeaponBPoint,
-              AdPlacement::RwdGetWeaponB, AdPlacement::RwdGetBulletB};
+      return {myCurrentWeaponB,
+              hasGetWeaponB,
+              WeaponBName,
+              hasGetBulletB,
+              chooseWeaponBText,
+              chooseWeaponVideoB,
+              WeaponBPoint,
+              chooseBulletBBtn,
+              chooseBulletBText,
+              addBulletB1Count,
+              addBulletB2Count,
+              chooseBulletBGiftObj,
+              freeAddBulletB,
+              chooseBulletVideoB,
+              videoADB,
+              addBulletWeaponBPoint,
+              AdPlacement::RwdGetWeaponB,
+              AdPlacement::RwdGetBulletB};
     case OfferSlot::C:
       break;
   }
-  return {myCurrentWeaponC, hasGetWeaponC,        WeaponCName,      hasGetBulletC,
-          chooseWeaponCText, chooseWeaponVideoC,  WeaponCPoint,     chooseBulletCBtn,
-          chooseBulletCText, addBulletC1Count,    addBulletC2Count, chooseBulletCGiftObj,
-          freeAddBulletC,    chooseBulletVideoC,  videoADC,         addBulletWeaponCPoint,
-          AdPlacement::RwdGetWeaponC, AdPlacement::RwdGetBulletC};
+  return {myCurrentWeaponC,
+          hasGetWeaponC,
+          WeaponCName,
+          hasGetBulletC,
+          chooseWeaponCText,
+          chooseWeaponVideoC,
+          WeaponCPoint,
+          chooseBulletCBtn,
+          chooseBulletCText,
+          addBulletC1Count,
+          addBulletC2Count,
+          chooseBulletCGiftObj,
+          freeAddBulletC,
+          chooseBulletVideoC,
+          videoADC,
+          addBulletWeaponCPoint,
+          AdPlacement::RwdGetWeaponC,
+          AdPlacement::RwdGetBulletC};
 }
 
 // --- Wiring ---------------------------------------------------------------------------------------
@@ -162,22 +201,47 @@ void XM_GameUI::OnEnableOffers() {
 }
 
 void XM_GameUI::OnDisableOffers() {
-  if (Ads* ads = rewardAds_.get()) ads->OnRewardVideoCompletedEvent.Remove<&XM_GameUI::OnRewardVideoCompleted>(*this);
+  if (Ads* ads = rewardAds_.get())
+    ads->OnRewardVideoCompletedEvent.Remove<&XM_GameUI::OnRewardVideoCompleted>(*this);
   rewardAds_.Reset();
 }
 
-void XM_GameUI::OnClickChooseWeaponUIWeaponABtn() { ChooseWeapon(OfferSlot::A); }
-void XM_GameUI::OnClickChooseWeaponUIWeaponBBtn() { ChooseWeapon(OfferSlot::B); }
-void XM_GameUI::OnClickChooseWeaponUIWeaponCBtn() { ChooseWeapon(OfferSlot::C); }
-void XM_GameUI::OnClickChooseWeaponUIBulletABtn() { ChooseBullet(OfferSlot::A); }
-void XM_GameUI::OnClickChooseWeaponUIBulletBBtn() { ChooseBullet(OfferSlot::B); }
-void XM_GameUI::OnClickChooseWeaponUIBulletCBtn() { ChooseBullet(OfferSlot::C); }
-bool XM_GameUI::RandomGetWeaponA() { return RandomGetWeapon(OfferSlot::A); }
-bool XM_GameUI::RandomGetWeaponB() { return RandomGetWeapon(OfferSlot::B); }
-bool XM_GameUI::RandomGetWeaponC() { return RandomGetWeapon(OfferSlot::C); }
-void XM_GameUI::GetWeaponABullet() { GetWeaponBullet(OfferSlot::A); }
-void XM_GameUI::GetWeaponBBullet() { GetWeaponBullet(OfferSlot::B); }
-void XM_GameUI::GetWeaponCBullet() { GetWeaponBullet(OfferSlot::C); }
+void XM_GameUI::OnClickChooseWeaponUIWeaponABtn() {
+  ChooseWeapon(OfferSlot::A);
+}
+void XM_GameUI::OnClickChooseWeaponUIWeaponBBtn() {
+  ChooseWeapon(OfferSlot::B);
+}
+void XM_GameUI::OnClickChooseWeaponUIWeaponCBtn() {
+  ChooseWeapon(OfferSlot::C);
+}
+void XM_GameUI::OnClickChooseWeaponUIBulletABtn() {
+  ChooseBullet(OfferSlot::A);
+}
+void XM_GameUI::OnClickChooseWeaponUIBulletBBtn() {
+  ChooseBullet(OfferSlot::B);
+}
+void XM_GameUI::OnClickChooseWeaponUIBulletCBtn() {
+  ChooseBullet(OfferSlot::C);
+}
+bool XM_GameUI::RandomGetWeaponA() {
+  return RandomGetWeapon(OfferSlot::A);
+}
+bool XM_GameUI::RandomGetWeaponB() {
+  return RandomGetWeapon(OfferSlot::B);
+}
+bool XM_GameUI::RandomGetWeaponC() {
+  return RandomGetWeapon(OfferSlot::C);
+}
+void XM_GameUI::GetWeaponABullet() {
+  GetWeaponBullet(OfferSlot::A);
+}
+void XM_GameUI::GetWeaponBBullet() {
+  GetWeaponBullet(OfferSlot::B);
+}
+void XM_GameUI::GetWeaponCBullet() {
+  GetWeaponBullet(OfferSlot::C);
+}
 
 // --- The weapon view ------------------------------------------------------------------------------
 
@@ -225,7 +289,8 @@ bool XM_GameUI::RandomGetWeapon(OfferSlot slot) {
   do {
     r = engine::Random::Range(1, 8);
     currentGetWeaponName = kWeaponRows[std::size_t(r - 1)].name;
-  } while (std::find(hasWeaponList.begin(), hasWeaponList.end(), currentGetWeaponName) != hasWeaponList.end());
+  } while (std::find(hasWeaponList.begin(), hasWeaponList.end(), currentGetWeaponName) !=
+           hasWeaponList.end());
 
   const WeaponRow& row = kWeaponRows[std::size_t(r - 1)];
   hasWeaponList.push_back(currentGetWeaponName);
@@ -384,14 +449,22 @@ engine::Routine XM_GameUI::StartCheckingRewards(AdPlacement placement) {
 void XM_GameUI::OnSuccessRewarded(AdPlacement placement) {
   engine::Log::Info("has reward");
   switch (placement) {
-    case AdPlacement::RwdGetWeaponA: return PaidGetWeapon(OfferSlot::A);
-    case AdPlacement::RwdGetWeaponB: return PaidGetWeapon(OfferSlot::B);
-    case AdPlacement::RwdGetWeaponC: return PaidGetWeapon(OfferSlot::C);
-    case AdPlacement::RwdGetBulletA: return PaidGetBullet(OfferSlot::A);
-    case AdPlacement::RwdGetBulletB: return PaidGetBullet(OfferSlot::B);
-    case AdPlacement::RwdGetBulletC: return PaidGetBullet(OfferSlot::C);
-    case AdPlacement::RwdContinueGame: return RevivePlayer();
-    default: return;  // the remove-ads offer and the others handle their own placements
+    case AdPlacement::RwdGetWeaponA:
+      return PaidGetWeapon(OfferSlot::A);
+    case AdPlacement::RwdGetWeaponB:
+      return PaidGetWeapon(OfferSlot::B);
+    case AdPlacement::RwdGetWeaponC:
+      return PaidGetWeapon(OfferSlot::C);
+    case AdPlacement::RwdGetBulletA:
+      return PaidGetBullet(OfferSlot::A);
+    case AdPlacement::RwdGetBulletB:
+      return PaidGetBullet(OfferSlot::B);
+    case AdPlacement::RwdGetBulletC:
+      return PaidGetBullet(OfferSlot::C);
+    case AdPlacement::RwdContinueGame:
+      return RevivePlayer();
+    default:
+      return;  // the remove-ads offer and the others handle their own placements
   }
 }
 

@@ -92,8 +92,8 @@ Object& Plate(World& world, Object& parent, std::string_view name, glm::vec2 pos
   return o;
 }
 
-engine::ui::Text& Label(World& world, Object& parent, std::string_view name, glm::vec2 position, glm::vec2 size,
-                        int fontSize, std::string_view text = {}) {
+engine::ui::Text& Label(World& world, Object& parent, std::string_view name, glm::vec2 position,
+                        glm::vec2 size, int fontSize, std::string_view text = {}) {
   Object& o = Panel(world, parent, name, position, size);
   auto& label = o.AddComponent<engine::ui::Text>();
   label.fontSize = fontSize;
@@ -151,8 +151,8 @@ float SlotX(int slot) {
 
 void BuildWeaponSlot(World& world, Object& root, int slot, const WeaponSlotRefs& refs) {
   const std::string letter(1, char('A' + slot));
-  engine::ui::Button& button = Button(world, root, "ChooseWeapon" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize,
-                                      kSlotColour);
+  engine::ui::Button& button =
+      Button(world, root, "ChooseWeapon" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize, kSlotColour);
   Object& o = button.object();
   refs.button = Ref(button);
   refs.point = Ref(Panel(world, o, "Weapon" + letter + "Point", {0.f, 55.f}, {260.f, 100.f}));
@@ -165,14 +165,15 @@ void BuildWeaponSlot(World& world, Object& root, int slot, const WeaponSlotRefs&
 
 void BuildBulletSlot(World& world, Object& root, int slot, const BulletSlotRefs& refs) {
   const std::string letter(1, char('A' + slot));
-  engine::ui::Button& button = Button(world, root, "ChooseBullet" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize,
-                                      kSlotColour);
+  engine::ui::Button& button =
+      Button(world, root, "ChooseBullet" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize, kSlotColour);
   Object& o = button.object();
   refs.button = Ref(button);
   refs.point = Ref(Panel(world, o, "AddBulletWeapon" + letter + "Point", {0.f, 75.f}, {260.f, 100.f}));
   refs.text = Ref(Label(world, o, "ChooseBullet" + letter + "Text", {0.f, -35.f}, {320.f, 46.f}, 32));
 
-  Object& gift = Plate(world, o, "ChooseBullet" + letter + "GiftObj", {0.f, kRibbonY}, kRibbonSize, kGiftColour);
+  Object& gift =
+      Plate(world, o, "ChooseBullet" + letter + "GiftObj", {0.f, kRibbonY}, kRibbonSize, kGiftColour);
   Caption(world, gift, "Text", {-60.f, 0.f}, {170.f, 48.f}, 28, TextKeys::kGift, "Gift");
   refs.count1 = Ref(Label(world, gift, "AddBullet" + letter + "1Count", {90.f, 0.f}, {110.f, 48.f}, 30));
   refs.gift = Ref(gift);
@@ -218,12 +219,16 @@ void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
 void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseWeaponRoot");
   ui.chooseWeaponRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, 285.f}, {1000.f, 60.f}, 46, TextKeys::kChooseWeapons, "Choose Your Weapons");
+  Caption(world, root, "Title", {0.f, 285.f}, {1000.f, 60.f}, 46, TextKeys::kChooseWeapons,
+          "Choose Your Weapons");
   Caption(world, root, "FreePicks", {0.f, 230.f}, {1000.f, 40.f}, 30, TextKeys::kFreePicks,
           "Your first 2 weapons are free!");
-  BuildWeaponSlot(world, root, 0, {ui.chooseWeaponABtn, ui.chooseWeaponAText, ui.chooseWeaponVideoA, ui.WeaponAPoint});
-  BuildWeaponSlot(world, root, 1, {ui.chooseWeaponBBtn, ui.chooseWeaponBText, ui.chooseWeaponVideoB, ui.WeaponBPoint});
-  BuildWeaponSlot(world, root, 2, {ui.chooseWeaponCBtn, ui.chooseWeaponCText, ui.chooseWeaponVideoC, ui.WeaponCPoint});
+  BuildWeaponSlot(world, root, 0,
+                  {ui.chooseWeaponABtn, ui.chooseWeaponAText, ui.chooseWeaponVideoA, ui.WeaponAPoint});
+  BuildWeaponSlot(world, root, 1,
+                  {ui.chooseWeaponBBtn, ui.chooseWeaponBText, ui.chooseWeaponVideoB, ui.WeaponBPoint});
+  BuildWeaponSlot(world, root, 2,
+                  {ui.chooseWeaponCBtn, ui.chooseWeaponCText, ui.chooseWeaponVideoC, ui.WeaponCPoint});
 }
 
 void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
@@ -274,7 +279,8 @@ void BuildOfferScreens(World& world, Object& canvas, Object& hud, XM_GameUI& ui)
   ui.chooseWeaponUI = Ref(screen);
   BuildWeaponView(world, screen, ui);
   BuildBulletView(world, screen, ui);
-  engine::ui::Button& close = Button(world, screen, "CloseChooseWeaponBtn", {0.f, -295.f}, {260.f, 66.f}, kCloseColour);
+  engine::ui::Button& close =
+      Button(world, screen, "CloseChooseWeaponBtn", {0.f, -295.f}, {260.f, 66.f}, kCloseColour);
   Caption(world, close.object(), "Text", {0.f, 0.f}, {260.f, 66.f}, 34, TextKeys::kClose, "Close");
   close.object().SetActive(false);
   ui.CloseChooseWeaponBtn = Ref(close);

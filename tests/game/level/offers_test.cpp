@@ -108,14 +108,14 @@ class OfferScreenTest : public ::testing::Test {
     for (const auto& b : buttons) ASSERT_EQ(Tap(b), PressOutcome::Pressed) << b->object().name();
   }
   int OwnedFlags() const {
-    return XM_Data.has_Deagle_Count + XM_Data.has_AK47_Count + XM_Data.has_M4A1_Count + XM_Data.has_MAC10_Count +
-           XM_Data.has_P90_Count + XM_Data.has_AUG_Count + XM_Data.has_M95_Count;
+    return XM_Data.has_Deagle_Count + XM_Data.has_AK47_Count + XM_Data.has_M4A1_Count +
+           XM_Data.has_MAC10_Count + XM_Data.has_P90_Count + XM_Data.has_AUG_Count + XM_Data.has_M95_Count;
   }
   const framework::PlayerInventory& inventory() { return *ui().myXM_PlayerInventory->myInventory; }
   bool Holds(const std::string& weapon) {
-    const int id = weapon == "Deagle" ? 1
-                   : weapon == "AK47" ? 2
-                   : weapon == "M4A1" ? 3
+    const int id = weapon == "Deagle"  ? 1
+                   : weapon == "AK47"  ? 2
+                   : weapon == "M4A1"  ? 3
                    : weapon == "MAC10" ? 4
                    : weapon == "P90"   ? 5
                    : weapon == "AUG"   ? 6
@@ -330,8 +330,9 @@ TEST(OfferDraw, DrawsEachWeaponOnceAndLeavesTheSlotAsItWasWhenAllSevenAreOwned) 
     ASSERT_TRUE(ui.RandomGetWeaponA());
     EXPECT_TRUE(drawn.insert(ui.WeaponAName).second) << ui.WeaponAName << " twice";
   }
-  EXPECT_EQ(XM_Data.has_Deagle_Count + XM_Data.has_AK47_Count + XM_Data.has_M4A1_Count + XM_Data.has_MAC10_Count +
-                XM_Data.has_P90_Count + XM_Data.has_AUG_Count + XM_Data.has_M95_Count,
+  EXPECT_EQ(XM_Data.has_Deagle_Count + XM_Data.has_AK47_Count + XM_Data.has_M4A1_Count +
+                XM_Data.has_MAC10_Count + XM_Data.has_P90_Count + XM_Data.has_AUG_Count +
+                XM_Data.has_M95_Count,
             7);
   const Weapons slot = ui.myCurrentWeaponA;
   const std::string name = ui.WeaponAName;
