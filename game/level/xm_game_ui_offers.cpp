@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/pause.h"
 #include "game/audio/sound_manager.h"
+#include "game/frontend/text_keys.h"
 #include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
 #include "game/level/xm_player_inventory.h"
@@ -275,7 +276,7 @@ void XM_GameUI::ChooseWeapon(OfferSlot slot) {
     ads->ShowRewardAd();
     return;
   }
-  ShowTip(kRed, Localized("Tips.VideoNotReadyTryLater", "Video not ready,Try later!"));
+  ShowTip(kRed, Localized(TextKeys::kVideoNotReadyTryLater, "Video not ready,Try later!"));
 }
 
 bool XM_GameUI::RandomGetWeapon(OfferSlot slot) {
@@ -308,7 +309,8 @@ bool XM_GameUI::RandomGetWeapon(OfferSlot slot) {
   parts.weapon = Weapons(r);
   parts.hasGetWeapon = true;
   parts.weaponName = currentGetWeaponName;
-  ShowTip(kGreen, Localized("Tips.GetWeapon", "Get Weapon : " + currentGetWeaponName, currentGetWeaponName));
+  ShowTip(kGreen,
+          Localized(TextKeys::kGetWeapon, "Get Weapon : " + currentGetWeaponName, currentGetWeaponName));
   SetText(parts.weaponText, currentGetWeaponName);
   ++offersTaken;
   return true;
@@ -318,7 +320,7 @@ void XM_GameUI::PaidGetWeapon(OfferSlot slot) {
   if (!RandomGetWeapon(slot)) return;
   SlotParts parts = Slot(slot);
   Show(parts.weaponVideo, false);
-  ShowTip(kGreen, Localized("Tips.AddWeapon", "Add " + parts.weaponName, parts.weaponName));
+  ShowTip(kGreen, Localized(TextKeys::kAddWeapon, "Add " + parts.weaponName, parts.weaponName));
   SetText(parts.weaponText, currentGetWeaponName);
   // A screen closed while the reward was on its way has handed its weapons over already: this one
   // goes to the player now, or it would stay owned but out of reach.
