@@ -219,9 +219,9 @@ void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
 void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseWeaponRoot");
   ui.chooseWeaponRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, 285.f}, {1000.f, 60.f}, 46, TextKeys::kChooseWeapons,
+  Caption(world, root, "Title", {0.f, 285.f}, {700.f, 60.f}, 46, TextKeys::kChooseWeapons,
           "Choose Your Weapons");
-  Caption(world, root, "FreePicks", {0.f, 230.f}, {1000.f, 40.f}, 30, TextKeys::kFreePicks,
+  Caption(world, root, "FreePicks", {0.f, 230.f}, {700.f, 40.f}, 30, TextKeys::kFreePicks,
           "Your first 2 weapons are free!");
   BuildWeaponSlot(world, root, 0,
                   {ui.chooseWeaponABtn, ui.chooseWeaponAText, ui.chooseWeaponVideoA, ui.WeaponAPoint});
@@ -234,7 +234,7 @@ void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
 void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseBulletRoot");
   ui.chooseBulletRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, 285.f}, {1000.f, 60.f}, 46, TextKeys::kChooseAmmo, "Get Ammo");
+  Caption(world, root, "Title", {0.f, 285.f}, {700.f, 60.f}, 46, TextKeys::kChooseAmmo, "Get Ammo");
   BuildBulletSlot(world, root, 0,
                   {ui.chooseBulletABtn, ui.chooseBulletAText, ui.addBulletA1Count, ui.addBulletA2Count,
                    ui.chooseBulletAGiftObj, ui.freeAddBulletA, ui.chooseBulletVideoA, ui.videoADA,
@@ -279,9 +279,12 @@ void BuildOfferScreens(World& world, Object& canvas, Object& hud, XM_GameUI& ui)
   ui.chooseWeaponUI = Ref(screen);
   BuildWeaponView(world, screen, ui);
   BuildBulletView(world, screen, ui);
+  // In the top right corner: the ammunition view's banner takes the bottom edge.
   engine::ui::Button& close =
-      Button(world, screen, "CloseChooseWeaponBtn", {0.f, -295.f}, {260.f, 66.f}, kCloseColour);
-  Caption(world, close.object(), "Text", {0.f, 0.f}, {260.f, 66.f}, 34, TextKeys::kClose, "Close");
+      Button(world, screen, "CloseChooseWeaponBtn", {-30.f, -30.f}, {220.f, 66.f}, kCloseColour);
+  auto& closeRect = *close.object().GetComponent<engine::ui::RectTransform>();
+  closeRect.anchorMin = closeRect.anchorMax = closeRect.pivot = {1.f, 1.f};
+  Caption(world, close.object(), "Text", {0.f, 0.f}, {220.f, 66.f}, 34, TextKeys::kClose, "Close");
   close.object().SetActive(false);
   ui.CloseChooseWeaponBtn = Ref(close);
   BuildDisplayModels(world, screen, ui);
