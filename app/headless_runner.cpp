@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/autoplay/offer_closer.h"
 #include "game/autoplay/turret.h"
 #include "game/report/arena_report.h"
 
@@ -49,6 +50,8 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
   std::optional<game::Turret> turret;
   if (options.player == game::PlayerMode::Turret) turret.emplace(world);
+  // Either player takes the free weapons and closes the offer screen, as a person would.
+  game::OfferCloser offers(world);
 
   const std::int64_t frames = FrameAt(options.seconds);
   const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
@@ -57,6 +60,7 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   for (std::int64_t f = 0; f < frames; ++f) {
     if (f == leaveAt) GoAway();
     if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
+    offers.BeforeStep(kHeadlessStep);
     if (turret) turret->BeforeStep(kHeadlessStep);
     world.Step(kHeadlessStep);
   }

@@ -21,7 +21,8 @@ struct AwaySpell {
 
 // Runs the session the options describe; returns the process exit status: 0, 1 when the report or
 // the log could not be written (with a message on standard error), 2 when the arena does not load or
-// its player cannot be given the options' weapon. A turret player is driven before every step.
+// its player cannot be given the options' weapon. A turret player is driven before every step, and
+// either player takes the free weapon picks and closes the offer screen.
 int RunHeadless(const RunOptions& options, std::optional<AwaySpell> away = std::nullopt);
 
 }  // namespace app

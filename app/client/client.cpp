@@ -171,6 +171,7 @@ class ClientLoop {
     if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
+    mode_.FollowGamePause();
     SyncPointer();
     mapper_.Apply(realSeconds);
     Simulate(realSeconds);

@@ -17,6 +17,10 @@ void PointerMode::Toggle(bool advertShowing) {
   }
 }
 
+void PointerMode::FollowGamePause() {
+  if (framework::TimePause::IsPaused() && !pausedByClient_) looking_ = false;
+}
+
 void PointerMode::Resume(bool advertShowing) {
   if (advertShowing) return;  // the advert's buttons need the pointer; the game stays as it is
   if (pausedByClient_) framework::TimePause::SetPaused(false);

@@ -16,6 +16,9 @@ class PointerMode {
   void Resume(bool advertShowing);
   // The pointer comes free without pausing: the window lost focus or an advert came up.
   void Free() { looking_ = false; }
+  // Once a frame: while the game itself holds the pause (a screen of the game waiting for taps, such
+  // as the weapon offers), the pointer is free to reach its buttons.
+  void FollowGamePause();
 
  private:
   bool looking_ = false;

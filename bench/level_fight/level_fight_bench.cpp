@@ -57,6 +57,9 @@ class LevelTwelve {
     game::XM_GameUI* ui = game::XM_GameUI::Instance.get();
     ok_ = ui != nullptr;
     if (!ok_) return;
+    // The fight is measured without the offer screen, which would stop game time a second in.
+    ui->StopRoutine("ShowChooseWeaponUI");
+    if (engine::Object* hud = ui->gameUI.get()) hud->SetActive(true);
     ui->currentLevelCount = 12;
     ui->LoadLevel();
     // The twelfth skeleton: the magic one, where the kill tally brings it in.

@@ -35,14 +35,18 @@ void XM_GameUI::OnStart() {
   BtnListen();
   currentLevelCount = 1;
   ShowNumber(currentLevelCountText, currentLevelCount);
+  // The visit starts unarmed: the offer screen comes up a second into level 1.
+  StartRoutine("ShowChooseWeaponUI", ShowChooseWeaponUI());
   LoadLevel();
 }
 
 void XM_GameUI::OnEnable() {
+  OnEnableOffers();
   OnEnableDeath();
 }
 
 void XM_GameUI::OnDisable() {
+  OnDisableOffers();
   OnDisableDeath();
 }
 
@@ -56,6 +60,7 @@ void XM_GameUI::TriggerOnQuitLevel() {
 
 void XM_GameUI::BtnListen() {
   // The screens' handlers wire their own buttons here as they are added.
+  BtnListenOffers();
   BtnListenPassLevel();
   BtnListenDeath();
   BtnListenHud();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/audio/clip.h"
 #include "engine/core/component.h"
@@ -119,6 +120,62 @@ class XM_GameUI : public engine::Component {
   // --- Offer state (weapon list) ---
   std::vector<std::string> hasWeaponList;
 
+  // --- Weapon and ammunition offers (xm_game_ui_offers.cpp) ---
+  // The seven weapons, numbered as the inventory numbers their items.
+  enum class Weapons { Null = 0, Deagle = 1, AK47 = 2, M4A1 = 3, MAC10 = 4, P90 = 5, AUG = 6, M95 = 7 };
+  static constexpr std::string_view Gun_Deagle = "Deagle", Gun_AK47 = "AK47", Gun_M4A1 = "M4A1",
+                                    Gun_MAC10 = "MAC10", Gun_P90 = "P90", Gun_AUG = "AUG", Gun_M95 = "M95";
+  // Slot decorations: weapon video mark, gift, free, ammunition video and paid marks, the anchors the
+  // display models sit on, and the seven display models.
+  Panel chooseWeaponVideoA, chooseWeaponVideoB, chooseWeaponVideoC;
+  Panel chooseBulletAGiftObj, chooseBulletBGiftObj, chooseBulletCGiftObj;
+  Panel freeAddBulletA, freeAddBulletB, freeAddBulletC;
+  Panel chooseBulletVideoA, chooseBulletVideoB, chooseBulletVideoC;
+  Panel videoADA, videoADB, videoADC;
+  Panel WeaponAPoint, WeaponBPoint, WeaponCPoint;
+  Panel addBulletWeaponAPoint, addBulletWeaponBPoint, addBulletWeaponCPoint;
+  Panel Deagle_1, AK47_2, M4A1_3, MAC10_4, P90_5, AUG_6, M95_7;
+  Label chooseWeaponAText, chooseWeaponBText, chooseWeaponCText, chooseBulletAText, chooseBulletBText,
+      chooseBulletCText;
+  Label addBulletA1Count, addBulletA2Count, addBulletB1Count, addBulletB2Count, addBulletC1Count,
+      addBulletC2Count;
+  engine::ClipRef buttonSound, gunPickUp;  // buttonSound: every screen's buttons
+  Weapons myCurrentWeaponA = Weapons::Null, myCurrentWeaponB = Weapons::Null,
+          myCurrentWeaponC = Weapons::Null;
+  bool hasGetWeaponA = false, hasGetWeaponB = false, hasGetWeaponC = false;
+  bool hasGetBulletA = false, hasGetBulletB = false, hasGetBulletC = false;
+  std::string WeaponAName, WeaponBName, WeaponCName;
+  bool hasFreeGetBullet = false;
+  std::string currentGetWeaponName;
+  int currentGetWeaponCount = 0;  // free picks made, 0 to 2
+  int offersTaken = 0;            // weapons and ammunition grants the offer screen gave in this visit
+
+  engine::Routine ShowChooseWeaponUI();
+  engine::Routine ShowChooseBulletUI();
+  void OnClickChooseWeaponUIWeaponABtn();
+  void OnClickChooseWeaponUIWeaponBBtn();
+  void OnClickChooseWeaponUIWeaponCBtn();
+  void OnClickChooseWeaponUIBulletABtn();
+  void OnClickChooseWeaponUIBulletBBtn();
+  void OnClickChooseWeaponUIBulletCBtn();
+  void OnClickChooseWeaponUICloseBtn();
+  void OnClickAddBulletBtn();
+  // Shows the add-ammunition button while a slot's ammunition grant is still open.
+  void TryShowAddBulletBtn();
+  // A slot's draw: a random weapon not owned yet; false, with the slot untouched, when all are owned.
+  bool RandomGetWeaponA();
+  bool RandomGetWeaponB();
+  bool RandomGetWeaponC();
+  void GetWeaponABullet();
+  void GetWeaponBBullet();
+  void GetWeaponCBullet();
+  // Listener of the ad controller's completed rewarded video while the controller is enabled.
+  void OnRewardVideoCompleted();
+  // Pays out the reward for `placement` (the placement as it stood when the video completed) a second
+  // later.
+  engine::Routine StartCheckingRewards(AdPlacement placement);
+  void OnSuccessRewarded(AdPlacement placement);
+
   // --- Statics ---
   static inline engine::Ref<XM_GameUI> Instance;
   static inline engine::Event<> OnGameOver;
@@ -139,7 +196,7 @@ class XM_GameUI : public engine::Component {
   void OnShowTipsUI();
 
   // --- Kill tally, level completion, the pass and win screens (xm_game_ui_kills.cpp) ---
-  engine::ClipRef getCoinSound, buttonSound;
+  engine::ClipRef getCoinSound;
   engine::Ref<MyIconAD> myIconAD;
   ButtonRef winRateBtn, winExitBtn;  // the win screen's buttons (the exit leaves for "Home")
   int levelsPassed = 0;              // levels passed in this arena visit
@@ -227,6 +284,23 @@ class XM_GameUI : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // --- Offers: one implementation for the three slots ---
+  enum class OfferSlot { A, B, C };
+  struct SlotParts;
+  SlotParts Slot(OfferSlot slot);
+  void BtnListenOffers();
+  void OnEnableOffers();
+  void OnDisableOffers();
+  void ChooseWeapon(OfferSlot slot);
+  bool RandomGetWeapon(OfferSlot slot);
+  void PaidGetWeapon(OfferSlot slot);
+  void ChooseBullet(OfferSlot slot);
+  void GetWeaponBullet(OfferSlot slot);
+  void PaidGetBullet(OfferSlot slot);
+  void ShowTip(const glm::vec4& colour, const std::string& text);
+  bool OfferScreenShown() const;
+  engine::Ref<Ads> rewardAds_;  // the ad controller OnRewardVideoCompleted listens to
+
   void SpawnOnFreeCoverPoint(const engine::Prefab* enemy);
   void SpawnOnFreeCratePoint(const engine::Prefab* crate);
 

@@ -181,6 +181,7 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
   report["levelsPassed"] = ui ? ui->levelsPassed : 0;
   report["won"] = ui ? ui->won : false;
   report["screens"] = ScreenHistory::Of(world).shown;
+  report["offersTaken"] = ui ? ui->offersTaken : 0;
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;
   report["simSeconds"] = run.simSeconds;

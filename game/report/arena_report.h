@@ -26,13 +26,13 @@ struct RunFigures {
 // path on the navigation mesh joins every spawn point to every cover point's ground),
 // `unreachableCoverPairs`, `ui` (the visible interface, one line per element), `soundsPlaying`, the
 // combat tally's `kills`, `headshots`, `shotsFired`, `hits`, `cratesBroken`, `ammoGranted`,
-// `projectilesFired`, `playerDeaths` and `continues` (revives after a continue video), `levelsPassed`
-// (levels passed in this visit), `won` (level 12 passed), `screens` (the level controller's screens in
-// the order they came up: "Offer", "HUD", "PassLevel", "Win", "Home" ...), `playerHealth`, `playerDead`,
-// `damageToPlayer`, `enemyStates`, `playerSpawn` (`index` and `position` of the spawn point drawn, null
-// without one), `coverPointsDrawn` (the indices of the cover points this level's enemies took, in index
-// order), then the run's `frames`, `simSeconds` and `wallSeconds`. A world without an arena reports zeros,
-// empty lists and false.
+// `projectilesFired`, `offersTaken` (weapons and ammunition grants the offer screen gave), `playerDeaths` and
+// `continues` (revives after a continue video), `levelsPassed` (levels passed in this visit), `won` (level 12
+// passed), `screens` (the level controller's screens in the order they came up: "Offer", "HUD", "PassLevel",
+// "Win", "Home" ...), `playerHealth`, `playerDead`, `damageToPlayer`, `enemyStates`, `playerSpawn` (`index`
+// and `position` of the spawn point drawn, null without one), `coverPointsDrawn` (the indices of the cover
+// points this level's enemies took, in index order), then the run's `frames`, `simSeconds` and `wallSeconds`.
+// A world without an arena reports zeros, empty lists and false.
 nlohmann::json ArenaReport(engine::World& world, const RunFigures& run);
 
 }  // namespace game

@@ -42,6 +42,7 @@
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/level_screens_hud.h"
+#include "game/scenes/level_screens_offers.h"
 #include "game/scenes/level_screens_pass.h"
 
 namespace game {
@@ -310,6 +311,7 @@ void BuildArena(World& world, std::string_view name) {
   ui.hasSpiderCountText = MakeText(world, hud, "HasSpiderCountText", 2);
   ui.hasKillEnemyCountText = MakeText(world, hud, "HasKillEnemyCountText", 3);
   ui.hasKillSpiderCountText = MakeText(world, hud, "HasKillSpiderCountText", 4);
+  BuildOfferScreens(world, canvas, hud, ui);
   ui.Player = player.player.ref();
   ui.myMainCamera = player.mainCamera;
   ui.myWeaponCamera = player.weaponCamera;

@@ -400,6 +400,26 @@ TEST_F(PointerModes, APauseTheGameHoldsIsNotTheClientsToLift) {
   EXPECT_TRUE(framework::TimePause::IsPaused()) << "the dialog's pause stays";
 }
 
+TEST_F(PointerModes, AScreenOfTheGameThatStopsPlayGetsThePointer) {
+  mode.Resume(false);
+  mode.FollowGamePause();
+  EXPECT_TRUE(mode.looking()) << "nothing holds play";
+  framework::TimePause::SetPaused(true);  // the offer screen comes up
+  mode.FollowGamePause();
+  EXPECT_FALSE(mode.looking());
+  EXPECT_FALSE(mode.pausedByClient());
+  framework::TimePause::SetPaused(false);  // its close button
+  mode.FollowGamePause();
+  mode.Resume(false);  // a click on the arena
+  EXPECT_TRUE(mode.looking());
+
+  mode.Toggle(false);  // Escape's own pause stays the client's
+  mode.FollowGamePause();
+  EXPECT_TRUE(mode.pausedByClient());
+  mode.Toggle(false);
+  EXPECT_FALSE(framework::TimePause::IsPaused());
+}
+
 TEST_F(PointerModes, NothingTakesThePointerWhileAnAdvertShows) {
   mode.Resume(false);
   mode.Free();  // the advert came up: free, but not paused by the client

@@ -58,10 +58,12 @@ Outcome RunCapturing(const TempFolder& dir, const std::string& args, const std::
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
 }
 
-TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
+// Four seconds, of which the offer screen stops play for one and a half while the player takes the
+// free weapons and closes it.
+TEST(Headless, AFourSecondMazeWallRunReportsTheFirstLevel) {
   TempFolder dir("app");
   fs::path report = dir.Path() / "report.json", log = dir.Path() / "run.log";
-  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 3 --data-dir " + dir.Path().string() +
+  ASSERT_EQ(RunGame("--headless --arena MazeWall --seed 3 --seconds 4 --data-dir " + dir.Path().string() +
                     " --log " + log.string() + " --report " + report.string()),
             0);
   nlohmann::json r = ReadJson(report);
@@ -76,9 +78,11 @@ TEST(Headless, AThreeSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_EQ(r["enemiesOnDistinctCoverPoints"], true);
   EXPECT_GE(r["coverPoints"].get<int>(), 23);
   EXPECT_GE(r["cratePoints"].get<int>(), 20);
-  EXPECT_EQ(r["frames"], 180);
-  EXPECT_GE(r["soundsPlaying"].get<int>(), 1) << "the arena's background music plays from 2 s on";
-  EXPECT_NEAR(r["simSeconds"].get<double>(), 3.0, 1e-3);
+  EXPECT_EQ(r["frames"], 240);
+  EXPECT_GE(r["soundsPlaying"].get<int>(), 1)
+      << "the arena's background music plays from 2 s of game time on";
+  EXPECT_NEAR(r["simSeconds"].get<double>(), 4.0, 1e-3);
+  EXPECT_EQ(r["offersTaken"], 2) << "the two free weapons";
   EXPECT_TRUE(r.contains("wallSeconds"));
   const std::string logText = ReadText(log);
   EXPECT_NE(logText.find("[info] headless session: arena MazeWall, seed 3"), std::string::npos) << logText;

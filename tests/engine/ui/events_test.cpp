@@ -129,6 +129,12 @@ TEST_F(UiScene, ButtonListenersRunInRegistrationOrderOnlyWhenInteractable) {
   EXPECT_FALSE(button.Press());
   EXPECT_EQ(order, "123");
   EXPECT_TRUE(capture.Contains("Canvas/Play is not interactable"));
+
+  // A close button hides itself when tapped: the tap still counts as pressed.
+  button.interactable = true;
+  button.onClick.Add([&] { button.object().SetActive(false); });
+  EXPECT_EQ(driver.Press(button), PressOutcome::Pressed);
+  EXPECT_EQ(order, "123123");
 }
 
 TEST_F(UiScene, AButtonThatHidesItsOwnScreenStillCountsAsPressed) {

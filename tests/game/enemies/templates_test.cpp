@@ -15,6 +15,7 @@
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
 #include "game/state/xm_data.h"
+#include "tests/support/no_offer_screen.h"
 
 namespace game {
 namespace {
@@ -45,6 +46,7 @@ class ShootingInTheArena : public ::testing::Test {
     engine::Random::InitState(3);
     ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
     Frames(30);
+    testsupport::PlayWithoutTheOfferScreen();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 60.f);

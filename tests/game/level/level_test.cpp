@@ -16,6 +16,7 @@
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_data.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game {
@@ -62,6 +63,7 @@ class ArenaTest : public ::testing::Test {
     engine::Random::InitState(11);
     ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
     Frames(30);  // start, then both groups of both spawning routines
+    testsupport::PlayWithoutTheOfferScreen();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 60.f);
@@ -307,6 +309,7 @@ TEST(BridgeScene, EachDoorOfTheLayoutStartsFiveSecondsAfterThePreviousOne) {
   std::vector<float> closedY;
   for (auto* d : doors) closedY.push_back(d->transform().position().y);
   world.Step(1.f / 60.f);  // the scene starts
+  testsupport::PlayWithoutTheOfferScreen();
   for (int k = 1; k <= 5; ++k) {
     while (engine::Time::time() < 5.0 * k - 0.05) world.Step(1.f / 60.f);
     EXPECT_EQ(doors[std::size_t(k - 1)]->transform().position().y, closedY[std::size_t(k - 1)])

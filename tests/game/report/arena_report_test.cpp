@@ -21,6 +21,7 @@
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
 #include "game/state/xm_data.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game {
@@ -43,6 +44,7 @@ class BridgeVisit : public ::testing::Test {
     engine::Random::InitState(4);
     ASSERT_TRUE(world_.LoadSceneNow("Bridge"));
     for (int i = 0; i < 30; ++i) world_.Step(1.f / 60.f);  // both spawning routines have run
+    testsupport::PlayWithoutTheOfferScreen();
   }
   testsupport::TempFolder folder_{"report"};
   fs::path dataDir_ = folder_.Path();
@@ -77,6 +79,7 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "screens",
                                                  "playerDeaths",
                                                  "continues",
+                                                 "offersTaken",
                                                  "playerHealth",
                                                  "playerDead",
                                                  "damageToPlayer",
