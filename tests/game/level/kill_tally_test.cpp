@@ -23,6 +23,7 @@
 #include "game/services/service_hub.h"
 #include "game/state/xm_data.h"
 #include "sdk/games/simulated_games_service.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game {
@@ -51,8 +52,10 @@ class TallyTest : public ::testing::Test {
     XM_Data = {};
     engine::Settings::DeleteAll();
     ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
+    Frames(1);
+    testsupport::PlayWithoutTheOfferScreen();
     killed_.clear();
-    Frames(30);  // start, then both groups of both spawning routines
+    Frames(29);  // start, then both groups of both spawning routines
   }
   void TearDown() override { engine::Settings::Close(); }
 
@@ -236,6 +239,8 @@ TEST_F(TallyTest, StoredTotalsCarryOnAfterARestart) {
   ASSERT_TRUE(world.LoadSceneNow("Home"));
   EXPECT_EQ(XM_Data.PassLevelTime, 1) << "the home screen reads the lifetime passes";
   ASSERT_TRUE(world.LoadSceneNow("MazeWall"));
+  Frames(1);
+  testsupport::PlayWithoutTheOfferScreen();
   killed_.clear();
   Frames(30);
   Kill("Skeleton", 1);

@@ -37,6 +37,7 @@
 #include "sdk/ads/ad_screen.h"
 #include "sdk/ads/ad_simulation.h"
 #include "sdk/localization/localization.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game::test {
@@ -68,18 +69,13 @@ class LevelFlowTest : public ::testing::Test {
     if (def.videos) Orva::Instance->ads()->InitServices();
     XM_Data.CurrentSelectedMap = MyMapOfScene(def.arena);
     ASSERT_TRUE(world->LoadSceneNow(def.arena));
+    Frames(1);
+    testsupport::PlayWithoutTheOfferScreen();
     Seconds(0.5f);  // start, both spawning routines
     if (def.videos) {
       for (int i = 0; i < 600 && !hubAds().HasRewardAd(); ++i) Frames(1);
       ASSERT_TRUE(hubAds().HasRewardAd()) << "the simulated network fills a rewarded video";
     }
-    // The dispatch's revive, a second after a continue video's reward.
-    hubAds().OnRewardVideoCompletedEvent.Add([] {
-      if (GameData.RwdPlacement != AdPlacement::RwdContinueGame) return;
-      framework::Timer::Once(1.f, [] {
-        if (XM_GameUI* ui = XM_GameUI::Instance.get()) ui->RevivePlayer();
-      });
-    });
   }
   void TearDown() override {
     world.reset();
