@@ -26,13 +26,14 @@ TEST_F(BehaviourYard, TheViewConeAndRangeDecideWhetherThePlayerIsSeen) {
     bool seen;
   };
   const Case cases[] = {
-      {"Skeleton", 85.f, 12.f, true},  {"Skeleton", 86.f, 12.f, false}, {"Skeleton", -85.f, 12.f, true},
-      {"Skeleton", 0.f, 29.9f, true},  {"Skeleton", 0.f, 30.f, false},  {"Spider", 60.f, 12.f, true},
-      {"Spider", 61.f, 12.f, false},   {"Spider", 0.f, 34.9f, true},    {"Spider", 0.f, 35.f, false},
+      {"Skeleton", 85.f, 12.f, true}, {"Skeleton", 86.f, 12.f, false}, {"Skeleton", -85.f, 12.f, true},
+      {"Skeleton", 0.f, 29.9f, true}, {"Skeleton", 0.f, 30.f, false},  {"Spider", 60.f, 12.f, true},
+      {"Spider", 61.f, 12.f, false},  {"Spider", 0.f, 34.9f, true},    {"Spider", 0.f, 35.f, false},
   };
   MakeNodes(2);
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.enemy << " at " << c.degrees << " degrees, " << c.distance << " m");
+    SCOPED_TRACE(::testing::Message()
+                 << c.enemy << " at " << c.degrees << " degrees, " << c.distance << " m");
     PlacePlayer({0.f, 0.f, 500.f});
     Object& enemy = Spawn(c.enemy, -1, {0.f, 0.f, -15.f});
     ASSERT_EQ(enemy.transform().position().z, -15.f) << "the sums below are exact";
@@ -77,12 +78,14 @@ TEST_F(BehaviourYard, CloseWithAClearLineTheEnemyAttacksOrChasesEvenFromBehind) 
     Object* wall = c.wall ? &Wall({0.f, 1.f, -1.f}, {4.f, 4.f, 0.2f}, c.wallLayer) : nullptr;
     PlacePlayerFrom(enemy, 180.f, c.distance);
     Seconds(0.3f);
-    const int state = c.enemy == "Skeleton" ? int(Skeleton(enemy).myCurrentState) : int(Spider(enemy).myCurrentState);
+    const int state =
+        c.enemy == "Skeleton" ? int(Skeleton(enemy).myCurrentState) : int(Spider(enemy).myCurrentState);
     EXPECT_EQ(state, c.state);
     if (wall) {
       // Hidden, it still notices being hit.
       world.SendMessage(enemy, "DoDamageMessage");
-      const int hit = c.enemy == "Skeleton" ? int(Skeleton(enemy).myCurrentState) : int(Spider(enemy).myCurrentState);
+      const int hit =
+          c.enemy == "Skeleton" ? int(Skeleton(enemy).myCurrentState) : int(Spider(enemy).myCurrentState);
       EXPECT_EQ(hit, int(SkeletonState::Trace));
       world.Destroy(*wall);
     }
@@ -323,7 +326,8 @@ TEST_F(BehaviourYard, ManyGuardingEnemiesShareTheNodesWithoutLosingOneAndNoneWai
       ASSERT_EQ(cover->validNodeCount, FreeNodes()) << "at " << second << " s";
       EXPECT_EQ(HeldNodes(walkers), c.nodes - FreeNodes()) << "an occupied node nobody holds, at " << second;
       for (std::size_t i = 0; i < enemies.size(); ++i) {
-        if (walkers[i]->currentTargetCoverNodeID >= 0) targets[i].insert(walkers[i]->currentTargetCoverNodeID);
+        if (walkers[i]->currentTargetCoverNodeID >= 0)
+          targets[i].insert(walkers[i]->currentTargetCoverNodeID);
         farthest[i] = std::max(farthest[i], glm::distance(enemies[i]->transform().position(), start[i]));
       }
     }
@@ -357,7 +361,8 @@ TEST_F(BehaviourYard, AReusedSkeletonWalksToItsNodesAgainAfterAChase) {
   std::set<int> targets;
   for (int second = 0; second < 30; ++second) {
     Seconds(1.f);
-    if (Skeleton(again).currentTargetCoverNodeID >= 0) targets.insert(Skeleton(again).currentTargetCoverNodeID);
+    if (Skeleton(again).currentTargetCoverNodeID >= 0)
+      targets.insert(Skeleton(again).currentTargetCoverNodeID);
   }
   EXPECT_GE(targets.size(), 2u) << "it arrived at its first node and went on";
 }
@@ -368,14 +373,16 @@ TEST_F(BehaviourYard, ARandomWalkablePointIsReportedFoundOrNotRatherThanAsTheOri
   glm::vec3 found{1.f, 2.f, 3.f};
   EXPECT_TRUE(game::EnemyCoverWalk::RandomWalkablePoint({0.f, 0.f, 0.f}, 10.f, found));
   EXPECT_LE(glm::distance(found, glm::vec3(0.f)), 11.f);
-  EXPECT_FALSE(game::EnemyCoverWalk::RandomWalkablePoint({0.f, 0.f, 200.f}, 10.f, found)) << "no mesh out there";
+  EXPECT_FALSE(game::EnemyCoverWalk::RandomWalkablePoint({0.f, 0.f, 200.f}, 10.f, found))
+      << "no mesh out there";
 
   for (const float inner : {0.5f, 9.5f}) {
     SCOPED_TRACE(inner);
     EXPECT_EQ(game::EnemyCoverWalk::RandomPoint({4.f, 0.f, 4.f}, 10.f, inner), glm::vec3(4.f, 0.f, 4.f));
   }
   for (int i = 0; i < 50; ++i) {
-    const float d = glm::distance(game::EnemyCoverWalk::RandomPoint({4.f, 0.f, 4.f}, 10.f, 5.f), {4.f, 0.f, 4.f});
+    const float d =
+        glm::distance(game::EnemyCoverWalk::RandomPoint({4.f, 0.f, 4.f}, 10.f, 5.f), {4.f, 0.f, 4.f});
     EXPECT_GE(d, 5.f);
     EXPECT_LE(d, 10.f + 1e-4f);
   }

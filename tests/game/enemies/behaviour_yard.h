@@ -51,8 +51,9 @@ class BehaviourYard : public ::testing::Test {
     // The ground is only walked on: no collider, so that no clear line ends on it.
     engine::NavGeometry ground;
     ground.AddBox({-20.f, -0.5f, -20.f}, {20.f, 0.f, 20.f});
-    ASSERT_NE(engine::NavScene::Of(world).LoadOrBuild(folder / "yard.nav", 1, ground, game::ArenaNavMeshDef()),
-              engine::NavMeshSource::None);
+    ASSERT_NE(
+        engine::NavScene::Of(world).LoadOrBuild(folder / "yard.nav", 1, ground, game::ArenaNavMeshDef()),
+        engine::NavMeshSource::None);
     player = &world.CreateObject("Player");
     player->SetTag("Player");
     player->SetLayer(engine::Layers::NameToLayer("Player"));
