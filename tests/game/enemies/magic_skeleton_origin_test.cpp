@@ -37,14 +37,16 @@ TEST(MagicSkeletonOrigin, StandsOnTheMeshInTheOpenAndIsReachableFromEveryPlayerS
     ASSERT_TRUE(engine::Navigation::SamplePosition({0.f, 0.f, 0.f}, 1.f, ground)) << "no mesh at the origin";
     EXPECT_LT(std::hypot(ground.x, ground.z), 0.05f);
     const engine::LayerMaskBits solid = engine::Layers::GetMask({"Default"});
-    EXPECT_FALSE(engine::Physics::Linecast(ground + glm::vec3(0.f, 0.2f, 0.f), ground + glm::vec3(0.f, 2.f, 0.f), solid))
+    EXPECT_FALSE(engine::Physics::Linecast(ground + glm::vec3(0.f, 0.2f, 0.f),
+                                           ground + glm::vec3(0.f, 2.f, 0.f), solid))
         << "something stands in the skeleton's body";
     std::vector<engine::Object*> spawns;
     world.FindObjectsWithTag("PlayerBornPos", spawns);
     ASSERT_FALSE(spawns.empty());
     for (const engine::Object* spawn : spawns)
       EXPECT_TRUE(engine::Navigation::PathExists(spawn->transform().position(), ground))
-          << "from the spawn at " << spawn->transform().position().x << ", " << spawn->transform().position().z;
+          << "from the spawn at " << spawn->transform().position().x << ", "
+          << spawn->transform().position().z;
   }
 }
 
