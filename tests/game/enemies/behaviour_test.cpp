@@ -367,6 +367,21 @@ TEST_F(BehaviourYard, AReusedSkeletonWalksToItsNodesAgainAfterAChase) {
   EXPECT_GE(targets.size(), 2u) << "it arrived at its first node and went on";
 }
 
+TEST_F(BehaviourYard, APlayerWhereTheMeshDoesNotReachIsChasedToTheNearestPointOfTheMesh) {
+  MakeNodes(2);
+  PlacePlayer({0.f, 0.f, 500.f});
+  Object& skeleton = Spawn("Skeleton", 0);
+  Object& spider = Spawn("Spider", 1);
+  PlacePlayer({0.f, 0.f, 23.5f});  // 3.5 m past the yard's edge at z = 20
+  world.SendMessage(skeleton, "DoDamageMessage");
+  world.SendMessage(spider, "DoDamageMessage");
+  Seconds(15.f);
+  for (Object* enemy : {&skeleton, &spider}) {
+    SCOPED_TRACE(enemy->name());
+    EXPECT_GT(enemy->transform().position().z, 16.f) << "it came as near as the mesh lets it";
+  }
+}
+
 // --- Points ----------------------------------------------------------------------------------------
 
 TEST_F(BehaviourYard, ARandomWalkablePointIsReportedFoundOrNotRatherThanAsTheOrigin) {
