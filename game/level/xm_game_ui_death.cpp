@@ -4,6 +4,8 @@
 
 namespace game {
 
-void XM_GameUI::RevivePlayer() { engine::Log::Info("Reborn"); }
+void XM_GameUI::RevivePlayer() {
+  engine::Log::Info("Reborn");
+}
 
 }  // namespace game
