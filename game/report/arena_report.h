@@ -27,9 +27,10 @@ struct RunFigures {
 // `unreachableCoverPairs`, `ui` (the visible interface, one line per element), `soundsPlaying`, the
 // combat tally's `kills`, `headshots`, `shotsFired`, `hits`, `cratesBroken` and `ammoGranted`,
 // `playerHealth`, `playerDead`, `playerSpawn` (`index` and `position` of the spawn point drawn, null
-// without one), `coverPointsDrawn` (the indices of the cover points this level's enemies took, in
-// index order), then the run's `frames`, `simSeconds` and `wallSeconds`. A world without an arena reports
-// zeros, empty lists and false.
+// without one), `coverPointsDrawn` (the indices of the cover points the level's enemies in the scene were
+// placed on, in index order), `damageToPlayer` (health the player lost to hits), `enemyStates`
+// (how many enemies are `guarding`, `aware`, `chasing`, `attacking` or `dead`), then the run's `frames`,
+// `simSeconds` and `wallSeconds`. A world without an arena reports zeros, empty lists and false.
 nlohmann::json ArenaReport(engine::World& world, const RunFigures& run);
 
 }  // namespace game
