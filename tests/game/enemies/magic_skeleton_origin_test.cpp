@@ -20,7 +20,8 @@ namespace {
 
 // The last level's magic skeleton is spawned at the world origin with no cover node: in every
 // arena that point must stand on the walkable mesh, in the open, and be reachable from every player
-// spawn, or the last skeleton of the game cannot come for the player (nor be found by it).
+// spawn, or the last skeleton of the game cannot come for the player (nor be found by it). The last
+// level comes long after Bridge's doors (one of them across the origin) have opened.
 TEST(MagicSkeletonOrigin, StandsOnTheMeshInTheOpenAndIsReachableFromEveryPlayerSpawn) {
   testsupport::TempFolder folder{"origin"};
   engine::Application::SetPersistentDataPath(folder.Path());
@@ -31,15 +32,19 @@ TEST(MagicSkeletonOrigin, StandsOnTheMeshInTheOpenAndIsReachableFromEveryPlayerS
     engine::Random::InitState(2);
     engine::World world;
     ASSERT_TRUE(world.LoadSceneNow(arena));
-    world.Step(1.f / 60.f);
+    world.RunFor(26.0);
     glm::vec3 ground;
     // Within the reach an agent joins the mesh from (Center keeps a low dais there).
     ASSERT_TRUE(engine::Navigation::SamplePosition({0.f, 0.f, 0.f}, 1.f, ground)) << "no mesh at the origin";
     EXPECT_LT(std::hypot(ground.x, ground.z), 0.05f);
+    // Casts do not hit a shape they start in, so the body's room is probed from outside it.
     const engine::LayerMaskBits solid = engine::Layers::GetMask({"Default"});
-    EXPECT_FALSE(engine::Physics::Linecast(ground + glm::vec3(0.f, 0.2f, 0.f),
-                                           ground + glm::vec3(0.f, 2.f, 0.f), solid))
-        << "something stands in the skeleton's body";
+    const glm::vec3 chest = ground + glm::vec3(0.f, 1.f, 0.f);
+    for (const glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
+                                 glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)})
+      EXPECT_FALSE(engine::Physics::Linecast(chest + side, chest, solid))
+          << "something stands in the skeleton's body, seen from " << side.x << ", " << side.y << ", "
+          << side.z;
     std::vector<engine::Object*> spawns;
     world.FindObjectsWithTag("PlayerBornPos", spawns);
     ASSERT_FALSE(spawns.empty());
