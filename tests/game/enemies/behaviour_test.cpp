@@ -235,6 +235,41 @@ TEST_F(BehaviourYard, ADeadEnemyStopsClaimingNodesAndGivesThePickingTokenBack) {
   }
 }
 
+TEST_F(BehaviourYard, TheDeathClipSwapsHalfTheBodiesForTheReplacementUnderTheSameNode) {
+  MakeNodes(1);
+  PlacePlayer({0.f, 0.f, 500.f});
+  const engine::Prefab* replacement = engine::Resources::Load(game::TemplateNames::SkeletonDeath);
+  ASSERT_NE(replacement, nullptr);
+  int swapped = 0, kept = 0;
+  for (int life = 0; life < 16; ++life) {
+    Object& enemy = Spawn("Skeleton", 0);
+    Skeleton(enemy).EnemyDieAniPrefab = replacement;
+    world.SendMessage(enemy, "DoDieMessage");
+    const glm::vec3 at = enemy.transform().position();
+    world.SendMessage(enemy, "EnemyDieAni");
+    if (enemy.activeSelf()) {
+      ++kept;
+    } else {
+      ++swapped;
+      Object* body = nullptr;
+      for (engine::Transform* child : nodes[0]->transform().children())
+        if (child->object().activeSelf() && child->object().name() != "Skeleton") body = &child->object();
+      ASSERT_NE(body, nullptr) << "the replacement hangs under the enemy's node";
+      EXPECT_LT(glm::distance(body->transform().position(), at), 1e-4f);
+      world.Destroy(*body);
+    }
+    if (enemy.activeSelf()) game::XM_Utility::Destroy(&enemy);
+    cover->SetAllNodesOccupied(false);
+    Frames(1);
+  }
+  EXPECT_GT(swapped, 0);
+  EXPECT_GT(kept, 0);
+
+  Object& plain = Spawn("Skeleton", 0);  // a template without a replacement keeps its body
+  for (int i = 0; i < 8; ++i) world.SendMessage(plain, "EnemyDieAni");
+  EXPECT_TRUE(plain.activeSelf());
+}
+
 // --- Cover nodes -----------------------------------------------------------------------------------
 
 TEST_F(BehaviourYard, AnEnemyReadsItsNodeFromItsParentsNameAndHoldsNoneOtherwise) {
