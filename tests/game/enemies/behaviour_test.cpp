@@ -112,6 +112,20 @@ TEST_F(BehaviourYard, OnceAwareAnEnemyNeverGuardsAgainAndAHitWhileChasingOnlyPla
   EXPECT_NE(Spider(spider).myCurrentState, SpiderState::Guard);
 }
 
+TEST_F(BehaviourYard, ASpiderThatNoticedThePlayerFromAfarGoesOnGuarding) {
+  MakeNodes(6);
+  PlacePlayer({0.f, 0.f, 500.f});
+  Object& spider = Spawn("Spider", 0);
+  const glm::vec3 start = spider.transform().position();
+  PlacePlayerFrom(spider, 0.f, 20.f);
+  Seconds(0.3f);
+  ASSERT_TRUE(Spider(spider).hasFindPlayer);
+  PlacePlayer({0.f, 0.f, 500.f});
+  Seconds(8.f);
+  EXPECT_EQ(Spider(spider).myCurrentState, SpiderState::Guard);
+  EXPECT_GT(glm::distance(spider.transform().position(), start), 1.f) << "it walked on to another node";
+}
+
 TEST_F(BehaviourYard, AGuardingEnemyThatIsHitChasesAtOnce) {
   MakeNodes(2);
   Object& skeleton = Spawn("Skeleton", 0);
