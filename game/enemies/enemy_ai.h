@@ -68,6 +68,7 @@ class EnemyAI : public EnemyCoverWalk {
   void OnEnable() override;
   void OnDisable() override;
   void Walk() override;
+  bool IsGuarding() const override { return myCurrentState == CurrentState::Guard; }
 
  private:
   void Run();

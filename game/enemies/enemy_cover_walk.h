@@ -11,7 +11,8 @@
 // a stale index can never free a node another enemy has claimed since.
 //
 // The picking token is given back on every path that gives up choosing: a claim, the fall-back to a
-// random point, death, game over, awareness and switching off. No other enemy waits on it for ever.
+// random point, death, game over, leaving the guarding state and switching off. No other enemy waits on it
+// for ever.
 #include <string_view>
 
 #include <glm/vec3.hpp>
@@ -71,6 +72,8 @@ class EnemyCoverWalk : public engine::Component {
  protected:
   // The behaviour's own walk to `myTargetPos`.
   virtual void Walk() = 0;
+  // In the guarding state: the guard walk goes on only there (a chase must not pick nodes).
+  virtual bool IsGuarding() const = 0;
 
   // Finds the cover control and counts its nodes, then reads the node the enemy stands on from its
   // parent's name (when the grandparent is "CoverNodeRoot"); holds no node otherwise.
@@ -103,7 +106,7 @@ class EnemyCoverWalk : public engine::Component {
   // Frees the node at `id` if it is occupied and the enemy stands more than 1 unit from it; true
   // when it is free afterwards (or `id` names none).
   bool ReleaseWhenLeft(int id);
-  bool StopsGuarding() const { return isDie || isGameOver || hasFindPlayer; }
+  bool StopsGuarding() const { return isDie || isGameOver || !IsGuarding(); }
   XM_CoverNode* Node(int id) const;
   // A free node drawn uniformly (the caller checked validNodeCount), or −1.
   int DrawFreeNode() const;

@@ -61,6 +61,7 @@ class SpiderAI : public EnemyCoverWalk {
   void OnEnable() override;
   void OnDisable() override;
   void Walk() override;
+  bool IsGuarding() const override { return myCurrentState == CurrentState::Guard; }
 
  private:
   void Run();

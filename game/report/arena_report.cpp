@@ -131,13 +131,20 @@ void AddPlayerAndDraws(World& world, const XM_GameUI* ui, nlohmann::json& report
   } else {
     report["playerSpawn"] = nullptr;
   }
-  nlohmann::json drawn = nlohmann::json::array();
+  // The points the enemies hang under, where the spawner put them: the occupied flags also follow
+  // the nodes the enemies walk to and have not yet left behind.
+  std::set<std::size_t> drawn;
   if (ui && ui->CoverControl) {
     const auto& nodes = ui->CoverControl->myCoverNodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-      if (nodes[i] && nodes[i]->IsOccupied()) drawn.push_back(i);
+    std::vector<Object*> enemies;
+    world.FindObjectsWithTag("Enemy", enemies);
+    for (const Object* enemy : enemies) {
+      const engine::Transform* parent = enemy->transform().parent();
+      for (std::size_t i = 0; parent && i < nodes.size(); ++i)
+        if (nodes[i] && &nodes[i]->object() == &parent->object()) drawn.insert(i);
+    }
   }
-  report["coverPointsDrawn"] = std::move(drawn);
+  report["coverPointsDrawn"] = nlohmann::json(std::vector<std::size_t>(drawn.begin(), drawn.end()));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "game/layout/arena_file.h"
 #include "game/layout/arena_walker.h"
 #include "game/layout/level_props.h"
+#include "game/layout/lift_call_zone.h"
 #include "game/layout/walkable_geometry.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
@@ -204,6 +205,7 @@ void BuildDoorsAndPlatforms(World& world, const ArenaLayout& layout) {
     platform.speed = p.speed;
     platform.loop = true;
     o.AddComponent<XM_MovingPlatform>();
+    AddLiftCallZone(o, p.box.size);
   }
 }
 

@@ -38,6 +38,22 @@ TEST_F(NavSceneTest, AnAgentWalksItsObjectAroundTheWallAndStopsWithinItsStopping
   EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(8, 0)), 0.5f + 0.05f);
 }
 
+TEST_F(NavSceneTest, AnAgentsBaseOffsetStandsItsObjectThatFarAboveItsMeshPoint) {
+  Object& walker = world.CreateObject("walker");
+  walker.transform().SetPosition({-8, 0, 5});
+  auto& agent = walker.AddComponent<NavMeshAgent>();
+  agent.baseOffset = -0.25f;
+  glm::vec3 mesh;
+  ASSERT_TRUE(Navigation::SamplePosition({-8, 0, 5}, 1.f, mesh));
+  world.RunFor(0.1);
+  EXPECT_NEAR(walker.transform().position().y, mesh.y - 0.25f, 1e-3f);
+  ASSERT_TRUE(agent.Warp({-6, 0, 5}));
+  EXPECT_NEAR(walker.transform().position().y, mesh.y - 0.25f, 1e-3f) << "a warp keeps the offset";
+  ASSERT_TRUE(agent.SetDestination({-6, 0, 8}));
+  world.RunFor(3.0);
+  EXPECT_NEAR(walker.transform().position().y, mesh.y - 0.25f, 1e-3f) << "and so does walking";
+}
+
 TEST_F(NavSceneTest, StoppedAndDisabledAgentsDoNotMove) {
   Object& walker = world.CreateObject("walker");
   walker.transform().SetPosition({-8, 0, -15});
