@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
 #include "engine/core/log.h"
+#include "game/enemies/enemy_rig.h"
 
 namespace behaviourtest {
 namespace {
@@ -38,6 +39,10 @@ class BehaviourAnimation : public BehaviourYard {
     for (engine::Transform* child : enemy.transform().children())
       if (child->object().name() == "Model") model = &child->object();
     EXPECT_NE(model, nullptr);
+    // The template's own rig and animator go first: these tests read what the behaviour sets.
+    if (auto* rig = model->GetComponent<game::EnemyRig>()) model->world().Destroy(*rig);
+    if (auto* shipped = model->GetComponent<Animator>()) model->world().Destroy(*shipped);
+    Frames(1);
     Animator& animator = model->AddComponent<Animator>(Controller(parameters));
     game::XM_Utility::Activate(enemy, false);
     game::XM_Utility::Activate(enemy, true);

@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_data.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game {
@@ -32,6 +33,8 @@ TEST(MagicSkeletonOrigin, StandsOnTheMeshInTheOpenAndIsReachableFromEveryPlayerS
     engine::Random::InitState(2);
     engine::World world;
     ASSERT_TRUE(world.LoadSceneNow(arena));
+    world.Step(1.f / 60.f);
+    testsupport::PlayWithoutTheOfferScreen();  // game time runs on, so Bridge's doors open
     world.RunFor(26.0);
     glm::vec3 ground;
     // Within the reach an agent joins the mesh from (Center keeps a low dais there).

@@ -11,6 +11,7 @@
 #include "game/layout/lift_call_zone.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_data.h"
+#include "tests/support/no_offer_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace game {
@@ -27,6 +28,7 @@ TEST(CenterLift, StartsWhenThePlayerStepsOnItAndNotBefore) {
   engine::World world;
   ASSERT_TRUE(world.LoadSceneNow("Center"));
   world.Step(1.f / 60.f);
+  testsupport::PlayWithoutTheOfferScreen();
   std::vector<engine::Object*> roots;
   world.Roots(roots);
   LiftCallZone* zone = nullptr;
