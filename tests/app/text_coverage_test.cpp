@@ -56,7 +56,8 @@ TEST(TextCoverage, EveryTextOfTheTableHasAGlyphForEachCharacterInEveryLanguage) 
       const LaidOutText layout = LayOut(fonts, shown, 24, 0.f);
       ++texts;
       for (char32_t c : layout.missing)
-        failures += fmt::format("{} in {}: no glyph for U+{:04X} '{}'\n", key, language, unsigned(c), Utf8(c));
+        failures +=
+            fmt::format("{} in {}: no glyph for U+{:04X} '{}'\n", key, language, unsigned(c), Utf8(c));
     }
   }
   EXPECT_EQ(failures, "") << "of " << texts << " texts";

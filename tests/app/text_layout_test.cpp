@@ -92,15 +92,18 @@ TEST(TextLayout, MixedDirectionsKeepEachRunInItsOwnOrder) {
     float latinRight = -1e9f, arabicLeft = 1e9f;
     for (const PlacedGlyph& g : layout.glyphs) {
       const bool latin = g.cluster >= c.latinFirst && g.cluster < c.latinFirst + 4;
-      if (latin) latinRight = std::max(latinRight, g.origin.x);
+      if (latin)
+        latinRight = std::max(latinRight, g.origin.x);
       else
         arabicLeft = std::min(arabicLeft, g.origin.x);
     }
     EXPECT_LT(latinRight, arabicLeft) << c.text << ": the Latin word lies left of the Arabic one";
     // Inside the runs: Latin left to right, Arabic right to left.
-    EXPECT_LT(GlyphOfCluster(layout, c.latinFirst)->origin.x, GlyphOfCluster(layout, c.latinFirst + 1)->origin.x)
+    EXPECT_LT(GlyphOfCluster(layout, c.latinFirst)->origin.x,
+              GlyphOfCluster(layout, c.latinFirst + 1)->origin.x)
         << c.text;
-    EXPECT_GT(GlyphOfCluster(layout, c.arabicFirst)->origin.x, GlyphOfCluster(layout, c.arabicFirst + 1)->origin.x)
+    EXPECT_GT(GlyphOfCluster(layout, c.arabicFirst)->origin.x,
+              GlyphOfCluster(layout, c.arabicFirst + 1)->origin.x)
         << c.text;
   }
 }
@@ -109,8 +112,8 @@ TEST(TextLayout, ThaiMarksStackOverTheirBase) {
   const FontSet& fonts = SystemFonts();
   const int thai = FaceOf(fonts, "Noto Sans Thai");
   const LaidOutText base = LayOut(fonts, "ท", kPixels, 0.f);
-  const LaidOutText toneOnly = LayOut(fonts, "ท่", kPixels, 0.f);   // tone mark right on the base
-  const LaidOutText stacked = LayOut(fonts, "ที่", kPixels, 0.f);  // vowel above, the tone mark over it
+  const LaidOutText toneOnly = LayOut(fonts, "ท่", kPixels, 0.f);  // tone mark right on the base
+  const LaidOutText stacked = LayOut(fonts, "ที่", kPixels, 0.f);   // vowel above, the tone mark over it
   ASSERT_EQ(stacked.glyphs.size(), 3u);
   for (const PlacedGlyph& g : stacked.glyphs) EXPECT_EQ(g.face, thai);
   EXPECT_TRUE(stacked.missing.empty());
@@ -128,13 +131,33 @@ TEST(TextLayout, ThaiMarksStackOverTheirBase) {
   EXPECT_LT(inkTop(stacked.glyphs[2]), inkTop(stacked.glyphs[1])) << "the tone mark sits over the vowel";
 }
 
-TEST(TextLayout, CjkAndHangulComeFromTheCjkFace) {
+TEST(TextLayout, LettersComeFromTheFaceOfTheirScript) {
   const FontSet& fonts = SystemFonts();
-  for (const char* text : {"終了", "退出", "나가기", "武器を選ぶ"}) {
-    const LaidOutText layout = LayOut(fonts, text, kPixels, 0.f);
-    EXPECT_TRUE(layout.missing.empty()) << text;
-    EXPECT_EQ(layout.glyphs.size(), DecodeUtf8(text).size()) << text;
-    for (const PlacedGlyph& g : layout.glyphs) EXPECT_EQ(g.face, FaceOf(fonts, "Noto Sans CJK JP")) << text;
+  struct Case {
+    const char* text;
+    const char* family;  // of every letter and mark
+  };
+  const Case cases[] = {
+      {"終了", "Noto Sans CJK JP"},
+      {"武器を選ぶ", "Noto Sans CJK JP"},
+      {"나가기", "Noto Sans CJK JP"},
+      {"تم اجتياز المستوى ({0}/12)!", "Noto Sans Arabic"},  // brackets the Arabic face lacks
+      {"ادامه بده", "Noto Sans Arabic"},
+      {"ผ่านด่าน ({0}/12)!", "Noto Sans Thai"},
+      {"Zurück", "DejaVu Sans"},
+      {"Выход", "DejaVu Sans"},
+      {"Quay lại", "DejaVu Sans"},
+  };
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  for (const Case& c : cases) {
+    const std::u32string chars = DecodeUtf8(c.text);
+    const LaidOutText layout = LayOut(fonts, c.text, kPixels, 0.f);
+    EXPECT_TRUE(layout.missing.empty()) << c.text;
+    for (const PlacedGlyph& g : layout.glyphs) {
+      const hb_script_t script = hb_unicode_script(unicode, chars[std::size_t(g.cluster)]);
+      if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED) continue;
+      EXPECT_EQ(fonts.File(g.face).family, c.family) << c.text << " at " << g.cluster;
+    }
   }
 }
 
@@ -157,12 +180,12 @@ TEST(TextLayout, LinesWrapAtTheWidthBetweenWordsOrCharacters) {
   const Case cases[] = {
       {"Next level please", width("Next level") + 1.f, {U"Nextlevel", U"please"}},
       {"Next level please", width("please") + 1.f, {U"Next", U"level", U"please"}},
-      {"Next level please", 0.f, {U"Nextlevelplease"}},        // no width: one line
-      {"Next\nlevel", 0.f, {U"Next", U"level"}},                 // a line break always breaks
-      {"Headshot", width("Head") + 1.f, {U"Head", U"shot"}},     // a word wider than the box is cut
+      {"Next level please", 0.f, {U"Nextlevelplease"}},                // no width: one line
+      {"Next\nlevel", 0.f, {U"Next", U"level"}},                       // a line break always breaks
+      {"Headshot", width("Head") + 1.f, {U"Head", U"shot"}},           // a word wider than the box is cut
       {"武器を選ぶ", width("武器") + 1.f, {U"武器", U"を選", U"ぶ"}},  // CJK breaks between characters
-      {"終了。", width("終了") + 1.f, {U"終", U"了。"}},           // but not before closing punctuation
-      {"ที่ที่", width("ที่") + 1.f, {U"ที่", U"ที่"}},                 // a Thai cluster stays whole
+      {"終了。", width("終了") + 1.f, {U"終", U"了。"}},               // but not before closing punctuation
+      {"ที่ที่", width("ที่") + 1.f, {U"ที่", U"ที่"}},                          // a Thai cluster stays whole
   };
   for (const Case& c : cases) {
     const LaidOutText layout = LayOut(fonts, c.text, kPixels, c.maxWidth);
@@ -199,13 +222,13 @@ TEST(TextLayout, Utf8ReaderReplacesWhatIsNotACharacter) {
   };
   const Case cases[] = {
       {"Zurück", U"Zurück"},
-      {"\xC3", U"\uFFFD"},                          // cut short
-      {"a\xC3z", U"a\uFFFDz"},                      // a lead byte without its follower
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},                // an overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},      // a surrogate half
+      {"\xC3", U"\uFFFD"},                                // cut short
+      {"a\xC3z", U"a\uFFFDz"},                            // a lead byte without its follower
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // an overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate half
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"\xF0\x9F\x92\x80", U"\U0001F480"},          // four bytes
-      {"\x80", U"\uFFFD"},                          // a stray follower
+      {"\xF0\x9F\x92\x80", U"\U0001F480"},                // four bytes
+      {"\x80", U"\uFFFD"},                                // a stray follower
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.chars) << c.bytes;
 }

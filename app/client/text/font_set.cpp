@@ -23,8 +23,8 @@ const std::vector<Family>& GameFamilies() {
       {"DejaVu Sans", {}},
       {"Noto Sans Arabic", {HB_SCRIPT_ARABIC}},
       {"Noto Sans Thai", {HB_SCRIPT_THAI}},
-      {"Noto Sans CJK JP", {HB_SCRIPT_HAN, HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_HANGUL,
-                            HB_SCRIPT_BOPOMOFO}},
+      {"Noto Sans CJK JP",
+       {HB_SCRIPT_HAN, HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_HANGUL, HB_SCRIPT_BOPOMOFO}},
       {"Noto Sans", {}},
   };
   return families;
@@ -65,8 +65,12 @@ bool FindFamily(FcConfig* config, const char* family, FontFile& out) {
 
 }  // namespace
 
-void FontSet::FaceDeleter::operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
-void FontSet::LibraryDeleter::operator()(FT_LibraryRec_* library) const { FT_Done_FreeType(library); }
+void FontSet::FaceDeleter::operator()(FT_FaceRec_* face) const {
+  FT_Done_Face(face);
+}
+void FontSet::LibraryDeleter::operator()(FT_LibraryRec_* library) const {
+  FT_Done_FreeType(library);
+}
 
 FontSet::FontSet() {
   FT_Library library = nullptr;
@@ -88,9 +92,10 @@ int FontSet::LoadSystemFonts() {
   for (const Family& family : GameFamilies()) {
     FontFile file;
     if (!FindFamily(config, family.name, file)) {
-      engine::Log::Warningf("interface text: the font family \"{}\" is not installed; texts that need it "
-                            "show empty boxes",
-                            family.name);
+      engine::Log::Warningf(
+          "interface text: the font family \"{}\" is not installed; texts that need it "
+          "show empty boxes",
+          family.name);
       continue;
     }
     file.preferred = family.preferred;
@@ -131,7 +136,8 @@ bool FontSet::Add(const FontFile& file) {
   face.file = file;
   faces_.push_back(std::move(face));
   candidates_.clear();
-  engine::Log::Infof("interface text: face {} is \"{}\" ({})", size() - 1, file.family, engine::LogValue(file.path));
+  engine::Log::Infof("interface text: face {} is \"{}\" ({})", size() - 1, file.family,
+                     engine::LogValue(file.path));
   return true;
 }
 

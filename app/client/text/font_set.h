@@ -18,7 +18,7 @@ namespace app::client::text {
 struct FontFile {
   std::string path;
   int index = 0;
-  std::string family;                 // for logs
+  std::string family;                  // for logs
   std::vector<hb_script_t> preferred;  // scripts this face is chosen for before the main face
 };
 

@@ -14,8 +14,8 @@ namespace {
 constexpr int kGap = 1;
 
 std::uint64_t SlotKey(int face, unsigned glyph, int pixels) {
-  return std::uint64_t(std::uint32_t(face) & 0xFFu) << 56 | std::uint64_t(std::uint32_t(pixels) & 0xFFFFFFu) << 32 |
-         glyph;
+  return std::uint64_t(std::uint32_t(face) & 0xFFu) << 56 |
+         std::uint64_t(std::uint32_t(pixels) & 0xFFFFFFu) << 32 | glyph;
 }
 
 float LineStart(const TextLine& line, float boxWidth, engine::ui::TextAlign align) {
@@ -139,9 +139,10 @@ void GlyphAtlas::Draw(ImDrawList& list, const LaidOutText& layout, glm::vec2 top
       const PlacedGlyph& g = layout.glyphs[std::size_t(i)];
       const Slot* slot = Find(g.face, g.glyph, layout.pixels);
       if (!slot || slot->size.x == 0.f) continue;
-      const glm::vec2 at{x + g.origin.x + slot->offset.x, std::round(topLeft.y + g.origin.y) + slot->offset.y};
-      list.AddImage(texture, {at.x, at.y}, {at.x + slot->size.x, at.y + slot->size.y}, {slot->uv0.x, slot->uv0.y},
-                    {slot->uv1.x, slot->uv1.y}, colour);
+      const glm::vec2 at{x + g.origin.x + slot->offset.x,
+                         std::round(topLeft.y + g.origin.y) + slot->offset.y};
+      list.AddImage(texture, {at.x, at.y}, {at.x + slot->size.x, at.y + slot->size.y},
+                    {slot->uv0.x, slot->uv0.y}, {slot->uv1.x, slot->uv1.y}, colour);
     }
   }
 }

@@ -32,7 +32,9 @@ struct ShapedRun {
   std::vector<ShapedGlyph> glyphs;
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 // Characters that select, join or steer but show nothing: they go with the face next to them.
 bool IsInvisible(char32_t c) {
@@ -93,31 +95,34 @@ std::vector<hb_script_t> Scripts(const std::u32string& text) {
   return scripts;
 }
 
-bool Covers(const FontSet& fonts, int face, const std::u32string& text, int begin, int end) {
-  for (int i = begin; i < end; ++i) {
-    const char32_t c = text[std::size_t(i)];
-    if (!IsInvisible(c) && !fonts.HasGlyph(face, c)) return false;
-  }
-  return true;
+bool IsMark(hb_unicode_funcs_t* unicode, char32_t c) {
+  const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, hb_codepoint_t(c));
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-// The face for a run: the first candidate with every character of it. When none has them all, the
-// run is cut where the best face per character changes.
+bool IsNeutral(hb_unicode_funcs_t* unicode, char32_t c) {
+  const hb_script_t script = hb_unicode_script(unicode, hb_codepoint_t(c));
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
+}
+
+// Cuts a run where its face changes. Each letter takes the first face for its script that has it,
+// so the letters of a word share the script's own face; marks and invisible characters stay with
+// the letter before them, and spaces, digits and punctuation with the face before them while it
+// has them (a bracket in an Arabic text does not move the text to another face).
 void ChooseFaces(const FontSet& fonts, const std::u32string& text, const Run& run, std::vector<Run>& out) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   const std::vector<int>& candidates = fonts.Candidates(run.script);
-  for (int face : candidates) {
-    if (!Covers(fonts, face, text, run.begin, run.end)) continue;
-    Run whole = run;
-    whole.face = face;
-    out.push_back(whole);
-    return;
-  }
   int previous = -1;
   for (int i = run.begin; i < run.end; ++i) {
     const char32_t c = text[std::size_t(i)];
     int face = previous;
-    if (previous < 0 || (!IsInvisible(c) && !fonts.HasGlyph(previous, c))) {
-      face = candidates.front();  // draws the missing box when no face has it
+    const bool staysWithPrevious =
+        previous >= 0 &&
+        (IsInvisible(c) || ((IsMark(unicode, c) || IsNeutral(unicode, c)) && fonts.HasGlyph(previous, c)));
+    if (!staysWithPrevious) {
+      face = candidates.front();  // draws nothing, and reports the character, when no face has it
       for (int candidate : candidates)
         if (fonts.HasGlyph(candidate, c)) {
           face = candidate;
@@ -140,7 +145,8 @@ std::vector<Run> Itemise(const FontSet& fonts, const std::u32string& text, const
   std::vector<Run> runs;
   for (int i = 0, n = int(text.size()); i < n;) {
     Run run{i, i + 1, levels[std::size_t(i)], scripts[std::size_t(i)], 0};
-    while (run.end < n && levels[std::size_t(run.end)] == run.level && scripts[std::size_t(run.end)] == run.script)
+    while (run.end < n && levels[std::size_t(run.end)] == run.level &&
+           scripts[std::size_t(run.end)] == run.script)
       ++run.end;
     ChooseFaces(fonts, text, run, runs);
     i = run.end;
@@ -169,7 +175,9 @@ ShapedRun Shape(const FontSet& fonts, const std::u32string& text, const Run& run
   ShapedRun shaped{run, {}};
   shaped.glyphs.reserve(count);
   for (unsigned g = 0; g < count; ++g)
-    shaped.glyphs.push_back({infos[g].codepoint, int(infos[g].cluster), float(positions[g].x_advance) * scale,
+    shaped.glyphs.push_back({infos[g].codepoint,
+                             int(infos[g].cluster),
+                             float(positions[g].x_advance) * scale,
                              {float(positions[g].x_offset) * scale, float(positions[g].y_offset) * scale}});
   return shaped;
 }
@@ -198,7 +206,8 @@ std::vector<int> LineEnds(const std::u32string& text, const std::vector<float>& 
   for (int i = 0; i < n; ++i) {
     if (i > start && MayBreakBefore(text, scripts, i)) lastBreak = i;
     const float next = width + advances[std::size_t(i)];
-    const bool overflows = next > maxWidth && !IsSpace(text[std::size_t(i)]) && advances[std::size_t(i)] > 0.f;
+    const bool overflows =
+        next > maxWidth && !IsSpace(text[std::size_t(i)]) && advances[std::size_t(i)] > 0.f;
     if (overflows && i > start) {
       int end = lastBreak > start ? lastBreak : i;
       while (end > start + 1 && !clusterStart[std::size_t(end)]) --end;  // never inside a cluster
@@ -251,7 +260,8 @@ void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offse
   if (first) out.rightToLeft = rightToLeft;
   std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
   std::vector<ShapedRun> shaped;
-  for (const Run& run : Itemise(fonts, text, levels)) shaped.push_back(Shape(fonts, text, run, pixels, buffer.get()));
+  for (const Run& run : Itemise(fonts, text, levels))
+    shaped.push_back(Shape(fonts, text, run, pixels, buffer.get()));
 
   std::vector<float> advances(text.size(), 0.f);
   std::vector<bool> clusterStart(text.size() + 1, false);
@@ -260,7 +270,8 @@ void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offse
     for (const ShapedGlyph& g : r.glyphs) {
       advances[std::size_t(g.cluster)] += g.advance;
       clusterStart[std::size_t(g.cluster)] = true;
-      if (g.glyph == 0 && !IsInvisible(text[std::size_t(g.cluster)])) AddMissing(out, text[std::size_t(g.cluster)]);
+      if (g.glyph == 0 && !IsInvisible(text[std::size_t(g.cluster)]))
+        AddMissing(out, text[std::size_t(g.cluster)]);
     }
 
   int start = 0;
@@ -288,8 +299,9 @@ void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offse
     for (const ShapedRun* r : runs)
       for (const ShapedGlyph& g : r->glyphs) {
         if (g.cluster < start || g.cluster >= visibleEnd) continue;
-        if (g.glyph != 0) out.glyphs.push_back({r->run.face, g.glyph, {pen + g.offset.x, baseline - g.offset.y},
-                                             offset + g.cluster});
+        if (g.glyph != 0)
+          out.glyphs.push_back(
+              {r->run.face, g.glyph, {pen + g.offset.x, baseline - g.offset.y}, offset + g.cluster});
         pen += g.advance;
       }
     line.glyphCount = int(out.glyphs.size()) - line.firstGlyph;
@@ -334,7 +346,8 @@ LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, floa
   std::size_t begin = 0;
   for (;;) {
     std::size_t end = all.find(U'\n', begin);
-    std::u32string paragraph = all.substr(begin, end == std::u32string::npos ? std::u32string::npos : end - begin);
+    std::u32string paragraph =
+        all.substr(begin, end == std::u32string::npos ? std::u32string::npos : end - begin);
     if (!paragraph.empty() && paragraph.back() == U'\r') paragraph.pop_back();
     LayOutParagraph(fonts, paragraph, int(begin), out.pixels, maxWidth, out);
     if (end == std::u32string::npos) break;
@@ -351,7 +364,9 @@ const LaidOutText& TextLayoutCache::Get(std::string_view text, int pixels, float
   key_ += std::to_string(maxWidth > 0.f ? long(std::lround(maxWidth)) : 0L);
   auto found = entries_.find(key_);
   if (found == entries_.end()) {
-    found = entries_.emplace(key_, Entry{LayOut(fonts_, text, pixels, maxWidth > 0.f ? std::round(maxWidth) : 0.f), 0})
+    found = entries_
+                .emplace(key_,
+                         Entry{LayOut(fonts_, text, pixels, maxWidth > 0.f ? std::round(maxWidth) : 0.f), 0})
                 .first;
     ++layoutsMade_;
   }

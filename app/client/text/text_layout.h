@@ -31,9 +31,9 @@ struct LaidOutText {
   int pixels = 0;
   std::vector<PlacedGlyph> glyphs;  // line by line, left to right within a line
   std::vector<TextLine> lines;
-  glm::vec2 size{0.f};  // widest line by the lines' total height
-  bool rightToLeft = false;           // the first paragraph reads right to left
-  std::vector<char32_t> missing;      // characters no face has a glyph for, each once
+  glm::vec2 size{0.f};            // widest line by the lines' total height
+  bool rightToLeft = false;       // the first paragraph reads right to left
+  std::vector<char32_t> missing;  // characters no face has a glyph for, each once
 };
 
 // The characters of a UTF-8 string; a byte that starts no valid sequence becomes U+FFFD.
