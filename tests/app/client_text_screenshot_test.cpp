@@ -51,7 +51,9 @@ constexpr const char* kPanelKeys[] = {"Hud.SkeletonKills", "Offer.FreePicks", "P
 constexpr const char* kProbeKey = "Continue.Message";
 constexpr int kProbeRow = std::size(kPanelKeys), kPrefixRow = kProbeRow + 1;
 
-bool ReadsRightToLeft(const std::string& language) { return language == "Arabic" || language == "Persian"; }
+bool ReadsRightToLeft(const std::string& language) {
+  return language == "Arabic" || language == "Persian";
+}
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -66,7 +68,8 @@ std::string FirstWord(const std::string& text) {
   std::size_t end = 1;
   while (end < chars.size()) {
     const hb_unicode_general_category_t c = hb_unicode_general_category(unicode, chars[end]);
-    if (c != HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK && c != HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK) break;
+    if (c != HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK && c != HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK)
+      break;
     ++end;
   }
   // Back to UTF-8: count the bytes of the first `end` characters.
@@ -97,8 +100,8 @@ void AddRow(engine::World& world, engine::Object& canvas, int row, const std::st
 int DrawPanel(const fs::path& folder) {
   const std::string language = engine::Application::SystemLanguage();
   std::vector<sdk::localization::TableProblem> problems;
-  const auto table =
-      sdk::localization::TextTable::Parse(ReadText(fs::path(OSSUARY_CONTENT_DIR) / "localization/Localization.csv"), problems);
+  const auto table = sdk::localization::TextTable::Parse(
+      ReadText(fs::path(OSSUARY_CONTENT_DIR) / "localization/Localization.csv"), problems);
   if (!table) return 20;
   std::ofstream(folder / "language.txt") << language;
 
@@ -176,8 +179,8 @@ struct Image {
   std::vector<unsigned char> rgb;
   bool Load(const fs::path& file) {
     int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &width, &height, &channels, 3),
-                                                         stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
     if (!data) return false;
     rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
     return true;
@@ -240,7 +243,8 @@ TEST(ClientTextScreenshot, ArabicJapaneseAndThaiTextsAreDrawnWholeAndInReadingOr
     ASSERT_TRUE(panel.Load(folder / "panel.png")) << ReadText(log);
     ASSERT_EQ(panel.width, kWidth);
     for (int row = 0; row <= kPrefixRow; ++row)
-      EXPECT_GT(InkSpan(panel.InkColumns(row)).ink, 150) << c.language << ": row " << row << " shows its text";
+      EXPECT_GT(InkSpan(panel.InkColumns(row)).ink, 150)
+          << c.language << ": row " << row << " shows its text";
 
     // The first word alone lies at the reading start of the whole text, where the word is in it.
     const std::vector<int> whole = panel.InkColumns(kProbeRow), word = panel.InkColumns(kPrefixRow);

@@ -133,6 +133,7 @@ void GlyphAtlas::Draw(ImDrawList& list, const LaidOutText& layout, glm::vec2 top
                       engine::ui::TextAlign align, ImU32 colour) {
   for (const PlacedGlyph& g : layout.glyphs) Find(g.face, g.glyph, layout.pixels);  // before the upload
   const ImTextureID texture = Texture();
+  list.PushTextureID(texture);  // one draw command for the whole text
   for (const TextLine& line : layout.lines) {
     const float x = std::round(topLeft.x + LineStart(line, boxWidth, align));
     for (int i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
@@ -145,6 +146,7 @@ void GlyphAtlas::Draw(ImDrawList& list, const LaidOutText& layout, glm::vec2 top
                     {slot->uv0.x, slot->uv0.y}, {slot->uv1.x, slot->uv1.y}, colour);
     }
   }
+  list.PopTextureID();
 }
 
 }  // namespace app::client::text
