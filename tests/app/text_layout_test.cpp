@@ -167,6 +167,11 @@ TEST(TextLayout, ACharacterNoFaceHasIsReportedAndNotDrawn) {
   ASSERT_EQ(layout.glyphs.size(), 2u);
   EXPECT_EQ(layout.glyphs[0].cluster, 0);
   EXPECT_EQ(layout.glyphs[1].cluster, 2);
+  // A control character is no missing glyph: it shows as a space.
+  const LaidOutText tabbed = LayOut(SystemFonts(), "A\tB\x7f", kPixels, 0.f);
+  EXPECT_TRUE(tabbed.missing.empty());
+  EXPECT_EQ(tabbed.lines.size(), 1u);
+  EXPECT_GT(tabbed.size.x, LayOut(SystemFonts(), "AB", kPixels, 0.f).size.x);
 }
 
 TEST(TextLayout, LinesWrapAtTheWidthBetweenWordsOrCharacters) {

@@ -349,6 +349,10 @@ LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, floa
     std::u32string paragraph =
         all.substr(begin, end == std::u32string::npos ? std::u32string::npos : end - begin);
     if (!paragraph.empty() && paragraph.back() == U'\r') paragraph.pop_back();
+    // Fonts have no glyphs for control characters; a tab or a stray control shows as a space.
+    std::replace_if(
+        paragraph.begin(), paragraph.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); },
+        U' ');
     LayOutParagraph(fonts, paragraph, int(begin), out.pixels, maxWidth, out);
     if (end == std::u32string::npos) break;
     begin = end + 1;
