@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/ads/ad_screen.h"
+#include "sdk/localization/localization.h"
 
 namespace app::client {
 namespace {
@@ -123,7 +124,9 @@ void InterfacePainter::PaintText(const engine::ui::Text& text, const engine::ui:
                                  ImDrawList& list) {
   if (!layouts_ || !atlas_) return;
   const int pixels = std::max(1, int(std::lround(float(text.fontSize) * canvasScale)));
-  const text::LaidOutText& layout = layouts_->Get(text.text(), pixels, box.size.x);
+  // The language in force picks the local forms of Han characters and the like.
+  const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
+  const text::LaidOutText& layout = layouts_->Get(text.text(), pixels, box.size.x, language);
   ReportMissing(text.text(), layout.missing);
   const glm::vec2 topLeft{box.min.x, box.min.y + (box.size.y - layout.size.y) * 0.5f};
   // A soft shadow keeps light texts readable over a bright sky.

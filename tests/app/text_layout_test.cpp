@@ -161,6 +161,30 @@ TEST(TextLayout, LettersComeFromTheFaceOfTheirScript) {
   }
 }
 
+TEST(TextLayout, HanCharactersTakeTheFormsOfTheLanguageInForce) {
+  const FontSet& fonts = SystemFonts();
+  auto glyphOf = [&](const char* text, const char* language) {
+    const LaidOutText layout = LayOut(fonts, text, kPixels, 0.f, LanguageTag(language));
+    return layout.glyphs.size() == 1 ? layout.glyphs[0].glyph : 0u;
+  };
+  // The same character drawn two ways: the language in force chooses.
+  struct Case {
+    const char* text;
+    const char* one;
+    const char* other;
+  };
+  const Case cases[] = {{"骨", "Japanese", "ChineseSimplified"},
+                        {"骨", "ChineseSimplified", "ChineseTraditional"},
+                        {"直", "Japanese", "ChineseSimplified"}};
+  for (const Case& c : cases) {
+    EXPECT_NE(glyphOf(c.text, c.one), 0u) << c.text;
+    EXPECT_NE(glyphOf(c.text, c.one), glyphOf(c.text, c.other))
+        << c.text << " in " << c.one << " and " << c.other;
+  }
+  EXPECT_EQ(LanguageTag("ChineseTraditional"), "zh-Hant");
+  EXPECT_EQ(LanguageTag("Klingon"), "");
+}
+
 TEST(TextLayout, ACharacterNoFaceHasIsReportedAndNotDrawn) {
   const LaidOutText layout = LayOut(SystemFonts(), "A\U0010FFFDB", kPixels, 0.f);
   EXPECT_EQ(layout.missing, std::vector<char32_t>{0x10FFFD});
@@ -244,15 +268,16 @@ TEST(TextLayoutCache, UnchangedTextsAreNotShapedAgainAndUnusedOnesAreDropped) {
   const LaidOutText& again = cache.Get("Level 1", 24, 200.f);
   EXPECT_EQ(&first, &again);
   EXPECT_EQ(cache.layoutsMade(), 1);
-  cache.Get("Level 1", 30, 200.f);  // another size is another layout
-  cache.Get("Level 1", 24, 120.f);  // and so is another width
-  EXPECT_EQ(cache.layoutsMade(), 3);
+  cache.Get("Level 1", 30, 200.f);        // another size is another layout
+  cache.Get("Level 1", 24, 120.f);        // and so is another width
+  cache.Get("Level 1", 24, 200.f, "ja");  // and another language
+  EXPECT_EQ(cache.layoutsMade(), 4);
   for (int frame = 0; frame <= TextLayoutCache::kKeptFrames; ++frame) {
     cache.NextFrame();
     cache.Get("Level 1", 24, 200.f);  // still shown every frame
   }
   EXPECT_EQ(cache.size(), 1u);
-  EXPECT_EQ(cache.layoutsMade(), 3);
+  EXPECT_EQ(cache.layoutsMade(), 4);
 }
 
 TEST(ShelfPacker, PlacesRectanglesApartInsideTheSquareUntilItIsFull) {

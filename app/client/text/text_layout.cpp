@@ -159,13 +159,14 @@ struct BufferDeleter {
 };
 
 ShapedRun Shape(const FontSet& fonts, const std::u32string& text, const Run& run, int pixels,
-                hb_buffer_t* buffer) {
+                hb_language_t language, hb_buffer_t* buffer) {
   hb_buffer_clear_contents(buffer);
   // The whole paragraph goes in as context, so joining at the run's ends is right.
   hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()), int(text.size()),
                            unsigned(run.begin), run.end - run.begin);
   hb_buffer_set_direction(buffer, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buffer, run.script);
+  if (language) hb_buffer_set_language(buffer, language);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(fonts.Shaper(run.face), buffer, nullptr, 0);
   unsigned count = 0;
@@ -253,7 +254,7 @@ void AddMissing(LaidOutText& out, char32_t c) {
 // One paragraph (no '\n' inside), its lines added below those already in `out`.
 // `offset` is the paragraph's first character in the whole text.
 void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offset, int pixels, float maxWidth,
-                     LaidOutText& out) {
+                     hb_language_t language, LaidOutText& out) {
   const bool first = offset == 0;
   bool rightToLeft = false;
   const std::vector<int> levels = BidiLevels(text, rightToLeft);
@@ -261,7 +262,7 @@ void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offse
   std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
   std::vector<ShapedRun> shaped;
   for (const Run& run : Itemise(fonts, text, levels))
-    shaped.push_back(Shape(fonts, text, run, pixels, buffer.get()));
+    shaped.push_back(Shape(fonts, text, run, pixels, language, buffer.get()));
 
   std::vector<float> advances(text.size(), 0.f);
   std::vector<bool> clusterStart(text.size() + 1, false);
@@ -338,8 +339,35 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
-LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, float maxWidth) {
+std::string_view LanguageTag(std::string_view tableLanguage) {
+  static constexpr std::pair<std::string_view, std::string_view> kTags[] = {{"English", "en"},
+                                                                            {"Russian", "ru"},
+                                                                            {"Spanish", "es"},
+                                                                            {"Turkish", "tr"},
+                                                                            {"Arabic", "ar"},
+                                                                            {"French", "fr"},
+                                                                            {"Indonesian", "id"},
+                                                                            {"Ukrainian", "uk"},
+                                                                            {"Vietnamese", "vi"},
+                                                                            {"Thai", "th"},
+                                                                            {"Portuguese", "pt"},
+                                                                            {"Japanese", "ja"},
+                                                                            {"Korean", "ko"},
+                                                                            {"ChineseSimplified", "zh-Hans"},
+                                                                            {"ChineseTraditional", "zh-Hant"},
+                                                                            {"Persian", "fa"},
+                                                                            {"Uzbek", "uz"},
+                                                                            {"German", "de"}};
+  for (const auto& [name, tag] : kTags)
+    if (name == tableLanguage) return tag;
+  return {};
+}
+
+LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, float maxWidth,
+                   std::string_view language) {
   LaidOutText out;
+  const hb_language_t tag =
+      language.empty() ? nullptr : hb_language_from_string(language.data(), int(language.size()));
   out.pixels = std::max(1, pixels);
   if (fonts.empty()) return out;
   const std::u32string all = DecodeUtf8(text);
@@ -353,25 +381,30 @@ LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, floa
     std::replace_if(
         paragraph.begin(), paragraph.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); },
         U' ');
-    LayOutParagraph(fonts, paragraph, int(begin), out.pixels, maxWidth, out);
+    LayOutParagraph(fonts, paragraph, int(begin), out.pixels, maxWidth, tag, out);
     if (end == std::u32string::npos) break;
     begin = end + 1;
   }
   return out;
 }
 
-const LaidOutText& TextLayoutCache::Get(std::string_view text, int pixels, float maxWidth) {
+const LaidOutText& TextLayoutCache::Get(std::string_view text, int pixels, float maxWidth,
+                                        std::string_view language) {
   key_.assign(text);
   key_ += '\0';
+  key_ += language;
+  key_ += ':';
   key_ += std::to_string(pixels);
   key_ += ':';
   key_ += std::to_string(maxWidth > 0.f ? long(std::lround(maxWidth)) : 0L);
   auto found = entries_.find(key_);
   if (found == entries_.end()) {
-    found = entries_
-                .emplace(key_,
-                         Entry{LayOut(fonts_, text, pixels, maxWidth > 0.f ? std::round(maxWidth) : 0.f), 0})
-                .first;
+    found =
+        entries_
+            .emplace(
+                key_,
+                Entry{LayOut(fonts_, text, pixels, maxWidth > 0.f ? std::round(maxWidth) : 0.f, language), 0})
+            .first;
     ++layoutsMade_;
   }
   found->second.lastFrame = frame_;

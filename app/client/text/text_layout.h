@@ -39,10 +39,16 @@ struct LaidOutText {
 // The characters of a UTF-8 string; a byte that starts no valid sequence becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
+// The BCP 47 tag of a language of the table ("ChineseTraditional" is "zh-Hant"); empty for a name
+// the table does not have.
+std::string_view LanguageTag(std::string_view tableLanguage);
+
 // Lays `text` out at `pixels` (at least 1). Lines break at '\n' and, when `maxWidth` > 0, before a
 // word (or a CJK character) that would pass it; a word wider than the whole width is cut between
-// characters.
-LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, float maxWidth);
+// characters. `language` (a BCP 47 tag, or empty) picks a face's local forms: the same Han
+// character is drawn the Japanese, Korean, Simplified or Traditional Chinese way.
+LaidOutText LayOut(const FontSet& fonts, std::string_view text, int pixels, float maxWidth,
+                   std::string_view language = {});
 
 class TextLayoutCache {
  public:
@@ -50,7 +56,7 @@ class TextLayoutCache {
 
   // The layout of `text`, made on the first request and reused while it keeps being asked for.
   // The reference holds until the next NextFrame().
-  const LaidOutText& Get(std::string_view text, int pixels, float maxWidth);
+  const LaidOutText& Get(std::string_view text, int pixels, float maxWidth, std::string_view language = {});
   // Ends a frame: layouts not asked for during the last kKeptFrames frames are dropped.
   void NextFrame();
 
