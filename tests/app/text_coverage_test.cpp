@@ -53,7 +53,7 @@ TEST(TextCoverage, EveryTextOfTheTableHasAGlyphForEachCharacterInEveryLanguage) 
   for (const std::string& key : table->keys()) {
     for (std::string_view language : sdk::localization::kLanguageNames) {
       const std::string_view shown = table->Text(key, language);
-      const LaidOutText layout = LayOut(fonts, shown, 24, 0.f);
+      const LaidOutText layout = LayOut(fonts, shown, 24, 0.f, LanguageTag(language));
       ++texts;
       for (char32_t c : layout.missing)
         failures +=

@@ -251,6 +251,45 @@ void AddMissing(LaidOutText& out, char32_t c) {
   if (std::find(out.missing.begin(), out.missing.end(), c) == out.missing.end()) out.missing.push_back(c);
 }
 
+// Characters [start, end) of a paragraph as one line below those in `out`: its runs in visual
+// order, the trailing spaces left out, as tall as the tallest face it uses.
+void PlaceLine(const FontSet& fonts, const std::u32string& text, const std::vector<ShapedRun>& shaped,
+               int start, int end, int offset, int pixels, LaidOutText& out) {
+  int visibleEnd = end;
+  while (visibleEnd > start && IsSpace(text[std::size_t(visibleEnd - 1)])) --visibleEnd;
+  std::vector<const ShapedRun*> runs;
+  for (const ShapedRun& r : shaped)
+    if (r.run.begin < visibleEnd && r.run.end > start) runs.push_back(&r);
+  ReorderRuns(runs);
+
+  float ascent = 0.f, descent = 0.f;
+  auto measure = [&](int face) {
+    const float scale = float(pixels) / float(fonts.UnitsPerEm(face));
+    ascent = std::max(ascent, float(fonts.Ascent(face)) * scale);
+    descent = std::max(descent, float(fonts.Descent(face)) * scale);
+  };
+  measure(0);
+  for (const ShapedRun* r : runs) measure(r->run.face);
+  const float baseline = out.size.y + ascent;
+
+  TextLine line;
+  line.firstGlyph = int(out.glyphs.size());
+  float pen = 0.f;
+  for (const ShapedRun* r : runs)
+    for (const ShapedGlyph& g : r->glyphs) {
+      if (g.cluster < start || g.cluster >= visibleEnd) continue;
+      if (g.glyph != 0)
+        out.glyphs.push_back(
+            {r->run.face, g.glyph, {pen + g.offset.x, baseline - g.offset.y}, offset + g.cluster});
+      pen += g.advance;
+    }
+  line.glyphCount = int(out.glyphs.size()) - line.firstGlyph;
+  line.width = pen;
+  out.lines.push_back(line);
+  out.size.x = std::max(out.size.x, pen);
+  out.size.y += ascent + descent;
+}
+
 // One paragraph (no '\n' inside), its lines added below those already in `out`.
 // `offset` is the paragraph's first character in the whole text.
 void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offset, int pixels, float maxWidth,
@@ -277,39 +316,7 @@ void LayOutParagraph(const FontSet& fonts, const std::u32string& text, int offse
 
   int start = 0;
   for (int end : LineEnds(text, advances, clusterStart, maxWidth)) {
-    int visibleEnd = end;
-    while (visibleEnd > start && IsSpace(text[std::size_t(visibleEnd - 1)])) --visibleEnd;
-    std::vector<const ShapedRun*> runs;
-    for (const ShapedRun& r : shaped)
-      if (r.run.begin < visibleEnd && r.run.end > start) runs.push_back(&r);
-    ReorderRuns(runs);
-
-    float ascent = 0.f, descent = 0.f;
-    auto measure = [&](int face) {
-      const float scale = float(pixels) / float(fonts.UnitsPerEm(face));
-      ascent = std::max(ascent, float(fonts.Ascent(face)) * scale);
-      descent = std::max(descent, float(fonts.Descent(face)) * scale);
-    };
-    measure(0);
-    for (const ShapedRun* r : runs) measure(r->run.face);
-    const float baseline = out.size.y + ascent;
-
-    TextLine line;
-    line.firstGlyph = int(out.glyphs.size());
-    float pen = 0.f;
-    for (const ShapedRun* r : runs)
-      for (const ShapedGlyph& g : r->glyphs) {
-        if (g.cluster < start || g.cluster >= visibleEnd) continue;
-        if (g.glyph != 0)
-          out.glyphs.push_back(
-              {r->run.face, g.glyph, {pen + g.offset.x, baseline - g.offset.y}, offset + g.cluster});
-        pen += g.advance;
-      }
-    line.glyphCount = int(out.glyphs.size()) - line.firstGlyph;
-    line.width = pen;
-    out.lines.push_back(line);
-    out.size.x = std::max(out.size.x, pen);
-    out.size.y += ascent + descent;
+    PlaceLine(fonts, text, shaped, start, end, offset, pixels, out);
     start = end;
   }
 }
