@@ -11,6 +11,9 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/client/text/font_set.h"
+#include "app/client/text/glyph_atlas.h"
+#include "app/client/text/text_layout.h"
 #include "app/client/view_math.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -23,12 +26,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/ads/ad_screen.h"
+#include "sdk/localization/localization.h"
 
 namespace app::client {
 namespace {
 
-constexpr float kUiFontPixels = 18.f;         // the advert panel's widgets
-constexpr float kInterfaceFontPixels = 40.f;  // rasterised once, drawn at each text's own size
+constexpr float kUiFontPixels = 18.f;  // the advert panel's widgets
 
 ImU32 Colour(glm::vec4 c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -76,18 +79,6 @@ std::string FindSansFont() {
   return path;
 }
 
-float AlignedX(const engine::ui::Rect& rect, float textWidth, engine::ui::TextAlign align) {
-  switch (align) {
-    case engine::ui::TextAlign::Left:
-      return rect.min.x;
-    case engine::ui::TextAlign::Right:
-      return rect.max().x - textWidth;
-    case engine::ui::TextAlign::Center:
-      break;
-  }
-  return rect.center().x - textWidth * 0.5f;
-}
-
 }  // namespace
 
 void BannerRects(const sdk::ads::AdScreen& screen, glm::vec2 windowSize, std::vector<engine::ui::Rect>& out) {
@@ -116,22 +107,52 @@ int BannerAt(const std::vector<engine::ui::Rect>& banners, glm::vec2 window) {
   return -1;
 }
 
+InterfacePainter::InterfacePainter() = default;
+InterfacePainter::~InterfacePainter() = default;
+
 void InterfacePainter::LoadFonts() {
   ImGuiIO& io = ImGui::GetIO();
   std::string file = FindSansFont();
   if (file.empty()) {
     engine::Log::Warningf(
-        "interface: no sans-serif TrueType font was found through fontconfig; texts use "
+        "interface: no sans-serif TrueType font was found through fontconfig; widgets use "
         "ImGui's small built-in font");
     io.Fonts->AddFontDefault();
-    interfaceFont_ = nullptr;
-    interfaceFontPixels_ = 13.f;
-    return;
+  } else {
+    io.Fonts->AddFontFromFileTTF(file.c_str(), kUiFontPixels);
   }
-  io.Fonts->AddFontFromFileTTF(file.c_str(), kUiFontPixels);
-  interfaceFont_ = io.Fonts->AddFontFromFileTTF(file.c_str(), kInterfaceFontPixels);
-  interfaceFontPixels_ = kInterfaceFontPixels;
-  engine::Log::Infof("interface: texts drawn with {}", engine::LogValue(file));
+  atlas_.reset();
+  layouts_.reset();
+  fonts_ = std::make_unique<text::FontSet>();
+  if (fonts_->LoadSystemFonts() == 0)
+    engine::Log::Warningf("interface: no font for the interface's texts was found; they are not drawn");
+  layouts_ = std::make_unique<text::TextLayoutCache>(*fonts_);
+  atlas_ = std::make_unique<text::GlyphAtlas>(*fonts_);
+}
+
+void InterfacePainter::ReportMissing(const std::string& shown, const std::vector<char32_t>& missing) {
+  if (missing.empty() || reportedMissing_.contains(shown)) return;
+  reportedMissing_.insert(shown);
+  std::string codes;
+  for (char32_t c : missing) codes += fmt::format("{}U+{:04X}", codes.empty() ? "" : " ", unsigned(c));
+  engine::Log::Warningf("interface: no font has a glyph for {} in \"{}\"", codes, engine::LogValue(shown));
+}
+
+// The text's lines wrap at its box's width and stand centred in its height, each line placed
+// across by the text's alignment.
+void InterfacePainter::PaintText(const engine::ui::Text& text, const engine::ui::Rect& box, float canvasScale,
+                                 ImDrawList& list) {
+  if (!layouts_ || !atlas_) return;
+  const int pixels = std::max(1, int(std::lround(float(text.fontSize) * canvasScale)));
+  // The language in force picks the local forms of Han characters and the like.
+  const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
+  const text::LaidOutText& layout = layouts_->Get(text.text(), pixels, box.size.x, language);
+  ReportMissing(text.text(), layout.missing);
+  const glm::vec2 topLeft{box.min.x, box.min.y + (box.size.y - layout.size.y) * 0.5f};
+  // A soft shadow keeps light texts readable over a bright sky.
+  const glm::vec4 shadow(0.f, 0.f, 0.f, 0.6f * text.color.a);
+  atlas_->Draw(list, layout, topLeft + glm::vec2(2.f), box.size.x, text.alignment, Colour(shadow));
+  atlas_->Draw(list, layout, topLeft, box.size.x, text.alignment, Colour(text.color));
 }
 
 void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScale, float windowHeight,
@@ -152,17 +173,7 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
           list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
       } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(graphic);
                  text && !text->text().empty()) {
-        ImFont* font = interfaceFont_ ? interfaceFont_ : ImGui::GetFont();
-        float pixels = std::max(1.f, float(text->fontSize) * canvasScale);
-        const char* begin = text->text().c_str();
-        const char* end = begin + text->text().size();
-        ImVec2 size = font->CalcTextSizeA(pixels, screen.size.x > 0 ? 1e6f : 0.f, 0.f, begin, end);
-        float x = AlignedX({{topLeft.x, 0.f}, screen.size}, size.x, text->alignment);
-        float y = topLeft.y + (screen.size.y - size.y) * 0.5f;
-        // A soft shadow keeps light texts readable over a bright sky.
-        glm::vec4 shadow(0.f, 0.f, 0.f, 0.6f * text->color.a);
-        list.AddText(font, pixels, {x + 2.f, y + 2.f}, Colour(shadow), begin, end);
-        list.AddText(font, pixels, {x, y}, Colour(text->color), begin, end);
+        PaintText(*text, {topLeft, screen.size}, canvasScale, list);
       }
     }
   }
@@ -171,6 +182,8 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
 
 void InterfacePainter::PaintInterface(const engine::World& world, glm::vec2 windowSize) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  if (layouts_) layouts_->NextFrame();
+  if (atlas_) atlas_->NextFrame();
   for (const engine::ui::Canvas* canvas : engine::ui::Canvas::InDrawOrder()) {
     if (&canvas->world() != &world || !canvas->isRootCanvas()) continue;
     PaintTree(canvas->object().transform(), canvas->currentScale(), windowSize.y, list);

@@ -2,7 +2,10 @@
 // Draws the interface model with Dear ImGui onto the background draw list: every visible image as a
 // rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
 // the diagnostic labels, the advert banners, and the full-window advert with its buttons. Holds the
-// two fonts; does not own ImGui's context (the client does).
+// interface's fonts, layouts and glyph atlas; does not own ImGui's context (the client does).
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -10,11 +13,13 @@
 #include "engine/ui/rect.h"
 
 struct ImDrawList;
-struct ImFont;
 
 namespace engine {
 class Transform;
 class World;
+namespace ui {
+class Text;
+}
 }  // namespace engine
 
 namespace sdk::ads {
@@ -22,6 +27,12 @@ class AdScreen;
 }
 
 namespace app::client {
+
+namespace text {
+class FontSet;
+class GlyphAtlas;
+class TextLayoutCache;
+}  // namespace text
 
 // The banners' rectangles in window points (top-left origin), in AdScreen::Banners() order: a
 // full-width banner spans the window, a standard one is centred; later banners at the same edge
@@ -32,8 +43,14 @@ int BannerAt(const std::vector<engine::ui::Rect>& banners, glm::vec2 window);
 
 class InterfacePainter {
  public:
-  // Adds the fonts to ImGui's atlas (before the renderer backend builds it). Without a font file the
-  // built-in font is used, with a warning.
+  InterfacePainter();
+  ~InterfacePainter();
+  InterfacePainter(const InterfacePainter&) = delete;
+  InterfacePainter& operator=(const InterfacePainter&) = delete;
+
+  // Adds the widgets' font to ImGui's atlas (before the renderer backend builds it; without a font
+  // file the built-in font is used, with a warning) and opens the faces the interface's texts are
+  // shaped and drawn with.
   void LoadFonts();
 
   // Everything below is called between ImGui::NewFrame and ImGui::Render.
@@ -47,8 +64,14 @@ class InterfacePainter {
 
  private:
   void PaintTree(const engine::Transform& node, float canvasScale, float windowHeight, ImDrawList& list);
-  ImFont* interfaceFont_ = nullptr;  // large: scaled down to every text's size
-  float interfaceFontPixels_ = 13.f;
+  void PaintText(const engine::ui::Text& text, const engine::ui::Rect& box, float canvasScale,
+                 ImDrawList& list);
+  void ReportMissing(const std::string& text, const std::vector<char32_t>& missing);
+
+  std::unique_ptr<text::FontSet> fonts_;
+  std::unique_ptr<text::TextLayoutCache> layouts_;      // on fonts_
+  std::unique_ptr<text::GlyphAtlas> atlas_;             // on fonts_
+  std::set<std::string, std::less<>> reportedMissing_;  // texts already logged with missing glyphs
 };
 
 }  // namespace app::client
