@@ -82,6 +82,7 @@ TEST_F(ReentrancyTest, SwitchingAnObjectBackOnFromADisableCallbackLeavesTheRestL
   EXPECT_TRUE(later.isActiveAndEnabled()) << journal.Joined();
   EXPECT_TRUE(inChild.isActiveAndEnabled()) << journal.Joined();
   EXPECT_EQ(journal.Joined(), "");
+  first.onDisable = nullptr;  // the world outlives `disables`: its teardown disables the hook again
 }
 
 TEST_F(ReentrancyTest, ObjectsPutUnderADyingObjectByItsCallbacksGoWithItAndLeaveNoDanglingLinks) {
