@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "framework/player_damage_handler.h"
+#include "game/enemies/enemy_states.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
@@ -30,7 +31,8 @@
 namespace {
 
 constexpr float kStep = 1.f / 60.f;
-constexpr float kImmortal = 1e9f;
+// Out of reach for a run (tens of points a second) and small enough that every hit still counts.
+constexpr float kImmortal = 1e6f;
 
 struct BenchData {
   testsupport::TempFolder folder{"bench-level-fight"};
@@ -75,7 +77,7 @@ class LevelTwelve {
   bool ok() const { return ok_; }
   void Frame() { world_.Step(kStep); }
   engine::World& world() { return world_; }
-  float damageTaken() const { return player_ ? kImmortal - player_->currentHealth() : 0.f; }
+  float damageTaken() const { return player_ ? player_->damageTaken() : 0.f; }
 
  private:
   engine::World world_;
@@ -96,6 +98,7 @@ void BM_LevelFight(benchmark::State& state, const char* arena) {
   static std::array<double, 1 << 16> micros;
   std::size_t frames = 0;
   const float damageBefore = level.damageTaken();
+  const int projectilesBefore = game::CombatTally::Of(level.world()).projectilesFired;
   const auto allocationsBefore = benchsupport::Allocations();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -111,6 +114,11 @@ void BM_LevelFight(benchmark::State& state, const char* arena) {
   state.counters["p99 us"] = benchmark::Counter(kept ? micros[std::min(kept - 1, kept * 99 / 100)] : 0.0);
   state.counters["allocs/frame"] = benchmark::Counter(double(allocations) / n);
   state.counters["damage/s"] = benchmark::Counter(double(level.damageTaken() - damageBefore) / (n * kStep));
+  state.counters["shots/s"] = benchmark::Counter(
+      double(game::CombatTally::Of(level.world()).projectilesFired - projectilesBefore) / (n * kStep));
+  const game::EnemyStates states = game::CountEnemyStates(level.world());
+  state.counters["chasing"] = benchmark::Counter(states.chasing);
+  state.counters["attacking"] = benchmark::Counter(states.attacking);
 }
 BENCHMARK_CAPTURE(BM_LevelFight, MazeWall, "MazeWall")->Unit(benchmark::kMicrosecond)->Iterations(3600);
 BENCHMARK_CAPTURE(BM_LevelFight, Bridge, "Bridge")->Unit(benchmark::kMicrosecond)->Iterations(3600);
