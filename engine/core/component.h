@@ -77,6 +77,9 @@ class Component : public Handled {
   bool destroyed_ = false;   // the destruction callback ran
   std::int32_t updateIndex_ = -1;
   std::int32_t routineCount_ = 0;
+  // The newest of its routine slots; the world links them through each other, so that stopping a
+  // component's routines walks only its own.
+  std::uint32_t firstRoutine_ = 0xFFFFFFFFu;
 };
 
 }  // namespace engine

@@ -60,6 +60,7 @@ struct World::RoutineSlot {
   const void* awaiter = nullptr;  // lives in the suspended frame
   std::uint32_t parentSlot = kNoSlot;
   std::uint64_t parentSerial = 0;
+  std::uint32_t prevOwned = kNoSlot, nextOwned = kNoSlot;  // the owner's other slots
   bool running = false;
   bool stopped = false;
 };
@@ -121,7 +122,7 @@ void World::ApplyPending() {
     std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
     hooksDirty_ = false;
   }
-  CompactUpdateList();
+  if (UpdateListNeedsCompacting()) CompactUpdateList();
   applyingPending_ = false;
 }
 
@@ -373,7 +374,7 @@ void World::LeaveUpdateList(Component& c) {
     return;
   }
   updateList_[index] = nullptr;
-  updateListDirty_ = true;
+  ++updateListHoles_;
 }
 
 void World::SetObjectActive(Object& object, bool active) {
@@ -507,12 +508,14 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ComponentGone(Component& c) {
-  for (std::uint32_t i = 0; i < routines_.size(); ++i) {
+  while (c.firstRoutine_ != kNoSlot) {
+    const std::uint32_t i = c.firstRoutine_;
     RoutineSlot& s = routines_[i];
-    if (s.serial == 0 || s.owner != &c) continue;
     if (s.running) {
       // Cannot happen through the public API (destruction is deferred); refuse to free a running frame.
       Log::Errorf("{} was destroyed while its routine was running; the routine is detached", c.DebugName());
+      UnlinkFromOwner(i);
+      --c.routineCount_;
       s.owner = nullptr;
       s.stopped = true;
       continue;
@@ -701,6 +704,7 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
+  if (!late) CompactUpdateList();  // the frame's first walk of it, outside every traversal
   Traversal guard(*this);
   // Entries that stop are nulled until the guard closes; new ones are appended and walked too.
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
@@ -714,7 +718,7 @@ void World::RunUpdates(bool late) {
 }
 
 void World::CompactUpdateList() {
-  if (!updateListDirty_) return;
+  if (updateListHoles_ == 0) return;
   std::size_t kept = 0;
   for (Component* c : updateList_) {
     if (!c) continue;
@@ -722,7 +726,7 @@ void World::CompactUpdateList() {
     updateList_[kept++] = c;
   }
   updateList_.resize(kept);
-  updateListDirty_ = false;
+  updateListHoles_ = 0;
 }
 
 // --- Routines --------------------------------------------------------------------------------------
@@ -750,6 +754,7 @@ RoutineHandle World::StartRoutine(Component& owner, Name name, Routine routine) 
   s.owner = &owner;
   s.serial = nextRoutineSerial_++;
   s.name = name;
+  LinkToOwner(index);
   ++owner.routineCount_;
   ++liveRoutines_;
   RoutineHandle handle{index, s.serial};
@@ -789,22 +794,47 @@ void World::KillSlot(std::uint32_t index) {
   RoutineSlot& s = routines_[index];
   if (s.serial == 0) return;
   Routine::Handle h = s.handle;
-  if (s.owner) --s.owner->routineCount_;
+  if (s.owner) {
+    UnlinkFromOwner(index);
+    --s.owner->routineCount_;
+  }
   --liveRoutines_;
   s = RoutineSlot{};
   freeRoutineSlots_.push_back(index);
   if (h) h.destroy();
 }
 
+void World::LinkToOwner(std::uint32_t index) {
+  RoutineSlot& s = routines_[index];
+  s.prevOwned = kNoSlot;
+  s.nextOwned = s.owner->firstRoutine_;
+  if (s.nextOwned != kNoSlot) routines_[s.nextOwned].prevOwned = index;
+  s.owner->firstRoutine_ = index;
+}
+
+void World::UnlinkFromOwner(std::uint32_t index) {
+  RoutineSlot& s = routines_[index];
+  if (s.prevOwned != kNoSlot)
+    routines_[s.prevOwned].nextOwned = s.nextOwned;
+  else
+    s.owner->firstRoutine_ = s.nextOwned;
+  if (s.nextOwned != kNoSlot) routines_[s.nextOwned].prevOwned = s.prevOwned;
+  s.prevOwned = s.nextOwned = kNoSlot;
+}
+
+std::uint32_t World::FindStoppedOwned(const Component& owner) const {
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (routines_[i].stopped && !routines_[i].running) return i;
+  return kNoSlot;
+}
+
 void World::StopRoutines(const Component& owner, Name name, bool allNames) {
   if (owner.routineCount_ == 0) return;
-  // Mark first, then free, so that a parent never resumes because its stopped child ended.
-  for (auto& s : routines_)
-    if (s.serial != 0 && s.owner == &owner && (allNames || s.name == name)) s.stopped = true;
-  for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-    RoutineSlot& s = routines_[i];
-    if (s.serial != 0 && s.owner == &owner && s.stopped && !s.running) KillSlot(i);
-  }
+  // Mark first, then free, so that a parent never resumes because its stopped child ended. Freeing a
+  // frame may run code that ends more of them, so each one is looked up afresh.
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (allNames || routines_[i].name == name) routines_[i].stopped = true;
+  for (std::uint32_t i = FindStoppedOwned(owner); i != kNoSlot; i = FindStoppedOwned(owner)) KillSlot(i);
 }
 
 void World::StopRoutine(const Component& owner, RoutineHandle handle) {
@@ -817,8 +847,8 @@ void World::StopRoutine(const Component& owner, RoutineHandle handle) {
 
 int World::RunningRoutines(const Component& owner, Name name) const {
   int n = 0;
-  for (const auto& s : routines_)
-    if (s.serial != 0 && s.owner == &owner && !s.stopped && s.name == name) ++n;
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (!routines_[i].stopped && routines_[i].name == name) ++n;
   return n;
 }
 

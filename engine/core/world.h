@@ -183,7 +183,10 @@ class World {
  private:
   class Traversal;
   void ApplyPending();
-  bool HasPending() const { return !pending_.empty() || hooksDirty_ || updateListDirty_; }
+  bool HasPending() const { return !pending_.empty() || hooksDirty_ || UpdateListNeedsCompacting(); }
+  // Holes are closed once they are half the list (and at the start of each frame), so that many
+  // components stopping between frames cost a constant each rather than a walk of the list each.
+  bool UpdateListNeedsCompacting() const { return 2 * updateListHoles_ > updateList_.size(); }
   bool IsBeingWalked(const Object& object) const;
   void Reconcile(Object& object);
   template <class Visit>
@@ -207,6 +210,10 @@ class World {
   void ResumeSlot(std::uint32_t slot);
   void FinishSlot(std::uint32_t slot);
   void KillSlot(std::uint32_t slot);
+  void LinkToOwner(std::uint32_t slot);
+  void UnlinkFromOwner(std::uint32_t slot);
+  // The first slot of the owner's routines that is stopped, not running and matches; kNoSlot if none.
+  std::uint32_t FindStoppedOwned(const Component& owner) const;
   void UnloadScene();
   void BuildScene(std::string_view name);
   void CompactUpdateList();
@@ -214,7 +221,7 @@ class World {
   Clock clock_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> updateList_;  // live components; nulled on disable, compacted by the guard
-  bool updateListDirty_ = false;
+  std::size_t updateListHoles_ = 0;     // nulled entries in it
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
