@@ -438,13 +438,17 @@ void World::DestroyNow(Object& object) {
   Ref<Object> ref = object.ref();
   // Disable (and end routines) where the object was live, then destruction callbacks, then free.
   object.destroying_ = true;
-  std::vector<Object*> subtree{&object};
+  // The subtree is listed on one shared scratch list (from `first` on), so destruction allocates
+  // nothing once warm; entries are read by index since callbacks may list more below.
+  const std::size_t first = destroyWalk_.size();
+  destroyWalk_.push_back(&object);
   {
     Traversal guard(*this);
     if (object.activeInHierarchy() && object.buildId_ == 0) Deactivate(object);
-    for (std::size_t i = 0; i < subtree.size(); ++i)
-      for (Transform* child : subtree[i]->transform_.children_) subtree.push_back(&child->object());
-    for (Object* o : subtree) {
+    for (std::size_t i = first; i < destroyWalk_.size(); ++i)
+      for (Transform* child : destroyWalk_[i]->transform_.children_) destroyWalk_.push_back(&child->object());
+    for (std::size_t k = first; k < destroyWalk_.size(); ++k) {
+      Object* o = destroyWalk_[k];
       o->destroying_ = true;
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
@@ -459,10 +463,14 @@ void World::DestroyNow(Object& object) {
     }
   }
   // Freed at depth 0 only: ProcessDestroys and the world's teardown run outside every traversal.
-  if (!ref) return;
+  if (!ref) {
+    destroyWalk_.resize(first);
+    return;
+  }
   object.transform_.Unlink();
   // Free children before parents so no transform points at a freed one.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObjectRecord(**it);
+  for (std::size_t k = destroyWalk_.size(); k-- > first;) RemoveObjectRecord(*destroyWalk_[k]);
+  destroyWalk_.resize(first);
 }
 
 void World::RemoveObjectRecord(Object& object) {
