@@ -346,7 +346,7 @@ void World::Deactivate(Object& object, const Object* root) {
 
 void World::EnableComponent(Component& c) {
   c.live_ = true;
-  if (c.updateIndex_ < 0) {
+  if (c.updateIndex_ < 0 && !(c.noUpdate_ && c.noLateUpdate_)) {
     c.updateIndex_ = std::int32_t(updateList_.size());
     updateList_.push_back(&c);
   }
@@ -718,10 +718,13 @@ void World::RunUpdates(bool late) {
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
     if (!c || !c->started_) continue;
-    if (late)
-      c->OnLateUpdate();
-    else
+    if (late) {
+      if (!c->noLateUpdate_) c->OnLateUpdate();
+    } else if (!c->noUpdate_) {
       c->OnUpdate();
+    }
+    // One with neither callback of its own leaves the list for good once both were tried.
+    if (c->noUpdate_ && c->noLateUpdate_) LeaveUpdateList(*c);
   }
 }
 
