@@ -272,7 +272,7 @@ class World {
   std::uint32_t buildDepth_ = 0;
   std::uint32_t buildSerial_ = 0;
   std::vector<Ref<Object>> builtObjects_;
-  std::vector<Transform*> walk_;  // children being walked by Activate / Deactivate, innermost last
+  std::vector<Transform*> walk_;      // children being walked by Activate / Deactivate, innermost last
   std::vector<Object*> destroyWalk_;  // subtrees being destroyed by DestroyNow, innermost last
   std::string activeScene_;
   std::string pendingScene_;

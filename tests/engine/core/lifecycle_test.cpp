@@ -27,6 +27,43 @@ TEST_F(LifecycleTest, CreationEnableStartUpdateLateInOrderAndStartOnlyNextFrame)
   EXPECT_EQ(journal.Joined(), "a.create a.enable a.start a.update a.late a.update a.late");
 }
 
+// A component that does not override an every-frame callback stops being asked for it after its
+// first frame; the ones it does override must keep coming, through disabling and inheritance too.
+TEST_F(LifecycleTest, OnlyTheEveryFrameCallbacksAClassOverridesKeepRunning) {
+  struct Counts {
+    int update = 0, late = 0;
+  };
+  struct UpdateOnly : engine::Component {
+    Counts* counts = nullptr;
+    void OnUpdate() override { ++counts->update; }
+  };
+  struct LateOnly : engine::Component {
+    Counts* counts = nullptr;
+    void OnLateUpdate() override { ++counts->late; }
+  };
+  struct LateOnTopOfUpdate : UpdateOnly {
+    void OnLateUpdate() override { ++counts->late; }
+  };
+  struct Neither : engine::Component {};
+  Counts updateOnly, lateOnly, both;
+  Object& o = world.CreateObject("o");
+  o.AddComponent<UpdateOnly>().counts = &updateOnly;
+  o.AddComponent<LateOnly>().counts = &lateOnly;
+  o.AddComponent<LateOnTopOfUpdate>().counts = &both;
+  auto& neither = o.AddComponent<Neither>();
+  for (int i = 0; i < 3; ++i) Frame();
+  o.SetActive(false);
+  neither.SetEnabled(false);
+  Frame();
+  o.SetActive(true);
+  neither.SetEnabled(true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(updateOnly.update, 5);
+  EXPECT_EQ(lateOnly.late, 5);
+  EXPECT_EQ(both.update, 5);
+  EXPECT_EQ(both.late, 5);
+}
+
 TEST_F(LifecycleTest, BuildBracketRunsCallbacksParentsFirstOneComponentAtATime) {
   {
     engine::BuildScope build(world);
