@@ -65,6 +65,20 @@ struct World::RoutineSlot {
   bool stopped = false;
 };
 
+struct World::Waiter {
+  double until = 0;  // the timed lists' key
+  std::uint32_t slot = 0;
+  std::uint64_t serial = 0;
+  std::uint64_t queuedTick = 0;
+};
+
+namespace {
+// Heap order for the timed lists: the earliest time on top.
+bool LaterThan(const auto& a, const auto& b) {
+  return a.until > b.until;
+}
+}  // namespace
+
 World::World() {
   gCurrent = this;
 }
@@ -883,6 +897,7 @@ void World::WaitTime(std::uint32_t slot, detail::WaitKind kind, double seconds) 
   s.until = (kind == detail::WaitKind::Seconds ? clock_.time : clock_.realtime) + seconds;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
 }
 
 void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
@@ -890,6 +905,7 @@ void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
   s.wait = kind;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
 }
 
 bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
@@ -901,6 +917,7 @@ bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const
   s.awaiter = awaiter;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
   return true;
 }
 
@@ -917,14 +934,73 @@ bool World::WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64
   return true;
 }
 
+void World::ListWait(std::uint32_t slot) {
+  const RoutineSlot& s = routines_[slot];
+  const Waiter entry{s.until, slot, s.serial, s.queuedTick};
+  switch (s.wait) {
+    case detail::WaitKind::Seconds:
+      gameTimed_.push_back(entry);
+      std::push_heap(gameTimed_.begin(), gameTimed_.end(), LaterThan<Waiter, Waiter>);
+      break;
+    case detail::WaitKind::RealSeconds:
+      realTimed_.push_back(entry);
+      std::push_heap(realTimed_.begin(), realTimed_.end(), LaterThan<Waiter, Waiter>);
+      break;
+    case detail::WaitKind::NextFrame:
+    case detail::WaitKind::EndOfFrame:
+    case detail::WaitKind::Condition:
+      polled_.push_back(entry);
+      break;
+    default:
+      break;
+  }
+}
+
+// Moves the waits this pass may resume into due_, in slot order: for the end of the frame its
+// waits; otherwise the next-frame and condition waits and the timed ones whose time has come.
+// Entries that no longer match their slot's wait are dropped on the way.
+void World::TakeDueWaits(bool endOfFrame) {
+  due_.clear();
+  const auto current = [this](const Waiter& e) {
+    const RoutineSlot& s = routines_[e.slot];
+    return s.serial == e.serial && s.queuedTick == e.queuedTick;
+  };
+  std::size_t kept = 0;
+  for (const Waiter& e : polled_) {
+    if (!current(e)) continue;
+    if ((routines_[e.slot].wait == detail::WaitKind::EndOfFrame) == endOfFrame)
+      due_.push_back(e);
+    else
+      polled_[kept++] = e;
+  }
+  polled_.resize(kept);
+  if (!endOfFrame) {
+    const auto takeUntil = [&](std::vector<Waiter>& heap, double now) {
+      while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), LaterThan<Waiter, Waiter>);
+        if (current(heap.back())) due_.push_back(heap.back());
+        heap.pop_back();
+      }
+    };
+    takeUntil(gameTimed_, clock_.time);
+    takeUntil(realTimed_, clock_.realtime);
+  }
+  std::sort(due_.begin(), due_.end(), [](const Waiter& a, const Waiter& b) { return a.slot < b.slot; });
+}
+
 void World::ResumeWaiting(bool endOfFrame) {
   Traversal guard(*this);
   std::uint64_t tick = ++phaseTick_;
   std::uint64_t frame = clock_.frameCount;
-  std::size_t count = routines_.size();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    RoutineSlot& s = routines_[i];
-    if (s.serial == 0 || s.running || s.stopped || s.queuedTick >= tick) continue;
+  TakeDueWaits(endOfFrame);
+  // Resumed in slot order, each checked when its turn comes: an earlier one may have stopped it or
+  // made its condition true. Routines that wait during the pass are listed anew and wait for the
+  // next one.
+  for (std::size_t k = 0; k < due_.size(); ++k) {
+    const Waiter e = due_[k];
+    RoutineSlot& s = routines_[e.slot];
+    if (s.serial != e.serial || s.queuedTick != e.queuedTick) continue;  // ended or moved on
+    if (s.running || s.stopped || s.queuedTick >= tick) continue;
     bool due = false;
     switch (s.wait) {
       case detail::WaitKind::Seconds:
@@ -945,7 +1021,12 @@ void World::ResumeWaiting(bool endOfFrame) {
       default:
         break;
     }
-    if (due) ResumeSlot(i);
+    if (due) ResumeSlot(e.slot);
+  }
+  // Those still waiting the same wait go back on their lists.
+  for (const Waiter& e : due_) {
+    const RoutineSlot& s = routines_[e.slot];
+    if (s.serial == e.serial && s.queuedTick == e.queuedTick && !s.running) ListWait(e.slot);
   }
 }
 

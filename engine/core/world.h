@@ -206,6 +206,10 @@ class World {
   void RunStarts();
   void RunUpdates(bool late);
   void ResumeWaiting(bool endOfFrame);
+  struct Waiter;
+  // Puts the slot's current wait on the list that ResumeWaiting looks at for its kind.
+  void ListWait(std::uint32_t slot);
+  void TakeDueWaits(bool endOfFrame);
   void RunInvokes();
   void ResumeSlot(std::uint32_t slot);
   void FinishSlot(std::uint32_t slot);
@@ -235,6 +239,11 @@ class World {
   std::vector<std::uint32_t> freeRoutineSlots_;
   std::uint64_t nextRoutineSerial_ = 1;
   std::uint64_t phaseTick_ = 0;
+  // Waits by kind, so a frame looks only at the routines that may be due: next-frame, end-of-frame
+  // and condition waits in one list, waits for game and real seconds in heaps by their time. An entry
+  // names one wait of one routine (slot, serial, the tick it began); one that no longer matches its
+  // slot is dropped when met. `due_` holds the candidates of one pass, in slot order.
+  std::vector<Waiter> polled_, gameTimed_, realTimed_, due_;
   int liveRoutines_ = 0;
 
   struct InvokeEntry {
