@@ -227,7 +227,54 @@ void World::DontDestroyOnLoad(Object& object) {
   object.survivesSceneLoad_ = true;
 }
 
+namespace {
+const Name kUntagged{"Untagged"};
+bool CreatedBefore(const Object* a, const Object* b) {
+  return a->handleSerial() < b->handleSerial();
+}
+}  // namespace
+
+World::TagList* World::FindTagList(Name tag) {
+  for (TagList& list : tagLists_)
+    if (list.tag == tag) return &list;
+  return nullptr;
+}
+
+const World::TagList* World::FindTagList(Name tag) const {
+  for (const TagList& list : tagLists_)
+    if (list.tag == tag) return &list;
+  return nullptr;
+}
+
+void World::AddToTagList(Object& object) {
+  if (object.tag_ == kUntagged) return;
+  TagList* list = FindTagList(object.tag_);
+  if (!list) list = &tagLists_.emplace_back(TagList{object.tag_, {}});
+  auto& objects = list->objects;
+  objects.insert(std::upper_bound(objects.begin(), objects.end(), &object, CreatedBefore), &object);
+}
+
+void World::RemoveFromTagList(Object& object, Name tag) {
+  if (tag == kUntagged) return;
+  TagList* list = FindTagList(tag);
+  if (!list) return;
+  auto& objects = list->objects;
+  auto it = std::lower_bound(objects.begin(), objects.end(), &object, CreatedBefore);
+  if (it != objects.end() && *it == &object) objects.erase(it);
+}
+
+void World::Retagged(Object& object, Name oldTag) {
+  RemoveFromTagList(object, oldTag);
+  AddToTagList(object);
+}
+
 void World::FindObjectsWithTag(Name tag, std::vector<Object*>& out) const {
+  if (tag != kUntagged) {
+    if (const TagList* list = FindTagList(tag))
+      for (Object* o : list->objects)
+        if (!o->destroying_ && o->activeInHierarchy()) out.push_back(o);
+    return;
+  }
   std::size_t first = out.size();
   for (const auto& o : objects_)
     if (o->tag_ == tag && !o->destroying_ && o->activeInHierarchy()) out.push_back(o.get());
@@ -236,6 +283,12 @@ void World::FindObjectsWithTag(Name tag, std::vector<Object*>& out) const {
 }
 
 Object* World::FindWithTag(Name tag) const {
+  if (tag != kUntagged) {
+    if (const TagList* list = FindTagList(tag))
+      for (Object* o : list->objects)
+        if (!o->destroying_ && o->activeInHierarchy()) return o;
+    return nullptr;
+  }
   Object* best = nullptr;
   for (const auto& o : objects_)
     if (o->tag_ == tag && !o->destroying_ && o->activeInHierarchy() &&
@@ -503,6 +556,7 @@ void World::RemoveObjectRecord(Object& object) {
   }
   t.children_.clear();
   t.parent_ = nullptr;
+  RemoveFromTagList(object, object.tag_);
   std::size_t index = object.worldIndex_;
   std::unique_ptr<Object> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {

@@ -170,6 +170,7 @@ class World {
   void SetComponentEnabled(Component& component, bool enabled);
   void OnComponentAttached(Component& component);
   void ComponentGone(Component& component);
+  void Retagged(Object& object, Name oldTag);
 
   // Scheduler internals reached from routine.h awaiters.
   struct RoutineSlot;
@@ -224,6 +225,17 @@ class World {
 
   Clock clock_;
   std::vector<std::unique_ptr<Object>> objects_;
+  // The objects of each tag but "Untagged", in creation order, so that finding by tag walks only
+  // those; a search for "Untagged" walks every object.
+  struct TagList {
+    Name tag;
+    std::vector<Object*> objects;
+  };
+  std::vector<TagList> tagLists_;
+  TagList* FindTagList(Name tag);
+  const TagList* FindTagList(Name tag) const;
+  void AddToTagList(Object& object);
+  void RemoveFromTagList(Object& object, Name tag);
   std::vector<Component*> updateList_;  // live components; nulled on disable, compacted by the guard
   std::size_t updateListHoles_ = 0;     // nulled entries in it
   std::vector<Ref<Component>> startQueue_;

@@ -225,6 +225,28 @@ TEST_F(LifecycleTest, FindByTagReturnsActiveObjectsInCreationOrder) {
   EXPECT_EQ(world.FindWithTag("Nothing"), nullptr);
 }
 
+// Tags change and objects go: what a search finds follows, still in creation order.
+TEST_F(LifecycleTest, FindByTagFollowsRetaggingAndDestruction) {
+  Object& first = world.CreateObject("first");
+  Object& second = world.CreateObject("second");
+  Object& third = world.CreateObject("third");
+  third.SetTag("Player");
+  first.SetTag("Player");  // tagged later, but made first: it comes first
+  EXPECT_EQ(world.FindWithTag("Player"), &first);
+  first.SetTag("Enemy");
+  second.SetTag("Player");
+  std::vector<Object*> found;
+  world.FindObjectsWithTag("Player", found);
+  EXPECT_EQ(found, (std::vector<Object*>{&second, &third}));
+  EXPECT_EQ(world.FindWithTag("Enemy"), &first);
+  world.Destroy(second);
+  Frame();
+  EXPECT_EQ(world.FindWithTag("Player"), &third);
+  third.SetTag("Untagged");
+  EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Untagged"), &third) << "untagged objects are found by walking them all";
+}
+
 TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndBuildsTheNewScene) {
   engine::Scenes::Register("TestA",
                            [this](World& w) { w.CreateObject("a").AddComponent<Recorder>(journal, "a"); });
