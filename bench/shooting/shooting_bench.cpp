@@ -3,10 +3,10 @@
 // fired at random targets (bodies, heads, crates, the wall behind), spawning muzzle flashes, impact
 // effects and death effects from the pool; the dead come back after their removal so that the
 // shooting never runs dry. "median us" and "p99 us" are per frame; "allocs/frame" counts every heap
-// allocation of the measured frames (the aim is 0). What still allocates is Bullet's broadphase tree
-// re-inserting the collider of a pooled copy handed out far from where it was parked, and a few
-// allocations inside the physics step; the counter shows it rather than failing the run, so that
-// the frame figures stay visible while that is worked on.
+// allocation of the measured frames (the aim is 0). A frame allocates nothing of its own once warm;
+// what is left is a list reaching a new largest size now and then (the random shooting keeps
+// setting new peaks of copies alive at once), so the figure falls the longer the run:
+// --benchmark_min_time=3 shows about one allocation in a hundred frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -59,8 +59,10 @@ class Component : public Handled {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
+  // A class that does not override these has nothing to do each frame: the first call tells the
+  // world so, and it stops calling them (colliders, sources and most level geometry cost nothing).
+  virtual void OnUpdate() { noUpdate_ = true; }
+  virtual void OnLateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -75,8 +77,13 @@ class Component : public Handled {
   bool startQueued_ = false;
   bool destroying_ = false;  // Destroy() was called (or its object goes)
   bool destroyed_ = false;   // the destruction callback ran
+  bool noUpdate_ = false;    // OnUpdate is not overridden (known once it was called)
+  bool noLateUpdate_ = false;
   std::int32_t updateIndex_ = -1;
   std::int32_t routineCount_ = 0;
+  // The newest of its routine slots; the world links them through each other, so that stopping a
+  // component's routines walks only its own.
+  std::uint32_t firstRoutine_ = 0xFFFFFFFFu;
 };
 
 }  // namespace engine

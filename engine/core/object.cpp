@@ -11,6 +11,13 @@ Object::~Object() {
   ReleaseHandle();
 }
 
+void Object::SetTag(Name tag) {
+  if (tag == tag_) return;
+  const Name old = tag_;
+  tag_ = tag;
+  world_.Retagged(*this, old);
+}
+
 void Object::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Log::Errorf("object '{}': layer {} is outside 0..31; layer unchanged", name_, layer);

@@ -23,7 +23,7 @@ class Object final : public Handled {
   const std::string& name() const { return name_; }
   void SetName(std::string_view name) { name_.assign(name); }
   Name tag() const { return tag_; }
-  void SetTag(Name tag) { tag_ = tag; }
+  void SetTag(Name tag);
   bool CompareTag(Name tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);

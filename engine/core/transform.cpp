@@ -171,20 +171,29 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::AddWatcher(TransformWatcher& watcher) {
-  if (std::find(watchers_.begin(), watchers_.end(), &watcher) != watchers_.end()) return;
-  watchers_.push_back(&watcher);
+  if (watcher.watching_) {
+    Log::Error("a transform watcher watches one transform at a time; not added");
+    return;
+  }
+  watcher.watching_ = true;
+  watcher.nextWatcher_ = firstWatcher_;
+  firstWatcher_ = &watcher;
   AddWatchedBelow(1);
 }
 
 void Transform::RemoveWatcher(TransformWatcher& watcher) {
-  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
-  if (it == watchers_.end()) return;
-  watchers_.erase(it);
-  AddWatchedBelow(-1);
+  for (TransformWatcher** at = &firstWatcher_; *at; at = &(*at)->nextWatcher_) {
+    if (*at != &watcher) continue;
+    *at = watcher.nextWatcher_;
+    watcher.nextWatcher_ = nullptr;
+    watcher.watching_ = false;
+    AddWatchedBelow(-1);
+    return;
+  }
 }
 
 void Transform::NotifyOwnWatchers() {
-  for (TransformWatcher* w : watchers_) w->OnTransformChanged();
+  for (TransformWatcher* w = firstWatcher_; w; w = w->nextWatcher_) w->OnTransformChanged();
 }
 
 void Transform::NotifyChanged() {
@@ -200,7 +209,11 @@ void Transform::AddWatchedBelow(int delta) {
 void Transform::Unlink() {
   if (!parent_) return;
   parent_->AddWatchedBelow(-watchedBelow_);
-  std::erase(parent_->children_, this);
+  // Searched from the back: the child that leaves is most often one of the newest (pools take back
+  // what they handed out last), and a long list of parked copies is not walked whole.
+  auto& siblings = parent_->children_;
+  auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+  if (it != siblings.rend()) siblings.erase(std::next(it).base());
   parent_ = nullptr;
 }
 

@@ -22,7 +22,17 @@ class TransformWatcher {
   virtual void OnTransformChanged() = 0;
 
  protected:
-  ~TransformWatcher() = default;
+  TransformWatcher() = default;
+  TransformWatcher(const TransformWatcher&) {}  // a copy watches nothing yet
+  TransformWatcher& operator=(const TransformWatcher&) { return *this; }
+  virtual ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  // The transform's watchers form a list through the watchers themselves, so watching allocates
+  // nothing.
+  TransformWatcher* nextWatcher_ = nullptr;
+  bool watching_ = false;
 };
 
 class Transform {
@@ -86,8 +96,8 @@ class Transform {
   int GetSiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;
 
-  // Watchers hear every change of this transform's world pose until they are removed. Adding one
-  // twice is refused; removing one that is not there does nothing.
+  // Watchers hear every change of this transform's world pose until they are removed. A watcher
+  // watches one transform at a time (a second add is refused); removing one not there does nothing.
   void AddWatcher(TransformWatcher& watcher);
   void RemoveWatcher(TransformWatcher& watcher);
   // Tells this transform's own watchers (not its children's): the object's layer changed.
@@ -110,7 +120,7 @@ class Transform {
   glm::vec3 localScale_{1.f};
   Transform* parent_ = nullptr;       // engine-maintained; cleared before the parent goes
   std::vector<Transform*> children_;  // engine-maintained, in order
-  std::vector<TransformWatcher*> watchers_;
+  TransformWatcher* firstWatcher_ = nullptr;
   int watchedBelow_ = 0;  // watchers on this transform and every descendant
 };
 

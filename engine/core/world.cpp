@@ -60,9 +60,24 @@ struct World::RoutineSlot {
   const void* awaiter = nullptr;  // lives in the suspended frame
   std::uint32_t parentSlot = kNoSlot;
   std::uint64_t parentSerial = 0;
+  std::uint32_t prevOwned = kNoSlot, nextOwned = kNoSlot;  // the owner's other slots
   bool running = false;
   bool stopped = false;
 };
+
+struct World::Waiter {
+  double until = 0;  // the timed lists' key
+  std::uint32_t slot = 0;
+  std::uint64_t serial = 0;
+  std::uint64_t queuedTick = 0;
+};
+
+namespace {
+// Heap order for the timed lists: the earliest time on top.
+bool LaterThan(const auto& a, const auto& b) {
+  return a.until > b.until;
+}
+}  // namespace
 
 World::World() {
   gCurrent = this;
@@ -121,7 +136,7 @@ void World::ApplyPending() {
     std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
     hooksDirty_ = false;
   }
-  CompactUpdateList();
+  if (UpdateListNeedsCompacting()) CompactUpdateList();
   applyingPending_ = false;
 }
 
@@ -212,7 +227,54 @@ void World::DontDestroyOnLoad(Object& object) {
   object.survivesSceneLoad_ = true;
 }
 
+namespace {
+const Name kUntagged{"Untagged"};
+bool CreatedBefore(const Object* a, const Object* b) {
+  return a->handleSerial() < b->handleSerial();
+}
+}  // namespace
+
+World::TagList* World::FindTagList(Name tag) {
+  for (TagList& list : tagLists_)
+    if (list.tag == tag) return &list;
+  return nullptr;
+}
+
+const World::TagList* World::FindTagList(Name tag) const {
+  for (const TagList& list : tagLists_)
+    if (list.tag == tag) return &list;
+  return nullptr;
+}
+
+void World::AddToTagList(Object& object) {
+  if (object.tag_ == kUntagged) return;
+  TagList* list = FindTagList(object.tag_);
+  if (!list) list = &tagLists_.emplace_back(TagList{object.tag_, {}});
+  auto& objects = list->objects;
+  objects.insert(std::upper_bound(objects.begin(), objects.end(), &object, CreatedBefore), &object);
+}
+
+void World::RemoveFromTagList(Object& object, Name tag) {
+  if (tag == kUntagged) return;
+  TagList* list = FindTagList(tag);
+  if (!list) return;
+  auto& objects = list->objects;
+  auto it = std::lower_bound(objects.begin(), objects.end(), &object, CreatedBefore);
+  if (it != objects.end() && *it == &object) objects.erase(it);
+}
+
+void World::Retagged(Object& object, Name oldTag) {
+  RemoveFromTagList(object, oldTag);
+  AddToTagList(object);
+}
+
 void World::FindObjectsWithTag(Name tag, std::vector<Object*>& out) const {
+  if (tag != kUntagged) {
+    if (const TagList* list = FindTagList(tag))
+      for (Object* o : list->objects)
+        if (!o->destroying_ && o->activeInHierarchy()) out.push_back(o);
+    return;
+  }
   std::size_t first = out.size();
   for (const auto& o : objects_)
     if (o->tag_ == tag && !o->destroying_ && o->activeInHierarchy()) out.push_back(o.get());
@@ -221,6 +283,12 @@ void World::FindObjectsWithTag(Name tag, std::vector<Object*>& out) const {
 }
 
 Object* World::FindWithTag(Name tag) const {
+  if (tag != kUntagged) {
+    if (const TagList* list = FindTagList(tag))
+      for (Object* o : list->objects)
+        if (!o->destroying_ && o->activeInHierarchy()) return o;
+    return nullptr;
+  }
   Object* best = nullptr;
   for (const auto& o : objects_)
     if (o->tag_ == tag && !o->destroying_ && o->activeInHierarchy() &&
@@ -345,7 +413,7 @@ void World::Deactivate(Object& object, const Object* root) {
 
 void World::EnableComponent(Component& c) {
   c.live_ = true;
-  if (c.updateIndex_ < 0) {
+  if (c.updateIndex_ < 0 && !(c.noUpdate_ && c.noLateUpdate_)) {
     c.updateIndex_ = std::int32_t(updateList_.size());
     updateList_.push_back(&c);
   }
@@ -373,7 +441,7 @@ void World::LeaveUpdateList(Component& c) {
     return;
   }
   updateList_[index] = nullptr;
-  updateListDirty_ = true;
+  ++updateListHoles_;
 }
 
 void World::SetObjectActive(Object& object, bool active) {
@@ -437,13 +505,17 @@ void World::DestroyNow(Object& object) {
   Ref<Object> ref = object.ref();
   // Disable (and end routines) where the object was live, then destruction callbacks, then free.
   object.destroying_ = true;
-  std::vector<Object*> subtree{&object};
+  // The subtree is listed on one shared scratch list (from `first` on), so destruction allocates
+  // nothing once warm; entries are read by index since callbacks may list more below.
+  const std::size_t first = destroyWalk_.size();
+  destroyWalk_.push_back(&object);
   {
     Traversal guard(*this);
     if (object.activeInHierarchy() && object.buildId_ == 0) Deactivate(object);
-    for (std::size_t i = 0; i < subtree.size(); ++i)
-      for (Transform* child : subtree[i]->transform_.children_) subtree.push_back(&child->object());
-    for (Object* o : subtree) {
+    for (std::size_t i = first; i < destroyWalk_.size(); ++i)
+      for (Transform* child : destroyWalk_[i]->transform_.children_) destroyWalk_.push_back(&child->object());
+    for (std::size_t k = first; k < destroyWalk_.size(); ++k) {
+      Object* o = destroyWalk_[k];
       o->destroying_ = true;
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
@@ -458,10 +530,14 @@ void World::DestroyNow(Object& object) {
     }
   }
   // Freed at depth 0 only: ProcessDestroys and the world's teardown run outside every traversal.
-  if (!ref) return;
+  if (!ref) {
+    destroyWalk_.resize(first);
+    return;
+  }
   object.transform_.Unlink();
   // Free children before parents so no transform points at a freed one.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObjectRecord(**it);
+  for (std::size_t k = destroyWalk_.size(); k-- > first;) RemoveObjectRecord(*destroyWalk_[k]);
+  destroyWalk_.resize(first);
 }
 
 void World::RemoveObjectRecord(Object& object) {
@@ -480,6 +556,7 @@ void World::RemoveObjectRecord(Object& object) {
   }
   t.children_.clear();
   t.parent_ = nullptr;
+  RemoveFromTagList(object, object.tag_);
   std::size_t index = object.worldIndex_;
   std::unique_ptr<Object> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {
@@ -507,12 +584,14 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ComponentGone(Component& c) {
-  for (std::uint32_t i = 0; i < routines_.size(); ++i) {
+  while (c.firstRoutine_ != kNoSlot) {
+    const std::uint32_t i = c.firstRoutine_;
     RoutineSlot& s = routines_[i];
-    if (s.serial == 0 || s.owner != &c) continue;
     if (s.running) {
       // Cannot happen through the public API (destruction is deferred); refuse to free a running frame.
       Log::Errorf("{} was destroyed while its routine was running; the routine is detached", c.DebugName());
+      UnlinkFromOwner(i);
+      --c.routineCount_;
       s.owner = nullptr;
       s.stopped = true;
       continue;
@@ -701,20 +780,24 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
+  if (!late) CompactUpdateList();  // the frame's first walk of it, outside every traversal
   Traversal guard(*this);
   // Entries that stop are nulled until the guard closes; new ones are appended and walked too.
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
     if (!c || !c->started_) continue;
-    if (late)
-      c->OnLateUpdate();
-    else
+    if (late) {
+      if (!c->noLateUpdate_) c->OnLateUpdate();
+    } else if (!c->noUpdate_) {
       c->OnUpdate();
+    }
+    // One with neither callback of its own leaves the list for good once both were tried.
+    if (c->noUpdate_ && c->noLateUpdate_) LeaveUpdateList(*c);
   }
 }
 
 void World::CompactUpdateList() {
-  if (!updateListDirty_) return;
+  if (updateListHoles_ == 0) return;
   std::size_t kept = 0;
   for (Component* c : updateList_) {
     if (!c) continue;
@@ -722,7 +805,7 @@ void World::CompactUpdateList() {
     updateList_[kept++] = c;
   }
   updateList_.resize(kept);
-  updateListDirty_ = false;
+  updateListHoles_ = 0;
 }
 
 // --- Routines --------------------------------------------------------------------------------------
@@ -750,6 +833,7 @@ RoutineHandle World::StartRoutine(Component& owner, Name name, Routine routine) 
   s.owner = &owner;
   s.serial = nextRoutineSerial_++;
   s.name = name;
+  LinkToOwner(index);
   ++owner.routineCount_;
   ++liveRoutines_;
   RoutineHandle handle{index, s.serial};
@@ -789,22 +873,47 @@ void World::KillSlot(std::uint32_t index) {
   RoutineSlot& s = routines_[index];
   if (s.serial == 0) return;
   Routine::Handle h = s.handle;
-  if (s.owner) --s.owner->routineCount_;
+  if (s.owner) {
+    UnlinkFromOwner(index);
+    --s.owner->routineCount_;
+  }
   --liveRoutines_;
   s = RoutineSlot{};
   freeRoutineSlots_.push_back(index);
   if (h) h.destroy();
 }
 
+void World::LinkToOwner(std::uint32_t index) {
+  RoutineSlot& s = routines_[index];
+  s.prevOwned = kNoSlot;
+  s.nextOwned = s.owner->firstRoutine_;
+  if (s.nextOwned != kNoSlot) routines_[s.nextOwned].prevOwned = index;
+  s.owner->firstRoutine_ = index;
+}
+
+void World::UnlinkFromOwner(std::uint32_t index) {
+  RoutineSlot& s = routines_[index];
+  if (s.prevOwned != kNoSlot)
+    routines_[s.prevOwned].nextOwned = s.nextOwned;
+  else
+    s.owner->firstRoutine_ = s.nextOwned;
+  if (s.nextOwned != kNoSlot) routines_[s.nextOwned].prevOwned = s.prevOwned;
+  s.prevOwned = s.nextOwned = kNoSlot;
+}
+
+std::uint32_t World::FindStoppedOwned(const Component& owner) const {
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (routines_[i].stopped && !routines_[i].running) return i;
+  return kNoSlot;
+}
+
 void World::StopRoutines(const Component& owner, Name name, bool allNames) {
   if (owner.routineCount_ == 0) return;
-  // Mark first, then free, so that a parent never resumes because its stopped child ended.
-  for (auto& s : routines_)
-    if (s.serial != 0 && s.owner == &owner && (allNames || s.name == name)) s.stopped = true;
-  for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-    RoutineSlot& s = routines_[i];
-    if (s.serial != 0 && s.owner == &owner && s.stopped && !s.running) KillSlot(i);
-  }
+  // Mark first, then free, so that a parent never resumes because its stopped child ended. Freeing a
+  // frame may run code that ends more of them, so each one is looked up afresh.
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (allNames || routines_[i].name == name) routines_[i].stopped = true;
+  for (std::uint32_t i = FindStoppedOwned(owner); i != kNoSlot; i = FindStoppedOwned(owner)) KillSlot(i);
 }
 
 void World::StopRoutine(const Component& owner, RoutineHandle handle) {
@@ -817,8 +926,8 @@ void World::StopRoutine(const Component& owner, RoutineHandle handle) {
 
 int World::RunningRoutines(const Component& owner, Name name) const {
   int n = 0;
-  for (const auto& s : routines_)
-    if (s.serial != 0 && s.owner == &owner && !s.stopped && s.name == name) ++n;
+  for (std::uint32_t i = owner.firstRoutine_; i != kNoSlot; i = routines_[i].nextOwned)
+    if (!routines_[i].stopped && routines_[i].name == name) ++n;
   return n;
 }
 
@@ -842,6 +951,7 @@ void World::WaitTime(std::uint32_t slot, detail::WaitKind kind, double seconds) 
   s.until = (kind == detail::WaitKind::Seconds ? clock_.time : clock_.realtime) + seconds;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
 }
 
 void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
@@ -849,6 +959,7 @@ void World::WaitPhase(std::uint32_t slot, detail::WaitKind kind) {
   s.wait = kind;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
 }
 
 bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const void* awaiter) {
@@ -860,6 +971,7 @@ bool World::WaitCondition(std::uint32_t slot, detail::ConditionThunk test, const
   s.awaiter = awaiter;
   s.queuedFrame = clock_.frameCount;
   s.queuedTick = phaseTick_;
+  ListWait(slot);
   return true;
 }
 
@@ -876,14 +988,73 @@ bool World::WaitRoutine(std::uint32_t slot, std::uint32_t childSlot, std::uint64
   return true;
 }
 
+void World::ListWait(std::uint32_t slot) {
+  const RoutineSlot& s = routines_[slot];
+  const Waiter entry{s.until, slot, s.serial, s.queuedTick};
+  switch (s.wait) {
+    case detail::WaitKind::Seconds:
+      gameTimed_.push_back(entry);
+      std::push_heap(gameTimed_.begin(), gameTimed_.end(), LaterThan<Waiter, Waiter>);
+      break;
+    case detail::WaitKind::RealSeconds:
+      realTimed_.push_back(entry);
+      std::push_heap(realTimed_.begin(), realTimed_.end(), LaterThan<Waiter, Waiter>);
+      break;
+    case detail::WaitKind::NextFrame:
+    case detail::WaitKind::EndOfFrame:
+    case detail::WaitKind::Condition:
+      polled_.push_back(entry);
+      break;
+    default:
+      break;
+  }
+}
+
+// Moves the waits this pass may resume into due_, in slot order: for the end of the frame its
+// waits; otherwise the next-frame and condition waits and the timed ones whose time has come.
+// Entries that no longer match their slot's wait are dropped on the way.
+void World::TakeDueWaits(bool endOfFrame) {
+  due_.clear();
+  const auto current = [this](const Waiter& e) {
+    const RoutineSlot& s = routines_[e.slot];
+    return s.serial == e.serial && s.queuedTick == e.queuedTick;
+  };
+  std::size_t kept = 0;
+  for (const Waiter& e : polled_) {
+    if (!current(e)) continue;
+    if ((routines_[e.slot].wait == detail::WaitKind::EndOfFrame) == endOfFrame)
+      due_.push_back(e);
+    else
+      polled_[kept++] = e;
+  }
+  polled_.resize(kept);
+  if (!endOfFrame) {
+    const auto takeUntil = [&](std::vector<Waiter>& heap, double now) {
+      while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), LaterThan<Waiter, Waiter>);
+        if (current(heap.back())) due_.push_back(heap.back());
+        heap.pop_back();
+      }
+    };
+    takeUntil(gameTimed_, clock_.time);
+    takeUntil(realTimed_, clock_.realtime);
+  }
+  std::sort(due_.begin(), due_.end(), [](const Waiter& a, const Waiter& b) { return a.slot < b.slot; });
+}
+
 void World::ResumeWaiting(bool endOfFrame) {
   Traversal guard(*this);
   std::uint64_t tick = ++phaseTick_;
   std::uint64_t frame = clock_.frameCount;
-  std::size_t count = routines_.size();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    RoutineSlot& s = routines_[i];
-    if (s.serial == 0 || s.running || s.stopped || s.queuedTick >= tick) continue;
+  TakeDueWaits(endOfFrame);
+  // Resumed in slot order, each checked when its turn comes: an earlier one may have stopped it or
+  // made its condition true. Routines that wait during the pass are listed anew and wait for the
+  // next one.
+  for (std::size_t k = 0; k < due_.size(); ++k) {
+    const Waiter e = due_[k];
+    RoutineSlot& s = routines_[e.slot];
+    if (s.serial != e.serial || s.queuedTick != e.queuedTick) continue;  // ended or moved on
+    if (s.running || s.stopped || s.queuedTick >= tick) continue;
     bool due = false;
     switch (s.wait) {
       case detail::WaitKind::Seconds:
@@ -904,7 +1075,12 @@ void World::ResumeWaiting(bool endOfFrame) {
       default:
         break;
     }
-    if (due) ResumeSlot(i);
+    if (due) ResumeSlot(e.slot);
+  }
+  // Those still waiting the same wait go back on their lists.
+  for (const Waiter& e : due_) {
+    const RoutineSlot& s = routines_[e.slot];
+    if (s.serial == e.serial && s.queuedTick == e.queuedTick && !s.running) ListWait(e.slot);
   }
 }
 

@@ -170,6 +170,7 @@ class World {
   void SetComponentEnabled(Component& component, bool enabled);
   void OnComponentAttached(Component& component);
   void ComponentGone(Component& component);
+  void Retagged(Object& object, Name oldTag);
 
   // Scheduler internals reached from routine.h awaiters.
   struct RoutineSlot;
@@ -183,7 +184,10 @@ class World {
  private:
   class Traversal;
   void ApplyPending();
-  bool HasPending() const { return !pending_.empty() || hooksDirty_ || updateListDirty_; }
+  bool HasPending() const { return !pending_.empty() || hooksDirty_ || UpdateListNeedsCompacting(); }
+  // Holes are closed once they are half the list (and at the start of each frame), so that many
+  // components stopping between frames cost a constant each rather than a walk of the list each.
+  bool UpdateListNeedsCompacting() const { return 2 * updateListHoles_ > updateList_.size(); }
   bool IsBeingWalked(const Object& object) const;
   void Reconcile(Object& object);
   template <class Visit>
@@ -203,18 +207,37 @@ class World {
   void RunStarts();
   void RunUpdates(bool late);
   void ResumeWaiting(bool endOfFrame);
+  struct Waiter;
+  // Puts the slot's current wait on the list that ResumeWaiting looks at for its kind.
+  void ListWait(std::uint32_t slot);
+  void TakeDueWaits(bool endOfFrame);
   void RunInvokes();
   void ResumeSlot(std::uint32_t slot);
   void FinishSlot(std::uint32_t slot);
   void KillSlot(std::uint32_t slot);
+  void LinkToOwner(std::uint32_t slot);
+  void UnlinkFromOwner(std::uint32_t slot);
+  // The first slot of the owner's routines that is stopped, not running and matches; kNoSlot if none.
+  std::uint32_t FindStoppedOwned(const Component& owner) const;
   void UnloadScene();
   void BuildScene(std::string_view name);
   void CompactUpdateList();
 
   Clock clock_;
   std::vector<std::unique_ptr<Object>> objects_;
+  // The objects of each tag but "Untagged", in creation order, so that finding by tag walks only
+  // those; a search for "Untagged" walks every object.
+  struct TagList {
+    Name tag;
+    std::vector<Object*> objects;
+  };
+  std::vector<TagList> tagLists_;
+  TagList* FindTagList(Name tag);
+  const TagList* FindTagList(Name tag) const;
+  void AddToTagList(Object& object);
+  void RemoveFromTagList(Object& object, Name tag);
   std::vector<Component*> updateList_;  // live components; nulled on disable, compacted by the guard
-  bool updateListDirty_ = false;
+  std::size_t updateListHoles_ = 0;     // nulled entries in it
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
@@ -228,6 +251,11 @@ class World {
   std::vector<std::uint32_t> freeRoutineSlots_;
   std::uint64_t nextRoutineSerial_ = 1;
   std::uint64_t phaseTick_ = 0;
+  // Waits by kind, so a frame looks only at the routines that may be due: next-frame, end-of-frame
+  // and condition waits in one list, waits for game and real seconds in heaps by their time. An entry
+  // names one wait of one routine (slot, serial, the tick it began); one that no longer matches its
+  // slot is dropped when met. `due_` holds the candidates of one pass, in slot order.
+  std::vector<Waiter> polled_, gameTimed_, realTimed_, due_;
   int liveRoutines_ = 0;
 
   struct InvokeEntry {
@@ -265,7 +293,8 @@ class World {
   std::uint32_t buildDepth_ = 0;
   std::uint32_t buildSerial_ = 0;
   std::vector<Ref<Object>> builtObjects_;
-  std::vector<Transform*> walk_;  // children being walked by Activate / Deactivate, innermost last
+  std::vector<Transform*> walk_;      // children being walked by Activate / Deactivate, innermost last
+  std::vector<Object*> destroyWalk_;  // subtrees being destroyed by DestroyNow, innermost last
   std::string activeScene_;
   std::string pendingScene_;
   bool inFrame_ = false;

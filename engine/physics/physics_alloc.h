@@ -1,14 +1,16 @@
 #pragma once
-// Counts every allocation Bullet makes through its aligned allocator hooks, so tests and benchmarks
-// can show that queries and trigger updates allocate nothing once warm.
+// Bullet's allocator: small blocks are pooled by size, so that a warm world takes nothing from the
+// heap, and every block taken from the heap is counted, so tests and benchmarks can show it.
 #include <cstdint>
 
 namespace engine::physics {
 
-// Routes Bullet's allocations through a counter. Idempotent; PhysicsWorld calls it on construction.
+// Routes Bullet's allocations through the pool and the counter. Idempotent; PhysicsWorld calls it on
+// construction, before Bullet allocates anything.
 void InstallAllocationCounter();
 
-// Allocations Bullet has made since the counter was installed (monotonic, all threads).
+// Blocks Bullet has taken from the heap since the pool was installed; blocks handed out again from
+// the pool are not counted (monotonic, all threads).
 std::uint64_t AllocationCount();
 
 }  // namespace engine::physics

@@ -86,8 +86,8 @@ void Collider::Queue() {
 // Static colliders move only when told (Refresh, SyncPose), so they never watch.
 void Collider::Watch(bool on) {
   on = on && !isStatic && scene_;
-  if (on == watching_) return;
-  watching_ = on;
+  if (on == watchesTransform_) return;
+  watchesTransform_ = on;
   if (on)
     transform().AddWatcher(*this);
   else

@@ -74,7 +74,7 @@ class Collider : public Component, private TransformWatcher {
   void Watch(bool on);
   ColliderId id_;
   PhysicsScene* scene_ = nullptr;  // where it is built; the scene clears this when it goes first
-  bool watching_ = false;
+  bool watchesTransform_ = false;
   bool queued_ = false;  // on the scene's dirty list
   std::uint64_t user_ = 0;
   glm::vec4 builtKey_{0.f};

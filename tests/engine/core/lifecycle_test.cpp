@@ -27,6 +27,43 @@ TEST_F(LifecycleTest, CreationEnableStartUpdateLateInOrderAndStartOnlyNextFrame)
   EXPECT_EQ(journal.Joined(), "a.create a.enable a.start a.update a.late a.update a.late");
 }
 
+// A component that does not override an every-frame callback stops being asked for it after its
+// first frame; the ones it does override must keep coming, through disabling and inheritance too.
+TEST_F(LifecycleTest, OnlyTheEveryFrameCallbacksAClassOverridesKeepRunning) {
+  struct Counts {
+    int update = 0, late = 0;
+  };
+  struct UpdateOnly : engine::Component {
+    Counts* counts = nullptr;
+    void OnUpdate() override { ++counts->update; }
+  };
+  struct LateOnly : engine::Component {
+    Counts* counts = nullptr;
+    void OnLateUpdate() override { ++counts->late; }
+  };
+  struct LateOnTopOfUpdate : UpdateOnly {
+    void OnLateUpdate() override { ++counts->late; }
+  };
+  struct Neither : engine::Component {};
+  Counts updateOnly, lateOnly, both;
+  Object& o = world.CreateObject("o");
+  o.AddComponent<UpdateOnly>().counts = &updateOnly;
+  o.AddComponent<LateOnly>().counts = &lateOnly;
+  o.AddComponent<LateOnTopOfUpdate>().counts = &both;
+  auto& neither = o.AddComponent<Neither>();
+  for (int i = 0; i < 3; ++i) Frame();
+  o.SetActive(false);
+  neither.SetEnabled(false);
+  Frame();
+  o.SetActive(true);
+  neither.SetEnabled(true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(updateOnly.update, 5);
+  EXPECT_EQ(lateOnly.late, 5);
+  EXPECT_EQ(both.update, 5);
+  EXPECT_EQ(both.late, 5);
+}
+
 TEST_F(LifecycleTest, BuildBracketRunsCallbacksParentsFirstOneComponentAtATime) {
   {
     engine::BuildScope build(world);
@@ -186,6 +223,28 @@ TEST_F(LifecycleTest, FindByTagReturnsActiveObjectsInCreationOrder) {
   EXPECT_EQ(found[2]->name(), "4");
   EXPECT_EQ(world.FindWithTag("Cover"), made[1]);
   EXPECT_EQ(world.FindWithTag("Nothing"), nullptr);
+}
+
+// Tags change and objects go: what a search finds follows, still in creation order.
+TEST_F(LifecycleTest, FindByTagFollowsRetaggingAndDestruction) {
+  Object& first = world.CreateObject("first");
+  Object& second = world.CreateObject("second");
+  Object& third = world.CreateObject("third");
+  third.SetTag("Player");
+  first.SetTag("Player");  // tagged later, but made first: it comes first
+  EXPECT_EQ(world.FindWithTag("Player"), &first);
+  first.SetTag("Enemy");
+  second.SetTag("Player");
+  std::vector<Object*> found;
+  world.FindObjectsWithTag("Player", found);
+  EXPECT_EQ(found, (std::vector<Object*>{&second, &third}));
+  EXPECT_EQ(world.FindWithTag("Enemy"), &first);
+  world.Destroy(second);
+  Frame();
+  EXPECT_EQ(world.FindWithTag("Player"), &third);
+  third.SetTag("Untagged");
+  EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Untagged"), &third) << "untagged objects are found by walking them all";
 }
 
 TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndBuildsTheNewScene) {

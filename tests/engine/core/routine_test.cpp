@@ -128,6 +128,35 @@ TEST_F(RoutineTest, StopByNameEndsEveryInstanceOfThatNameOnly) {
   EXPECT_EQ(journal.Joined(), "b@6 b@12");
 }
 
+// Routines of two components taking slots in turn, one slot freed and taken over by the other
+// component: stopping or destroying one owner's routines must leave the other's alone.
+TEST_F(RoutineTest, OneOwnersRoutinesEndWithoutTouchingAnotherOwnersInTheSameSlots) {
+  Object& other = world.CreateObject("other");
+  Runner& second = other.AddComponent<Runner>(journal);
+  runner.StartRoutine("A", runner.Loop("a"));
+  second.StartRoutine("B", second.Loop("b"));
+  runner.StartRoutine("Short", runner.Child());
+  world.RunFor(0.1);                           // the short one ends and frees its slot...
+  second.StartRoutine("D", second.Loop("d"));  // ...which the second runner takes
+  runner.StartRoutine("E", runner.Loop("e"));
+  EXPECT_EQ(world.routineCount(), 4);
+
+  runner.StopRoutine("A");
+  EXPECT_EQ(runner.RunningRoutines("E"), 1);
+  EXPECT_EQ(second.RunningRoutines("B") + second.RunningRoutines("D"), 2);
+  runner.StopAllRoutines();
+  EXPECT_EQ(world.routineCount(), 2);
+  journal.Clear();
+  world.RunFor(0.1);
+  EXPECT_EQ(journal.Joined(), "b@12 d@12");
+
+  world.Destroy(other);
+  runner.StartRoutine("F", runner.Loop("f"));
+  world.Step(1.f / 60.f);
+  EXPECT_EQ(world.routineCount(), 1);
+  EXPECT_EQ(runner.RunningRoutines("F"), 1);
+}
+
 TEST_F(RoutineTest, DeactivationEndsRoutinesButDisablingTheComponentDoesNot) {
   runner.StartRoutine("L", runner.Loop("x"));
   runner.SetEnabled(false);

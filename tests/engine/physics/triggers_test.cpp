@@ -126,5 +126,32 @@ TEST(PhysicsTriggers, WarmUpdatesDoNotAllocate) {
   EXPECT_EQ(physics::AllocationCount(), before);
 }
 
+// Pooled copies come and go: colliders switched off, moved far away and switched on again make
+// the broadphase drop and re-insert their tree nodes, which must come from memory already taken.
+TEST(PhysicsTriggers, CollidersSwitchedAndMovedFarTakeNothingFromTheHeapOnceWarm) {
+  PhysicsWorld world;
+  world.AddCollider({.shape = ColliderShape::Box({50, 0.5f, 50}), .position = {0, -1, 0}, .isStatic = true});
+  world.AddCollider({.shape = ColliderShape::Box({2, 2, 2}), .isTrigger = true, .user = 1});
+  std::vector<ColliderId> copies;
+  for (int i = 0; i < 40; ++i)
+    copies.push_back(world.AddCollider({.shape = ColliderShape::Sphere(0.3f), .position = {float(i), 0, 0}}));
+  // A few at a time, each resting a few updates in between (the broadphase moves resting proxies
+  // to another tree, and a moved one back).
+  const auto round = [&](int n) {
+    for (int k = 0; k < 4; ++k) {
+      const ColliderId copy = copies[std::size_t((4 * n + k) % 40)];
+      const float far = n % 2 ? 40.f : -40.f;
+      world.SetEnabled(copy, false);
+      world.SetPose(copy, {far, 0, float(k)}, glm::quat(1, 0, 0, 0));
+      world.SetEnabled(copy, true);
+    }
+    for (int update = 0; update < 3; ++update) world.UpdateTriggers([](const TriggerEvent&) {});
+  };
+  for (int n = 0; n < 30; ++n) round(n);
+  const std::uint64_t before = physics::AllocationCount();
+  for (int n = 30; n < 60; ++n) round(n);
+  EXPECT_EQ(physics::AllocationCount(), before);
+}
+
 }  // namespace
 }  // namespace engine
