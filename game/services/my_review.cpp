@@ -5,7 +5,7 @@
 
 namespace game {
 namespace {
-const engine::Name kStartRequestReviews("StartRequestReviews");
+constexpr std::string_view kStartRequestReviews = "StartRequestReviews";
 }
 
 void MyReview::ShowReviewsUI() {
@@ -51,7 +51,8 @@ engine::Routine MyReview::StartRequestReviews() {
     co_return;
   }
   _playReviewInfo = request->ticket;
-  std::shared_ptr<const sdk::review::ReviewOperation> flow = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
+  std::shared_ptr<const sdk::review::ReviewOperation> flow =
+      _reviewManager->LaunchReviewFlow(*_playReviewInfo);
   co_await WaitForAnswer(*flow);
   if (!flow->isDone) engine::Log::Warning("Review request ended: the review flow did not finish");
   // 3. The ticket is good for one flow only.

@@ -24,7 +24,7 @@ class MyReview : public engine::Component {
   bool IsRequesting() const;
 
   std::unique_ptr<sdk::review::ReviewService> _reviewManager;  // the client of the current request
-  std::optional<sdk::review::ReviewTicket> _playReviewInfo;     // the ticket between the two steps
+  std::optional<sdk::review::ReviewTicket> _playReviewInfo;    // the ticket between the two steps
 
  protected:
   void OnUpdate() override;

@@ -45,8 +45,10 @@ void BuildNotice(engine::Object& root, std::string_view key) {
 }  // namespace
 
 void MyTips::RegisterTemplates() {
-  engine::Resources::Register(kVideoNotReadyUI, [](engine::Object& root) { BuildNotice(root, "Orva.VideoNotReady"); });
-  engine::Resources::Register(kNotEnoughCoinsUI, [](engine::Object& root) { BuildNotice(root, "Tips.NotEnoughCoins"); });
+  engine::Resources::Register(kVideoNotReadyUI,
+                              [](engine::Object& root) { BuildNotice(root, "Orva.VideoNotReady"); });
+  engine::Resources::Register(kNotEnoughCoinsUI,
+                              [](engine::Object& root) { BuildNotice(root, "Tips.NotEnoughCoins"); });
   engine::Resources::Register(kNotEnoughDiamondsUI,
                               [](engine::Object& root) { BuildNotice(root, "Tips.NotEnoughDiamonds"); });
   engine::Resources::Register(kCustomTipsUI, [](engine::Object& root) { BuildNotice(root, {}); });

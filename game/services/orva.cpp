@@ -16,9 +16,9 @@
 #include "game/services/my_consts.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_privacy.h"
+#include "game/services/my_remove_ads.h"
 #include "game/services/my_review.h"
 #include "game/services/my_tips.h"
-#include "game/services/my_remove_ads.h"
 #include "game/services/service_settings.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 // Orva: the service hub, one persistent object that carries the service components (adverts,
-// remove-ads, the ad networks, haptic feedback, review, privacy, notices) and is reached through the static Orva::Instance. It fixes
-// the frame rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
-// were never accepted, stops game time behind the privacy dialog.
+// remove-ads, the ad networks, haptic feedback, review, privacy, notices) and is reached through the static
+// Orva::Instance. It fixes the frame rate, holds the build's distribution channel and, in a China-channel
+// build whose privacy terms were never accepted, stops game time behind the privacy dialog.
 #include <functional>
 
 #include "engine/core/component.h"

@@ -4,8 +4,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/prefab.h"
-#include "engine/core/world.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -100,19 +100,21 @@ void BuildDialog(engine::Object& root, glm::vec2 reference) {
   panel.AddComponent<engine::ui::Image>().color = kPanel;
   Caption(panel, "Title", {{0.5f, 1.f}, {0.f, -50.f}, {width - 40.f, 60.f}}, 36, "Orva.PrivacyTitle");
   const Place body{{0.5f, 0.5f}, {0.f, 20.f}, {width - 80.f, height - 260.f}};
-  dialog.orvaGamesTextContent = Caption(panel, "OrvaGamesTextContent", body, 28, "Orva.PrivacyText", kOwnBrand);
+  dialog.orvaGamesTextContent =
+      Caption(panel, "OrvaGamesTextContent", body, 28, "Orva.PrivacyText", kOwnBrand);
   dialog.velmoraStudioTextContent =
       Caption(panel, "VelmoraStudioTextContent", body, 28, "Orva.PrivacyText", kSecondBrand);
   const glm::vec2 buttonSize{220.f, 70.f};
-  dialog.rejectBtn = MakeButton(panel, "RejectBtn", {{0.5f, 0.f}, {-140.f, 70.f}, buttonSize}, "Orva.Reject",
-                                kRejectColour);
-  dialog.acceptBtn = MakeButton(panel, "AcceptBtn", {{0.5f, 0.f}, {140.f, 70.f}, buttonSize}, "Orva.Accept",
-                                kAcceptColour);
+  dialog.rejectBtn =
+      MakeButton(panel, "RejectBtn", {{0.5f, 0.f}, {-140.f, 70.f}, buttonSize}, "Orva.Reject", kRejectColour);
+  dialog.acceptBtn =
+      MakeButton(panel, "AcceptBtn", {{0.5f, 0.f}, {140.f, 70.f}, buttonSize}, "Orva.Accept", kAcceptColour);
   engine::Object& quit = Panel(root, "QuitGameUI", kDimming);
   dialog.quitGameUI = quit;
   engine::Object& box = Element(quit, "Box", {{0.5f, 0.5f}, {0.f, 0.f}, {width * 0.8f, 300.f}});
   box.AddComponent<engine::ui::Image>().color = kPanel;
-  Caption(box, "Question", {{0.5f, 1.f}, {0.f, -80.f}, {width * 0.8f - 40.f, 120.f}}, 30, "Orva.QuitQuestion");
+  Caption(box, "Question", {{0.5f, 1.f}, {0.f, -80.f}, {width * 0.8f - 40.f, 120.f}}, 30,
+          "Orva.QuitQuestion");
   dialog.backGameBtn =
       MakeButton(box, "BackGameBtn", {{0.5f, 0.f}, {-140.f, 70.f}, buttonSize}, "Common.Back", kAcceptColour);
   dialog.quitGameBtn =
@@ -123,10 +125,12 @@ void BuildDialog(engine::Object& root, glm::vec2 reference) {
 }  // namespace
 
 void RegisterPrivacyTemplates() {
-  engine::Resources::Register(MyPrivacy::kPrivacyCNUI,
-                              [](engine::Object& root) { BuildDialog(root, {1280.f, 720.f}); });
-  engine::Resources::Register(MyPrivacy::kPrivacyCNUI_SP,
-                              [](engine::Object& root) { BuildDialog(root, {720.f, 1280.f}); });
+  engine::Resources::Register(MyPrivacy::kPrivacyCNUI, [](engine::Object& root) {
+    BuildDialog(root, {1280.f, 720.f});
+  });
+  engine::Resources::Register(MyPrivacy::kPrivacyCNUI_SP, [](engine::Object& root) {
+    BuildDialog(root, {720.f, 1280.f});
+  });
 }
 
 void PrivacyDialog::OnCreate() {
