@@ -4,6 +4,7 @@
 // review flow with it. Whether a review form actually shows is the store's decision.
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
@@ -19,12 +20,13 @@ class MyReview : public engine::Component {
 
   int requestsStarted = 0;  // review requests made this run
 
-  // Starts StartRequestReviews; ignored while a request is still running.
+  // Starts StartRequestReviews (a request already running goes on with its own client).
   void ShowReviewsUI();
+  // Whether a request is still waiting for the service.
   bool IsRequesting() const;
 
-  std::unique_ptr<sdk::review::ReviewService> _reviewManager;  // the client of the current request
-  std::optional<sdk::review::ReviewTicket> _playReviewInfo;    // the ticket between the two steps
+  std::shared_ptr<sdk::review::ReviewService> _reviewManager;  // the client of the latest request
+  std::optional<sdk::review::ReviewTicket> _playReviewInfo;    // its ticket between the two steps
 
  protected:
   void OnUpdate() override;
@@ -33,6 +35,10 @@ class MyReview : public engine::Component {
   engine::Routine StartRequestReviews();
   // Waits until `operation` is done or kAnswerTimeoutSeconds of real time have passed.
   static engine::Routine WaitForAnswer(const sdk::review::ReviewOperation& operation);
+
+  // The clients of the running requests, each also held by its request's routine; a client only
+  // held here belongs to a request that is over.
+  std::vector<std::shared_ptr<sdk::review::ReviewService>> clients_;
 };
 
 }  // namespace game
