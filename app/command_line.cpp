@@ -35,6 +35,14 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   height = int(h);
   return true;
 }
+std::optional<game::Channel> ChannelNamed(std::string_view name) {
+  for (int value = 0; value <= static_cast<int>(game::Channel::MoMoYu); ++value) {
+    const auto channel = static_cast<game::Channel>(value);
+    if (game::ChannelName(channel) == name) return channel;
+  }
+  return std::nullopt;
+}
+
 std::string MaxSecondsText() {
   return std::to_string(static_cast<long>(kMaxHeadlessSeconds));
 }
@@ -46,7 +54,7 @@ std::string UsageText() {
              "FILE]\n"
              "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
-             "               [--render-sound NAME FILE.wav] [--show-fps]\n"
+             "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
              "  --seed N         seed of the game's random generator (default 1)\n"
@@ -67,7 +75,10 @@ std::string UsageText() {
          "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
-         "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n";
+         "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n"
+         "  --channel NAME   the build's distribution channel: GooglePlay (default), CNiOS, WDiOS, a233,\n"
+         "                   HYKB, TapTap or MoMoYu; a China channel asks for privacy consent at first "
+         "start\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -110,6 +121,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !game::IsWeaponName(v))
         return {{}, "--weapon needs one of " + game::WeaponNameList() + ", e.g. --weapon AK47"};
       o.weapon = v;
+    } else if (flag == "--channel") {
+      std::optional<game::Channel> channel = value(v) ? ChannelNamed(v) : std::nullopt;
+      if (!channel) return {{}, "--channel needs GooglePlay, CNiOS, WDiOS, a233, HYKB, TapTap or MoMoYu"};
+      o.channel = *channel;
     } else if (flag == "--no-audio") {
       o.audio = false;
     } else if (flag == "--show-fps") {

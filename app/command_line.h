@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/autoplay/player_mode.h"
+#include "game/services/channel.h"
 
 namespace app {
 
@@ -24,6 +25,8 @@ struct RunOptions {
   // is one of the seven, owned from the start as an offer grants it; empty: unarmed.
   game::PlayerMode player = game::PlayerMode::Static;
   std::string weapon;
+  // The build's distribution channel; a China channel asks for privacy consent at first start.
+  game::Channel channel = game::Channel::GooglePlay;
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;

@@ -56,20 +56,27 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   const std::int64_t frames = FrameAt(options.seconds);
   const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
   const std::int64_t returnAt = away ? FrameAt(away->fromSeconds + away->seconds) : -1;
+  // A quit button of the game ends the run after the frame, as it closes the client's window.
+  bool quitAsked = false;
+  const std::uint64_t quitToken =
+      engine::Application::quitRequested().Add([&quitAsked] { quitAsked = true; });
   const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t f = 0; f < frames; ++f) {
+  std::int64_t f = 0;
+  for (; f < frames && !quitAsked; ++f) {
     if (f == leaveAt) GoAway();
     if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
     offers.BeforeStep(kHeadlessStep);
     if (turret) turret->BeforeStep(kHeadlessStep);
     world.Step(kHeadlessStep);
   }
+  engine::Application::quitRequested().Remove(quitToken);
+  if (quitAsked) engine::Log::Info("headless session: the game asked to quit");
   if (away && !engine::Application::HasFocus()) ComeBack();  // a spell that outlasted the run
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const nlohmann::json result = game::ArenaReport(
-      world, {.frames = frames, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
-  engine::Log::Infof("headless session done: {} frames in {:.3f} s", frames, wall);
+      world, {.frames = f, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
+  engine::Log::Infof("headless session done: {} frames in {:.3f} s", f, wall);
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     Complain(report.error() + "; the run's report is lost");
     return 1;

@@ -78,7 +78,7 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
   // starts the advert services.
   game::BuildServiceHub(
       *world_,
-      game::OrvaDef{game::Channel::GooglePlay,
+      game::OrvaDef{options.channel,
                     sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
                     sdk::games::GamesStoreFile(),
                     game::FirebaseServices::Desktop(engine::Application::PersistentDataPath())});

@@ -17,6 +17,7 @@
 
 #include "app/client/application_events.h"
 #include "app/client/client_audio.h"
+#include "app/client/clipboard_share.h"
 #include "app/client/combat_overlay.h"
 #include "app/client/gun_view.h"
 #include "app/client/input_mapper.h"
@@ -446,7 +447,17 @@ int RunClient(const RunOptions& options) {
   // Until the offer screen hands out weapons, --weapon lets a player in the window start armed.
   if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
 
+  // A share puts the text on the clipboard and a notice says so.
+  ClipboardShareScope share;
   ClientLoop loop(*window.window, world);
+  // A quit button of the game (the consent dialog's) closes the window after the frame.
+  bool quitAsked = false;
+  const std::uint64_t quitToken =
+      engine::Application::quitRequested().Add([&quitAsked] { quitAsked = true; });
+  struct QuitListener {
+    std::uint64_t token;
+    ~QuitListener() { engine::Application::quitRequested().Remove(token); }
+  } quitListener{quitToken};
   loop.painter().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -459,7 +470,7 @@ int RunClient(const RunOptions& options) {
   const bool scripted = options.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-  for (long frame = 0; !loop.quit(); ++frame) {
+  for (long frame = 0; !loop.quit() && !quitAsked; ++frame) {
     Uint64 now = SDL_GetPerformanceCounter();
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);

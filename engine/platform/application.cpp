@@ -258,6 +258,7 @@ struct FocusState {
   bool paused = false;
   Event<bool> focusChanged;
   Event<bool> pauseChanged;
+  Event<> quitRequested;
 };
 FocusState& Focus() {
   static FocusState state;
@@ -293,6 +294,14 @@ Event<bool>& Application::focusChanged() {
 
 Event<bool>& Application::pauseChanged() {
   return Focus().pauseChanged;
+}
+
+void Application::Quit() {
+  Focus().quitRequested.Raise();
+}
+
+Event<>& Application::quitRequested() {
+  return Focus().quitRequested;
 }
 
 }  // namespace engine

@@ -59,6 +59,11 @@ class Application {
   static void SetPaused(bool paused);
   static Event<bool>& focusChanged();
   static Event<bool>& pauseChanged();
+
+  // Asks the program to end, as a quit button does: quitRequested() hears it and the program that
+  // owns the frame loop (the client, the headless runner) ends the run after the frame. Main thread.
+  static void Quit();
+  static Event<>& quitRequested();
 };
 
 }  // namespace engine

@@ -99,6 +99,7 @@ inline constexpr std::string_view kReviewTitle = "Orva.ReviewTitle";
 inline constexpr std::string_view kReviewText = "Orva.ReviewText";
 inline constexpr std::string_view kLater = "Orva.Later";
 inline constexpr std::string_view kShareText = "Orva.ShareText";  // followed by " " and the store address
+inline constexpr std::string_view kCopiedToClipboard = "Orva.CopiedToClipboard";  // the desktop's share
 inline constexpr std::string_view kLoading = "Orva.Loading";
 inline constexpr std::string_view kAgeRating = "Orva.AgeRating";
 inline constexpr std::string_view kAgeTipsTitle = "Orva.AgeTipsTitle";
@@ -185,6 +186,7 @@ inline constexpr std::array kAll{
     kReviewText,
     kLater,
     kShareText,
+    kCopiedToClipboard,
     kLoading,
     kAgeRating,
     kAgeTipsTitle,

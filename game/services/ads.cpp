@@ -15,6 +15,7 @@
 #include "game/services/my_firebase.h"
 #include "game/services/my_kestrin_ads.h"
 #include "game/services/my_remove_ads.h"
+#include "game/services/my_tips.h"
 #include "game/services/my_tools.h"
 #include "game/services/orva.h"
 #include "game/services/service_hub.h"
@@ -144,7 +145,8 @@ void Ads::ShowRewardAd() {
 void Ads::ShowVideoNotReadyUI() {
   const engine::Prefab* prefab = FindServiceScreen(kVideoNotReadyUI, "Ads", "notice");
   if (!prefab) return;
-  world().Destroy(BuildServiceScreen(*this, *prefab), kVideoNotReadySeconds);
+  // Timed in real seconds: the notice may open while game time is stopped.
+  RealTimeExpiry::Expire(BuildServiceScreen(*this, *prefab), kVideoNotReadySeconds);
 }
 
 void Ads::OnRewardVideoSkipped() {

@@ -15,7 +15,10 @@
 #include "game/services/my_ads.h"
 #include "game/services/my_consts.h"
 #include "game/services/my_kestrin_ads.h"
+#include "game/services/my_privacy.h"
 #include "game/services/my_remove_ads.h"
+#include "game/services/my_review.h"
+#include "game/services/my_tips.h"
 #include "game/services/service_settings.h"
 
 namespace game {
@@ -90,6 +93,10 @@ void Orva::OnDisable() {
 }
 
 void Orva::ShowPrivacyUI() {
+  // A copy brought in by a later load goes at the end of the frame, and its dialog with it: the
+  // live hub shows the dialog (at most one is open).
+  Orva* live = Instance ? Instance.get() : this;
+  if (MyPrivacy* privacy = live->myPrivacy()) privacy->ShowPrivacyUI();
   OnShowPrivacyUI.Raise();
 }
 
@@ -118,6 +125,15 @@ MyAds* Orva::myAds() {
 }
 AdNetworks* Orva::adNetworks() {
   return Cached(*this, adNetworks_);
+}
+MyReview* Orva::myReview() {
+  return Cached(*this, myReview_);
+}
+MyPrivacy* Orva::myPrivacy() {
+  return Cached(*this, myPrivacy_);
+}
+MyTips* Orva::myTips() {
+  return Cached(*this, myTips_);
 }
 
 std::string_view ChannelName(Channel channel) {

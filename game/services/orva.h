@@ -1,8 +1,8 @@
 #pragma once
 // Orva: the service hub, one persistent object that carries the service components (adverts,
-// remove-ads, the ad networks, haptic feedback) and is reached through the static Orva::Instance. It fixes
-// the frame rate, holds the build's distribution channel and, in a China-channel build whose privacy terms
-// were never accepted, stops game time behind the privacy dialog.
+// remove-ads, the ad networks, haptic feedback, review, privacy, notices) and is reached through the static
+// Orva::Instance. It fixes the frame rate, holds the build's distribution channel and, in a China-channel
+// build whose privacy terms were never accepted, stops game time behind the privacy dialog.
 #include <functional>
 
 #include "engine/core/component.h"
@@ -20,6 +20,9 @@ class MyKestrinAds;
 class MyRemoveAds;
 class MyShake;
 class MyAds;
+class MyReview;
+class MyPrivacy;
+class MyTips;
 
 class Orva : public engine::Component {
  public:
@@ -29,8 +32,8 @@ class Orva : public engine::Component {
   Channel curChannel = Channel::GooglePlay;  // scene setting
   bool isLoading = true;                     // the loading screen runs
 
-  // Raised when the privacy dialog must open (the privacy component opens it and, on acceptance,
-  // calls AcceptPrivacy).
+  // Raised when the privacy dialog opens at creation (after MyPrivacy opened it; the dialog calls
+  // AcceptPrivacy on acceptance).
   engine::Event<> OnShowPrivacyUI;
 
   // A China version: the hub's channel is neither GooglePlay nor WDiOS. False without a hub.
@@ -58,6 +61,9 @@ class Orva : public engine::Component {
   MyShake* myShake();
   MyAds* myAds();
   AdNetworks* adNetworks();
+  MyReview* myReview();
+  MyPrivacy* myPrivacy();
+  MyTips* myTips();
 
  protected:
   void OnCreate() override;
@@ -73,6 +79,9 @@ class Orva : public engine::Component {
   engine::Ref<MyShake> myShake_;
   engine::Ref<MyAds> myAds_;
   engine::Ref<AdNetworks> adNetworks_;
+  engine::Ref<MyReview> myReview_;
+  engine::Ref<MyPrivacy> myPrivacy_;
+  engine::Ref<MyTips> myTips_;
 };
 
 }  // namespace game

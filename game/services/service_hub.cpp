@@ -1,7 +1,6 @@
 #include "game/services/service_hub.h"
 
 #include "engine/core/prefab.h"
-#include "engine/ui/text.h"
 #include "game/feedback/my_shake.h"
 #include "game/services/ad_networks.h"
 #include "game/services/ads.h"
@@ -9,21 +8,21 @@
 #include "game/services/my_ads.h"
 #include "game/services/my_firebase.h"
 #include "game/services/my_kestrin_ads.h"
+#include "game/services/my_privacy.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/my_review.h"
 #include "game/services/my_social.h"
+#include "game/services/my_tips.h"
 #include "game/services/orva.h"
+#include "game/services/privacy_dialog.h"
 #include "game/services/remove_ads_ui.h"
 
 namespace game {
 
 void RegisterServiceResources() {
   engine::Resources::Register(MyRemoveAds::kRemoveAdsUI, &RemoveAdsUI::Build);
-  engine::Resources::Register(kVideoNotReadyUI, [](engine::Object& root) {
-    // A panel background Image goes here once engine/ui has images.
-    auto& notice = root.AddComponent<engine::ui::Text>();
-    notice.SetText("The video is not ready yet. Please try again later.");
-  });
+  MyTips::RegisterTemplates();
+  RegisterPrivacyTemplates();
 }
 
 engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
@@ -39,6 +38,8 @@ engine::Object& BuildServiceHub(engine::World& world, const OrvaDef& def) {
   hub.AddComponent<MyShake>();
   hub.AddComponent<MyAds>();
   hub.AddComponent<MyReview>();
+  hub.AddComponent<MyPrivacy>();
+  hub.AddComponent<MyTips>();
   hub.AddComponent<MyFirebase>().services = def.firebase;
   BuildMySocial(world, def.gamesStore);
   return hub;

@@ -1,8 +1,8 @@
 #pragma once
 // The service hub object as the first scene builds it: one "Orva" object carrying Orva, the ad
-// networks, Ads, both ad adapters, MyRemoveAds, MyShake, MyAds, MyReview and MyFirebase, in that
-// order, beside the persistent "MySocial" account; and the service layer's screen templates
-// ("RemoveAdsUI", "VideoNotReadyUI") registered with the game's resources.
+// networks, Ads, both ad adapters, MyRemoveAds, MyShake, MyAds, MyReview, MyPrivacy, MyTips and
+// MyFirebase, in that order, beside the persistent "MySocial" account; and the service layer's
+// screen templates (remove-ads, notices, consent dialogs) registered with the game's resources.
 #include <filesystem>
 #include <optional>
 

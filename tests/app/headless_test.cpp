@@ -266,6 +266,8 @@ TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
       {{"--weapon", "ak47"}, "--weapon needs one of Deagle, AK47, M4A1, MAC10, P90, AUG, M95"},
       {{"--weapon"}, "--weapon needs one of"},
       {{"--player", "turret"}, "--player turret fires a gun: name it with --weapon"},
+      {{"--channel", "Steam"}, "--channel needs GooglePlay, CNiOS"},
+      {{"--channel"}, "--channel needs GooglePlay, CNiOS"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.args);
@@ -285,6 +287,10 @@ TEST(CommandLine, BadInputIsAClearErrorAndTheProgramExitsWithStatusTwo) {
   EXPECT_DOUBLE_EQ(ok.options->seconds, 2.5);
   EXPECT_EQ(ok.options->player, game::PlayerMode::Static) << "the default player stands";
   EXPECT_TRUE(ok.options->weapon.empty());
+  EXPECT_EQ(ok.options->channel, game::Channel::GooglePlay);
+  ParseResult china = ParseCommandLine({"--channel", "TapTap"});
+  ASSERT_TRUE(china.options.has_value()) << china.error;
+  EXPECT_EQ(china.options->channel, game::Channel::TapTap);
   struct Armed {
     std::vector<std::string> args;
     game::PlayerMode player;
