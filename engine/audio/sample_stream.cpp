@@ -8,8 +8,8 @@ SampleStream::SampleStream(int capacitySamples, int sampleRateHz)
     : ring_(static_cast<std::size_t>(std::max(1, capacitySamples))), sampleRateHz_(sampleRateHz) {}
 
 int SampleStream::Space() const {
-  return capacity() - static_cast<int>(written_.load(std::memory_order_relaxed) -
-                                       read_.load(std::memory_order_acquire));
+  return capacity() -
+         static_cast<int>(written_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
 }
 
 int SampleStream::Available() const {

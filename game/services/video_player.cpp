@@ -101,10 +101,7 @@ bool VideoPlayer::Play() {
   if (url.empty()) error = "no file set";
   if (error.empty() && !source->Open(url, error)) source.reset();
   if (!error.empty()) {
-    lastError_ = error;
-    engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown",
-                          object().name(), engine::LogValue(url), error);
-    errorReceived.Raise();
+    ReportError(error);
     return false;
   }
   source_ = std::move(source);
@@ -116,6 +113,14 @@ bool VideoPlayer::Play() {
     source_->Present(0, *image);
   }
   return true;
+}
+
+void VideoPlayer::ReportError(const std::string& error) {
+  Stop();
+  lastError_ = error;
+  engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown", object().name(),
+                        engine::LogValue(url), error);
+  errorReceived.Raise();
 }
 
 void VideoPlayer::Stop() {
@@ -135,9 +140,13 @@ void VideoPlayer::OnDisable() {
 void VideoPlayer::OnUpdate() {
   if (!playing_) return;
   elapsed_ += engine::Time::unscaledDeltaTime();
-  const double length = source_->DurationSeconds();
-  if (engine::ui::Image* image = targetImage.get()) source_->Present(std::min(elapsed_, length), *image);
-  if (elapsed_ < length) return;
+  if (engine::ui::Image* image = targetImage.get()) source_->Present(elapsed_, *image);
+  // A file that breaks off part way is as unplayable as one that never opened.
+  if (std::string error; source_->Failed(error)) {
+    ReportError(error);
+    return;
+  }
+  if (!source_->Ended(elapsed_)) return;
   playing_ = false;
   loopPointReached.Raise();
 }
