@@ -28,6 +28,9 @@ class AdScreen;
 
 namespace app::client {
 
+namespace video {
+class SpriteTextures;
+}
 namespace text {
 class FontSet;
 class GlyphAtlas;
@@ -71,6 +74,7 @@ class InterfacePainter {
   std::unique_ptr<text::FontSet> fonts_;
   std::unique_ptr<text::TextLayoutCache> layouts_;      // on fonts_
   std::unique_ptr<text::GlyphAtlas> atlas_;             // on fonts_
+  std::unique_ptr<video::SpriteTextures> sprites_;      // trailer pictures, the still, promo icons
   std::set<std::string, std::less<>> reportedMissing_;  // texts already logged with missing glyphs
 };
 

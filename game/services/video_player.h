@@ -57,10 +57,12 @@ class VideoPlayer : public engine::Component {
   // the headless source.
   static void SetSourceFactory(SourceFactory factory);
 
-  std::string url;                              // the file to play (a path of the cache folder)
-  bool playOnEnable = true;                     // starts playing whenever the player is switched on
-  engine::Ref<engine::ui::Image> targetImage;   // where the pictures (or the still) go
-  std::string stillSprite = "PromoVideoStill";  // shown where no picture is drawn
+  std::string url;                             // the file to play (a path of the cache folder)
+  bool playOnEnable = true;                    // starts playing whenever the player is switched on
+  engine::Ref<engine::ui::Image> targetImage;  // where the pictures (or the still) go
+  static constexpr std::string_view kStillSprite = "PromoVideoStill";
+
+  std::string stillSprite{kStillSprite};  // shown where no picture is drawn
 
   engine::Event<> loopPointReached;  // the video played to its end
   engine::Event<> errorReceived;     // the file could not be played (or broke off); lastError says why
