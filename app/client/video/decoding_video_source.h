@@ -26,6 +26,8 @@ class DecodingVideoSource final : public game::VideoSource {
   bool Failed(std::string& error) const override { return decoder_.Failed(error); }
 
   const std::string& sprite() const { return sprite_; }
+  // The decoded sound the voice plays; null before the first Present or without a sound track.
+  engine::SampleStreamRef audio() const { return decoder_.audio(); }
 
  private:
   void Start(engine::World& world);

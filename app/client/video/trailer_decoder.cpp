@@ -86,7 +86,8 @@ struct TrailerDecoder::Codecs {
   }
 };
 
-TrailerDecoder::TrailerDecoder(const TrailerDecoderDef& def) : def_(def), codecs_(std::make_unique<Codecs>()) {}
+TrailerDecoder::TrailerDecoder(const TrailerDecoderDef& def)
+    : def_(def), codecs_(std::make_unique<Codecs>()) {}
 
 TrailerDecoder::~TrailerDecoder() {
   {
@@ -139,8 +140,8 @@ void TrailerDecoder::Start(int audioRateHz) {
   if (worker_.joinable() || !codecs_->video) return;
   if (codecs_->audio && audioRateHz > 0) {
     codecs_->audioRateHz = audioRateHz;
-    audio_ = std::make_shared<engine::SampleStream>(
-        std::max(1, int(def_.audioBufferSeconds * audioRateHz)), audioRateHz);
+    audio_ = std::make_shared<engine::SampleStream>(std::max(1, int(def_.audioBufferSeconds * audioRateHz)),
+                                                    audioRateHz);
   }
   worker_ = std::thread([this] { Run(); });
 }
@@ -237,9 +238,9 @@ bool TrailerDecoder::DecodeVideo() {
     frame.seconds = c.Seconds(f, c.videoStream);
     frame.image.width = std::min(f.width, def_.maxWidth) & ~1;
     frame.image.height = std::max(2, int(std::lround(double(f.height) * frame.image.width / f.width)) & ~1);
-    c.scale = sws_getCachedContext(c.scale, f.width, f.height, AVPixelFormat(f.format), frame.image.width,
-                                   frame.image.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+    c.scale =
+        sws_getCachedContext(c.scale, f.width, f.height, AVPixelFormat(f.format), frame.image.width,
+                             frame.image.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!c.scale || frame.image.width <= 0) {
       av_frame_unref(c.frame);
       Fail("its pictures cannot be converted");
@@ -287,8 +288,8 @@ bool TrailerDecoder::DecodeAudio(bool flush) {
     const int count = swr_get_out_samples(c.resample, f.nb_samples);
     c.sound.resize(std::size_t(std::max(count, 1)));
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(c.sound.data())};
-    const int made = swr_convert(c.resample, out, count, const_cast<const std::uint8_t**>(f.extended_data),
-                                 f.nb_samples);
+    const int made =
+        swr_convert(c.resample, out, count, const_cast<const std::uint8_t**>(f.extended_data), f.nb_samples);
     av_frame_unref(c.frame);
     if (made < 0) {
       Fail("its sound cannot be converted");
