@@ -104,7 +104,8 @@ TEST_F(TrailerTest, TheToneIsResampledToTheMixersRateAsMonoSamples) {
   ASSERT_TRUE(WaitFor([&] {
     while (decoder.TakeFrame(100.0)) {
     }
-    for (int got; (got = decoder.audio()->Pop(block, 4096)) > 0;) sound.insert(sound.end(), block, block + got);
+    for (int got; (got = decoder.audio()->Pop(block, 4096)) > 0;)
+      sound.insert(sound.end(), block, block + got);
     return decoder.audio()->Ended();
   }));
   // One second of sound, give or take the encoder's priming samples.
@@ -223,7 +224,8 @@ TEST_F(TrailerTest, APlayerWithTheDecodingSourceShowsThePicturesAndReportsTheEnd
   std::set<std::uint64_t> pictures;
   for (int step = 0; step < 200 && ended == 0 && errors == 0; ++step) {
     world.Step(0.05f);
-    if (const auto* picture = world.Service<VideoFrames>().Find(image.sprite)) pictures.insert(picture->serial);
+    if (const auto* picture = world.Service<VideoFrames>().Find(image.sprite))
+      pictures.insert(picture->serial);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(errors, 0) << player.lastError();

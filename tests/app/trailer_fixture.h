@@ -98,7 +98,8 @@ inline bool WriteTrailer(const std::filesystem::path& file, const TrailerDef& de
   }
   AVDictionary* options = nullptr;
   if (def.headerFirst) av_dict_set(&options, "movflags", "+faststart", 0);
-  ok = ok && avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, &options) >= 0;
+  ok = ok && avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(out, &options) >= 0;
   av_dict_free(&options);
 
   AVFrame* frame = av_frame_alloc();
@@ -128,7 +129,8 @@ inline bool WriteTrailer(const std::filesystem::path& file, const TrailerDef& de
       frame->format = sound->sample_fmt;
       frame->nb_samples = std::min(sound->frame_size, total - at);
       frame->sample_rate = sound->sample_rate;
-      ok = av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
+      ok = av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout) >= 0 &&
+           av_frame_get_buffer(frame, 0) >= 0;
       if (!ok) break;
       auto* samples = reinterpret_cast<float*>(frame->data[0]);
       for (int n = 0; n < frame->nb_samples; ++n)
