@@ -89,12 +89,13 @@ int DrawPanel(const fs::path& folder) {
     world.Step(0.001f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!panels.HPAdVideoPlayer->isPlaying() || picture.sprite == panels.HPAdVideoPlayer->stillSprite) return 21;
+  if (!panels.HPAdVideoPlayer->isPlaying() || picture.sprite == panels.HPAdVideoPlayer->stillSprite)
+    return 21;
   canvas.Layout({float(kWidth), float(kHeight)});
   const Box trailerBox = WindowBox(picture.object()), stillBox = WindowBox(stillObject);
-  std::ofstream(folder / "boxes.txt") << trailerBox.left << ' ' << trailerBox.top << ' ' << trailerBox.right << ' '
-                                      << trailerBox.bottom << ' ' << stillBox.left << ' ' << stillBox.top << ' '
-                                      << stillBox.right << ' ' << stillBox.bottom;
+  std::ofstream(folder / "boxes.txt")
+      << trailerBox.left << ' ' << trailerBox.top << ' ' << trailerBox.right << ' ' << trailerBox.bottom
+      << ' ' << stillBox.left << ' ' << stillBox.top << ' ' << stillBox.right << ' ' << stillBox.bottom;
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -154,13 +155,15 @@ struct Pixels {
   std::vector<unsigned char> rgb;
   bool Load(const fs::path& file) {
     int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &width, &height, &channels, 3),
-                                                         stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
     if (!data) return false;
     rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
     return true;
   }
-  const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+  const unsigned char* At(int x, int y) const {
+    return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+  }
 };
 
 TEST(ClientVideoScreenshot, TheVideoPanelShowsTheDecodedPictureAndTheStillItsMark) {

@@ -2,6 +2,7 @@
 // mixer, the end of the file, and damaged files refused or broken off without a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "game/audio/my_sound.h"
 #include "game/services/video_player.h"
 #include "tests/app/trailer_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -153,6 +155,26 @@ TEST_F(TrailerTest, ThePlayersSoundReachesTheWorldsMixerAndItsPicturesTheBoard) 
   double power = 0;
   for (std::size_t i = 0; i < out.size(); i += 2) power += double(out[i]) * out[i];
   EXPECT_NEAR(std::sqrt(power / 11025.0), 0.5 / std::sqrt(2.0), 0.05);
+}
+
+TEST_F(TrailerTest, TheServiceLayersMuteSilencesTheTrailer) {
+  const fs::path file = Make({.frames = 10});
+  engine::World world;
+  engine::Mixer& mixer = engine::AudioSystem::Create(world, {}).mixer();
+  auto& image = world.CreateObject("Trailer").AddComponent<engine::ui::Image>();
+  game::MySound::isMute = true;
+  DecodingVideoSource source;
+  std::string error;
+  ASSERT_TRUE(source.Open(file, error)) << error;
+  source.Present(0.0, image);
+  game::MySound::isMute = false;
+  ASSERT_TRUE(WaitFor([&] { return source.audio()->Available() >= 4410; }));
+  std::vector<float> out(2 * 4410);
+  mixer.Mix(out.data(), 4410);
+  EXPECT_EQ(mixer.ActiveVoiceCount(), 1) << "the voice plays, silently";
+  const auto [low, high] = std::minmax_element(out.begin(), out.end());
+  EXPECT_EQ(*low, 0.f);
+  EXPECT_EQ(*high, 0.f);
 }
 
 // What a damaged trailer does: refused when it opens, or broken off while it plays; never played

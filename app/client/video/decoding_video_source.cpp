@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "game/audio/my_sound.h"
 
 namespace app::client::video {
 
@@ -40,7 +41,9 @@ void DecodingVideoSource::Start(engine::World& world) {
   frames_ = &world.Service<VideoFrames>();
   if (engine::AudioSystem* audio = engine::AudioSystem::Find(world)) mixer_ = &audio->mixer();
   decoder_.Start(mixer_ ? mixer_->SampleRateHz() : 0);
-  if (mixer_ && decoder_.audio()) voice_ = mixer_->PlayStream(decoder_.audio());
+  // The trailer's sound is the service layer's: its volume and mute apply.
+  const float volume = game::MySound::isMute ? 0.f : game::MySound::SoundVolume;
+  if (mixer_ && decoder_.audio()) voice_ = mixer_->PlayStream(decoder_.audio(), volume);
 }
 
 void DecodingVideoSource::Present(double seconds, engine::ui::Image& target) {
@@ -53,6 +56,8 @@ void DecodingVideoSource::Present(double seconds, engine::ui::Image& target) {
 }
 
 bool DecodingVideoSource::Ended(double seconds) const {
+  // A player without an image never presents, so nothing is decoded: its length alone counts.
+  if (!started_) return seconds >= duration_;
   return decoder_.Ended() && seconds >= duration_;
 }
 
