@@ -1,6 +1,7 @@
 #pragma once
-// Draws the interface model with Dear ImGui onto the background draw list: every visible image as a
-// rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
+// Draws the interface model with Dear ImGui onto the background draw list: every visible image as
+// its sprite's texture where the client has one (trailer pictures, the trailer still, promo icons) or
+// else a rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
 // the diagnostic labels, the advert banners, and the full-window advert with its buttons. Holds the
 // interface's fonts, layouts and glyph atlas; does not own ImGui's context (the client does).
 #include <memory>
