@@ -53,8 +53,9 @@ target_link_libraries(ossuary::json INTERFACE nlohmann_json::nlohmann_json)
 add_library(ossuary::fmt INTERFACE IMPORTED)
 target_link_libraries(ossuary::fmt INTERFACE fmt::fmt)
 
-# FFmpeg: the cross-promotion trailers (reading a file's streams and length; decoding later).
-pkg_check_modules(ffmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+# FFmpeg: the cross-promotion trailers (their streams and length; in the client, pictures scaled to
+# RGBA by swscale and sound resampled to the mixer's rate by swresample).
+pkg_check_modules(ffmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 add_library(ossuary::ffmpeg INTERFACE IMPORTED)
 target_link_libraries(ossuary::ffmpeg INTERFACE PkgConfig::ffmpeg)
 

@@ -26,6 +26,7 @@
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
 #include "app/client/screenshot.h"
+#include "app/client/video/decoding_video_source.h"
 #include "app/client/view_math.h"
 #include "app/session.h"
 #include "engine/core/log.h"
@@ -437,6 +438,7 @@ int RunClient(const RunOptions& options) {
   if (!window.Open(options)) return 1;
   ImGuiScope imgui;
 
+  video::InstallTrailerPlayback();  // trailers decode their pictures and sound in the window
   Session session(options);
   engine::World& world = session.world();
   engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,

@@ -14,6 +14,7 @@
 #include "app/client/text/font_set.h"
 #include "app/client/text/glyph_atlas.h"
 #include "app/client/text/text_layout.h"
+#include "app/client/video/sprite_textures.h"
 #include "app/client/view_math.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -107,7 +108,7 @@ int BannerAt(const std::vector<engine::ui::Rect>& banners, glm::vec2 window) {
   return -1;
 }
 
-InterfacePainter::InterfacePainter() = default;
+InterfacePainter::InterfacePainter() : sprites_(std::make_unique<video::SpriteTextures>()) {}
 InterfacePainter::~InterfacePainter() = default;
 
 void InterfacePainter::LoadFonts() {
@@ -165,9 +166,12 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
     glm::vec2 topLeft = InterfaceToWindow({screen.min.x, screen.max().y}, windowHeight);
     glm::vec2 bottomRight = topLeft + screen.size;
     if (const engine::ui::Graphic* graphic = rect->graphic(); graphic && graphic->isActiveAndEnabled()) {
-      if (dynamic_cast<const engine::ui::Image*>(graphic)) {
-        if (const auto* gradient = object.GetComponent<engine::ui::Gradient>();
-            gradient && gradient->enabled())
+      if (const auto* image = dynamic_cast<const engine::ui::Image*>(graphic)) {
+        if (const unsigned texture = sprites_->Texture(object.world(), image->sprite))
+          list.AddImage(reinterpret_cast<ImTextureID>(std::intptr_t(texture)), {topLeft.x, topLeft.y},
+                        {bottomRight.x, bottomRight.y}, {0.f, 0.f}, {1.f, 1.f}, Colour(graphic->color));
+        else if (const auto* gradient = object.GetComponent<engine::ui::Gradient>();
+                 gradient && gradient->enabled())
           PaintGradient(list, topLeft, bottomRight, *gradient, graphic->color);
         else
           list.AddRectFilled({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y}, Colour(graphic->color));
@@ -184,6 +188,7 @@ void InterfacePainter::PaintInterface(const engine::World& world, glm::vec2 wind
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (layouts_) layouts_->NextFrame();
   if (atlas_) atlas_->NextFrame();
+  sprites_->NextFrame();
   for (const engine::ui::Canvas* canvas : engine::ui::Canvas::InDrawOrder()) {
     if (&canvas->world() != &world || !canvas->isRootCanvas()) continue;
     PaintTree(canvas->object().transform(), canvas->currentScale(), windowSize.y, list);

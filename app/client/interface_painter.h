@@ -1,6 +1,7 @@
 #pragma once
-// Draws the interface model with Dear ImGui onto the background draw list: every visible image as a
-// rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
+// Draws the interface model with Dear ImGui onto the background draw list: every visible image as
+// its sprite's texture where the client has one (trailer pictures, the trailer still, promo icons) or
+// else a rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
 // the diagnostic labels, the advert banners, and the full-window advert with its buttons. Holds the
 // interface's fonts, layouts and glyph atlas; does not own ImGui's context (the client does).
 #include <memory>
@@ -28,6 +29,9 @@ class AdScreen;
 
 namespace app::client {
 
+namespace video {
+class SpriteTextures;
+}
 namespace text {
 class FontSet;
 class GlyphAtlas;
@@ -71,6 +75,7 @@ class InterfacePainter {
   std::unique_ptr<text::FontSet> fonts_;
   std::unique_ptr<text::TextLayoutCache> layouts_;      // on fonts_
   std::unique_ptr<text::GlyphAtlas> atlas_;             // on fonts_
+  std::unique_ptr<video::SpriteTextures> sprites_;      // trailer pictures, the still, promo icons
   std::set<std::string, std::less<>> reportedMissing_;  // texts already logged with missing glyphs
 };
 

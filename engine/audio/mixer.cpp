@@ -70,20 +70,11 @@ VoiceId Mixer::Play(const VoiceDef& def) {
     pitch = 1.0f;
   }
   std::lock_guard lock(mutex_);
-  const int slot = PickSlot();
-  if (slot < 0) {
-    Log::Warningf("mixer: all {} voices are looping; clip '{}' does not play", voices_.size(),
-                  def.clip->name);
-    return {};
-  }
-  Voice& voice = voices_[static_cast<size_t>(slot)];
+  Voice* started = Start(def.clip->name.c_str());
+  if (!started) return {};
+  Voice& voice = *started;
   voice.clip = def.clip;
-  voice.generation = voice.generation + 1 == 0 ? 1 : voice.generation + 1;
-  voice.active = true;
   voice.loop = def.loop;
-  voice.gainsPrimed = false;
-  voice.startOrder = nextStartOrder_++;
-  voice.cursor = 0;
   voice.step = static_cast<double>(pitch) * def.clip->sampleRateHz / sampleRateHz_;
   // Whole frames: a float delay such as 0.013 s must not start a frame late at 1000 Hz.
   const double delay =
@@ -94,13 +85,53 @@ VoiceId Mixer::Play(const VoiceDef& def) {
   voice.minDistance = def.minDistance;
   voice.maxDistance = def.maxDistance;
   voice.position = def.position;
-  return VoiceId{static_cast<uint32_t>(slot), voice.generation};
+  return VoiceId{static_cast<uint32_t>(&voice - voices_.data()), voice.generation};
+}
+
+VoiceId Mixer::PlayStream(SampleStreamRef stream, float volume) {
+  if (!stream) {
+    Log::Warning("mixer: no stream given; nothing plays");
+    return {};
+  }
+  if (stream->sampleRateHz() != sampleRateHz_) {
+    Log::Warningf("mixer: a stream at {} Hz cannot play on a {} Hz mixer; nothing plays",
+                  stream->sampleRateHz(), sampleRateHz_);
+    return {};
+  }
+  std::lock_guard lock(mutex_);
+  Voice* started = Start("(stream)");
+  if (!started) return {};
+  Voice& voice = *started;
+  voice.stream = std::move(stream);
+  voice.loop = false;
+  voice.step = 1;
+  voice.delayFrames = 0;
+  voice.volume = Clamp01(volume);
+  voice.spatialBlend = 0;
+  return VoiceId{static_cast<uint32_t>(&voice - voices_.data()), voice.generation};
+}
+
+// A free (or stolen) voice, reset and marked playing; null when every voice loops. Under the lock.
+Mixer::Voice* Mixer::Start(const char* name) {
+  const int slot = PickSlot();
+  if (slot < 0) {
+    Log::Warningf("mixer: all {} voices are looping; clip '{}' does not play", voices_.size(), name);
+    return nullptr;
+  }
+  Voice& voice = voices_[static_cast<size_t>(slot)];
+  voice.generation = voice.generation + 1 == 0 ? 1 : voice.generation + 1;
+  voice.active = true;
+  voice.gainsPrimed = false;
+  voice.startOrder = nextStartOrder_++;
+  voice.cursor = 0;
+  return &voice;
 }
 
 void Mixer::Finish(Voice& voice) {
   voice.active = false;
   // Usually the sound library still holds the clip, so this frees nothing on the device thread.
   voice.clip.reset();
+  voice.stream.reset();
 }
 
 void Mixer::Stop(VoiceId id) {
@@ -123,6 +154,7 @@ float Mixer::PlaybackSeconds(VoiceId id) const {
   std::lock_guard lock(mutex_);
   const Voice* voice = Find(id);
   if (!voice) return 0.0f;
+  if (voice->stream) return static_cast<float>(double(voice->stream->Consumed()) / sampleRateHz_);
   return static_cast<float>(voice->cursor / voice->clip->sampleRateHz);
 }
 
@@ -139,13 +171,13 @@ void Mixer::SetVolume(VoiceId id, float volume) {
 void Mixer::SetPitch(VoiceId id, float pitch) {
   if (!(pitch > 0.0f) || !std::isfinite(pitch)) return;
   std::lock_guard lock(mutex_);
-  if (Voice* voice = Find(id))
+  if (Voice* voice = Find(id); voice && voice->clip)
     voice->step = static_cast<double>(pitch) * voice->clip->sampleRateHz / sampleRateHz_;
 }
 
 void Mixer::SetLoop(VoiceId id, bool loop) {
   std::lock_guard lock(mutex_);
-  if (Voice* voice = Find(id)) voice->loop = loop;
+  if (Voice* voice = Find(id); voice && voice->clip) voice->loop = loop;
 }
 
 void Mixer::SetListener(glm::vec3 position, glm::quat rotation) {
@@ -206,7 +238,43 @@ void Mixer::TargetGains(const Voice& voice, float& left, float& right) const {
   right = base * (flat + voice.spatialBlend * spatialRight);
 }
 
+// A streamed voice takes what the ring holds, in slices through a buffer on the stack; a dry ring
+// is silence, not the end.
+void Mixer::MixStream(Voice& voice, float* out, int frames) {
+  float targetLeft = 0;
+  float targetRight = 0;
+  TargetGains(voice, targetLeft, targetRight);
+  if (!voice.gainsPrimed) {
+    voice.gainLeft = targetLeft;
+    voice.gainRight = targetRight;
+    voice.gainsPrimed = true;
+  }
+  const float stepLeft = (targetLeft - voice.gainLeft) / static_cast<float>(frames);
+  const float stepRight = (targetRight - voice.gainRight) / static_cast<float>(frames);
+  float gainLeft = voice.gainLeft;
+  float gainRight = voice.gainRight;
+  constexpr int kSlice = 256;
+  float slice[kSlice];
+  for (int done = 0; done < frames;) {
+    const int got = voice.stream->Pop(slice, std::min(kSlice, frames - done));
+    if (got == 0) break;
+    for (int i = 0; i < got; ++i, ++done) {
+      out[2 * done] += slice[i] * gainLeft;
+      out[2 * done + 1] += slice[i] * gainRight;
+      gainLeft += stepLeft;
+      gainRight += stepRight;
+    }
+  }
+  voice.gainLeft = targetLeft;
+  voice.gainRight = targetRight;
+  if (voice.stream->Ended()) Finish(voice);
+}
+
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
+  if (voice.stream) {
+    MixStream(voice, out, frames);
+    return;
+  }
   int start = 0;
   if (voice.delayFrames > 0) {
     if (voice.delayFrames >= frames) {
@@ -274,6 +342,11 @@ void Mixer::Advance(double seconds) {
   std::lock_guard lock(mutex_);
   for (Voice& voice : voices_) {
     if (!voice.active) continue;
+    if (voice.stream) {
+      voice.stream->Skip(static_cast<int>(std::lround(seconds * sampleRateHz_)));
+      if (voice.stream->Ended()) Finish(voice);
+      continue;
+    }
     double frames = seconds * sampleRateHz_;
     const double waited = std::min(frames, voice.delayFrames);
     voice.delayFrames -= waited;

@@ -3,6 +3,7 @@
 // interleaved stereo. Thread-safe: the main thread plays and moves voices while an output backend's
 // thread calls Mix. Nothing here allocates once constructed.
 #include "engine/audio/clip.h"
+#include "engine/audio/sample_stream.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -63,6 +64,11 @@ class Mixer {
   // and its handle goes stale); when every busy voice loops, nothing plays and an invalid id returns.
   // A missing or empty clip is refused with a warning. Never allocates.
   VoiceId Play(const VoiceDef& def);
+  // Starts a 2D voice that plays `stream` as its samples arrive: silence while the ring runs dry,
+  // the end once the producer has finished and the ring is drained. The stream must be at the
+  // mixer's rate (it is refused with a warning otherwise). Pitch and loop do not apply to it; it is
+  // stolen like any non-looping voice. Never allocates.
+  VoiceId PlayStream(SampleStreamRef stream, float volume = 1.0f);
   void Stop(VoiceId id);
   void StopAll();
   // True from Play (a delayed voice counts) until the clip ends, the voice is stopped or stolen.
@@ -96,6 +102,7 @@ class Mixer {
  private:
   struct Voice {
     ClipRef clip;
+    SampleStreamRef stream;  // set instead of the clip for a streamed voice
     uint32_t generation = 0;
     bool active = false;
     bool loop = false;
@@ -117,7 +124,9 @@ class Mixer {
   const Voice* Find(VoiceId id) const;
   int PickSlot();
   void TargetGains(const Voice& voice, float& left, float& right) const;
+  Voice* Start(const char* name);
   void MixVoice(Voice& voice, float* out, int frames);
+  void MixStream(Voice& voice, float* out, int frames);
   void Finish(Voice& voice);
 
   mutable std::mutex mutex_;

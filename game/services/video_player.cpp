@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -59,6 +60,20 @@ double LengthFromPackets(AVFormatContext& context, int stream) {
   return double(end - (start == AV_NOPTS_VALUE ? 0 : start)) * av_q2d(base);
 }
 
+// Where the container's index says the last packet of any stream ends, in bytes from the start of
+// the file; 0 without an index.
+std::int64_t IndexedEnd(AVFormatContext& context) {
+  std::int64_t end = 0;
+  for (unsigned s = 0; s < context.nb_streams; ++s) {
+    AVStream* stream = context.streams[s];
+    const int entries = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < entries; ++i)
+      if (const AVIndexEntry* entry = avformat_index_get_entry(stream, i))
+        end = std::max(end, entry->pos + entry->size);
+  }
+  return end;
+}
+
 }  // namespace
 
 bool HeadlessVideoSource::Open(const std::filesystem::path& file, std::string& error) {
@@ -77,6 +92,12 @@ bool HeadlessVideoSource::Open(const std::filesystem::path& file, std::string& e
   const int stream = av_find_best_stream(format.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (stream < 0) {
     error = "it holds no video stream";
+    return false;
+  }
+  // A download cut short still opens when the index comes first; the index tells it is incomplete.
+  if (const std::int64_t size = avio_size(format.context->pb), end = IndexedEnd(*format.context);
+      size > 0 && end > size) {
+    error = "it is cut short (" + std::to_string(size) + " of " + std::to_string(end) + " bytes)";
     return false;
   }
   duration_ = format.context->duration > 0 ? double(format.context->duration) / AV_TIME_BASE
@@ -101,10 +122,7 @@ bool VideoPlayer::Play() {
   if (url.empty()) error = "no file set";
   if (error.empty() && !source->Open(url, error)) source.reset();
   if (!error.empty()) {
-    lastError_ = error;
-    engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown",
-                          object().name(), engine::LogValue(url), error);
-    errorReceived.Raise();
+    ReportError(error);
     return false;
   }
   source_ = std::move(source);
@@ -116,6 +134,14 @@ bool VideoPlayer::Play() {
     source_->Present(0, *image);
   }
   return true;
+}
+
+void VideoPlayer::ReportError(const std::string& error) {
+  Stop();
+  lastError_ = error;
+  engine::Log::Warningf("video player {}: trailer {} cannot be played: {}; nothing is shown", object().name(),
+                        engine::LogValue(url), error);
+  errorReceived.Raise();
 }
 
 void VideoPlayer::Stop() {
@@ -135,9 +161,13 @@ void VideoPlayer::OnDisable() {
 void VideoPlayer::OnUpdate() {
   if (!playing_) return;
   elapsed_ += engine::Time::unscaledDeltaTime();
-  const double length = source_->DurationSeconds();
-  if (engine::ui::Image* image = targetImage.get()) source_->Present(std::min(elapsed_, length), *image);
-  if (elapsed_ < length) return;
+  if (engine::ui::Image* image = targetImage.get()) source_->Present(elapsed_, *image);
+  // A file that breaks off part way is as unplayable as one that never opened.
+  if (std::string error; source_->Failed(error)) {
+    ReportError(error);
+    return;
+  }
+  if (!source_->Ended(elapsed_)) return;
   playing_ = false;
   loopPointReached.Raise();
 }

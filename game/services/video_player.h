@@ -3,6 +3,7 @@
 // image. What a file holds and how its pictures are made is a VideoSource's job: the headless one
 // (the default) reads the file's streams and length with FFmpeg, draws the still and reports the end
 // after that long in real time; the desktop client supplies a decoding one through SetSourceFactory.
+// A file found damaged, on opening or while it plays, stops the player and raises errorReceived.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,14 @@ class VideoSource {
   // Shows the picture at `seconds` from the start (real time) on `target`. The headless source
   // shows the still.
   virtual void Present(double seconds, engine::ui::Image& target) = 0;
+  // Whether the video has played to its end at `seconds`: its length by default; a decoding source
+  // says so once the file's last picture is shown.
+  virtual bool Ended(double seconds) const { return seconds >= DurationSeconds(); }
+  // True, with `error` saying why, once the file turned out damaged while it played.
+  virtual bool Failed(std::string& error) const {
+    (void)error;
+    return false;
+  }
 };
 
 // Reads a file with FFmpeg's libavformat: it must hold a video stream, and its length comes from the
@@ -48,13 +57,15 @@ class VideoPlayer : public engine::Component {
   // the headless source.
   static void SetSourceFactory(SourceFactory factory);
 
-  std::string url;                              // the file to play (a path of the cache folder)
-  bool playOnEnable = true;                     // starts playing whenever the player is switched on
-  engine::Ref<engine::ui::Image> targetImage;   // where the pictures (or the still) go
-  std::string stillSprite = "PromoVideoStill";  // shown where no picture is drawn
+  std::string url;                             // the file to play (a path of the cache folder)
+  bool playOnEnable = true;                    // starts playing whenever the player is switched on
+  engine::Ref<engine::ui::Image> targetImage;  // where the pictures (or the still) go
+  static constexpr std::string_view kStillSprite = "PromoVideoStill";
+
+  std::string stillSprite{kStillSprite};  // shown where no picture is drawn
 
   engine::Event<> loopPointReached;  // the video played to its end
-  engine::Event<> errorReceived;     // the file could not be played; lastError says why
+  engine::Event<> errorReceived;     // the file could not be played (or broke off); lastError says why
 
   // Opens `url` and starts from the beginning. False (after raising errorReceived) when the file
   // cannot be played.
@@ -71,6 +82,8 @@ class VideoPlayer : public engine::Component {
   void OnUpdate() override;
 
  private:
+  void ReportError(const std::string& error);
+
   std::unique_ptr<VideoSource> source_;
   double elapsed_ = 0;
   bool playing_ = false;

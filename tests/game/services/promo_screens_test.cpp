@@ -184,6 +184,41 @@ TEST_F(PromoScreensTest, ACorruptTrailerHidesThePanelAndLeavesTheCacheForTheRun)
   EXPECT_TRUE(panels.SPAdVideoPlayer->isPlaying());
 }
 
+// The client's decoding source finds a damaged stretch part way through the file.
+TEST_F(PromoScreensTest, ATrailerThatBreaksOffWhilePlayingHidesThePanelAndLeavesTheCache) {
+  struct BreaksOff final : VideoSource {
+    bool Open(const std::filesystem::path&, std::string&) override { return true; }
+    double DurationSeconds() const override { return 2.0; }
+    void Present(double seconds, engine::ui::Image&) override { shown = seconds; }
+    bool Failed(std::string& error) const override {
+      if (shown < 0.5) return false;
+      error = "damaged packet";
+      return true;
+    }
+    double shown = 0;
+  };
+  VideoPlayer::SetSourceFactory([] { return std::make_unique<BreaksOff>(); });
+  Publish("/a.mp4", Trailer(50));
+  DownloadVideos({VideoLine("A", 20, Url("/a.mp4"), true, "Title A")});
+  const std::string file = ads().VideoCachePath(1);
+  MyVideoAD& panels = VideoPanels();
+  int ended = 0;
+  panels.HPAdVideoPlayer->loopPointReached.Add([&ended] { ++ended; });
+  panels.ShowMyVideoAd();
+  RunFor(0.7);
+  ASSERT_TRUE(panels.IsHPAdShown());
+  EXPECT_TRUE(panels.HPAdVideoPlayer->isPlaying());
+
+  RunFor(0.6);
+  EXPECT_FALSE(panels.IsHPAdShown());
+  EXPECT_FALSE(panels.HPAdVideoPlayer->isPlaying());
+  EXPECT_EQ(panels.HPAdVideoPlayer->lastError(), "damaged packet");
+  EXPECT_EQ(ended, 0) << "a broken trailer did not play to its end";
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_THAT(ads().HasDownloadedVideoAdIdsList, IsEmpty());
+  VideoPlayer::SetSourceFactory({});
+}
+
 TEST(VideoPlayer, TheClientCanSupplyTheSource) {
   struct Recorded final : VideoSource {
     bool Open(const std::filesystem::path&, std::string&) override { return true; }
