@@ -32,7 +32,8 @@
 namespace app::client {
 namespace {
 
-constexpr float kUiFontPixels = 18.f;  // the advert panel's widgets
+constexpr float kUiFontPixels = 18.f;
+constexpr float kDebugLabelPixels = 24.f;  // the diagnostic overlay's lines  // the advert panel's widgets
 
 ImU32 Colour(glm::vec4 c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -193,11 +194,20 @@ void InterfacePainter::PaintInterface(const engine::World& world, glm::vec2 wind
     if (&canvas->world() != &world || !canvas->isRootCanvas()) continue;
     PaintTree(canvas->object().transform(), canvas->currentScale(), windowSize.y, list);
   }
+  // Diagnostic labels go through the shaped text too, so their own script (the overlay's Chinese
+  // captions) is drawn like every other text.
   ImFont* font = ImGui::GetFont();
   for (const engine::ui::DebugLabel& label : engine::ui::DebugLabels::Current()) {
     glm::vec2 at = InterfaceToWindow(label.position, windowSize.y);
-    list.AddText(font, font->FontSize, {at.x, at.y - font->FontSize}, Colour(label.color),
-                 label.text.c_str());
+    if (!layouts_ || !atlas_) {
+      list.AddText(font, font->FontSize, {at.x, at.y - font->FontSize}, Colour(label.color),
+                   label.text.c_str());
+      continue;
+    }
+    const int pixels = int(kDebugLabelPixels);
+    const text::LaidOutText& layout = layouts_->Get(label.text, pixels, 0.f, "zh-Hans");
+    atlas_->Draw(list, layout, {at.x, at.y - layout.size.y}, layout.size.x, engine::ui::TextAlign::Left,
+                 Colour(label.color));
   }
   engine::ui::DebugLabels::Clear();
 }
