@@ -172,13 +172,23 @@ std::filesystem::path& ContentOverride() {
   static std::filesystem::path path;
   return path;
 }
+bool HoldsArenas(const std::filesystem::path& content) {
+  std::error_code missing;  // a folder that is not there is just not the one
+  return std::filesystem::is_directory(content / "arenas", missing);
+}
 std::filesystem::path FindContentFolder() {
   if (const char* env = std::getenv("OSSUARY_CONTENT_DIR"); env && *env) return env;
   std::error_code exeError;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
-  for (auto dir = exe.parent_path(); !exeError && !dir.empty(); dir = dir.parent_path()) {
-    std::error_code missing;  // a folder that is not there is just not the one
-    if (std::filesystem::is_directory(dir / "content" / "arenas", missing)) return dir / "content";
+  if (exeError) exe.clear();
+  // An installed game keeps its content beside its bin folder, in <prefix>/share/ossuary/content.
+  // It is asked first, so an installation that happens to sit inside a checkout still plays its own.
+  if (auto bin = exe.parent_path(); !bin.empty()) {
+    auto installed = bin.parent_path() / "share" / kDataFolderName / "content";
+    if (HoldsArenas(installed)) return installed;
+  }
+  for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (HoldsArenas(dir / "content")) return dir / "content";
     if (dir == dir.root_path()) break;
   }
   std::error_code cwdError;

@@ -22,8 +22,9 @@ class Application {
   static void SetPersistentDataPath(const std::filesystem::path& path);
 
   // The game's read-only data (arena layouts, sound recipes): $OSSUARY_CONTENT_DIR when set, else
-  // the nearest "content" folder found walking up from the executable's folder (a build tree sits
-  // inside the checkout), else ./content. Overridable like the data folder.
+  // an installation's <prefix>/share/ossuary/content beside the executable's bin folder, else the
+  // nearest "content" folder found walking up from the executable's folder (a build tree sits inside
+  // the checkout), else ./content. Overridable like the data folder.
   static std::filesystem::path ContentPath();
   static void SetContentPath(const std::filesystem::path& path);
 
