@@ -12,8 +12,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/autoplay/home_chooser.h"
 #include "game/autoplay/offer_closer.h"
 #include "game/autoplay/turret.h"
+#include "game/level/xm_game_ui.h"
 #include "game/report/arena_report.h"
 
 namespace app {
@@ -42,24 +44,37 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   Session session(options);
   engine::World& world = session.world();
   engine::Log::Infof(
-      "headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, {} player{}{}, data in {}",
-      options.arena, options.seed, options.seconds, game::PlayerModeName(options.player),
-      options.weapon.empty() ? "" : " with ", options.weapon,
-      engine::LogValue(engine::Application::PersistentDataPath().string()));
-  if (!session.LoadArena()) return 2;
-  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
+      "headless session: {}, seed {}, {} s of game time at 1/60 s steps, {} player{}{}, data in {}",
+      options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
+      options.seconds, game::PlayerModeName(options.player), options.weapon.empty() ? "" : " with ",
+      options.weapon, engine::LogValue(engine::Application::PersistentDataPath().string()));
+  if (!session.Start()) return 2;
+  // A run that starts at the loading screen is given its weapon when the arena is reached.
+  bool weaponOwned = options.weapon.empty();
+  if (!options.arena.empty() && !weaponOwned) {
+    if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+    weaponOwned = true;
+  }
   std::optional<game::Turret> turret;
   if (options.player == game::PlayerMode::Turret) turret.emplace(world);
-  // Either player takes the free weapons and closes the offer screen, as a person would.
+  // Either player picks the first arena on the home screen, takes the free weapons and closes the
+  // offer screen, as a person would.
+  game::HomeChooser home(world);
   game::OfferCloser offers(world);
 
   const std::int64_t frames = FrameAt(options.seconds);
   const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
   const std::int64_t returnAt = away ? FrameAt(away->fromSeconds + away->seconds) : -1;
   const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t f = 0; f < frames; ++f) {
+  std::int64_t f = 0;
+  for (; f < frames && !engine::Application::QuitRequested(); ++f) {
     if (f == leaveAt) GoAway();
     if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
+    if (!weaponOwned && game::XM_GameUI::Instance) {
+      if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+      weaponOwned = true;
+    }
+    home.BeforeStep(kHeadlessStep);
     offers.BeforeStep(kHeadlessStep);
     if (turret) turret->BeforeStep(kHeadlessStep);
     world.Step(kHeadlessStep);
@@ -68,8 +83,8 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const nlohmann::json result = game::ArenaReport(
-      world, {.frames = frames, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
-  engine::Log::Infof("headless session done: {} frames in {:.3f} s", frames, wall);
+      world, {.frames = f, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
+  engine::Log::Infof("headless session done: {} frames in {:.3f} s", f, wall);
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     Complain(report.error() + "; the run's report is lost");
     return 1;

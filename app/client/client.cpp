@@ -37,6 +37,7 @@
 #include "framework/camera.h"
 #include "framework/pause.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
 #include "game/services/orva.h"
@@ -78,7 +79,7 @@ struct GlWindow {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    std::string title = "Ossuary - " + options.arena;
+    std::string title = options.arena.empty() ? std::string("Ossuary") : "Ossuary - " + options.arena;
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.windowWidth, options.windowHeight,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -438,13 +439,20 @@ int RunClient(const RunOptions& options) {
 
   Session session(options);
   engine::World& world = session.world();
-  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,
-                     options.seed, options.windowWidth, options.windowHeight,
-                     engine::LogValue(engine::Application::PersistentDataPath().string()));
+  engine::Log::Infof(
+      "client session: {}, seed {}, window {}x{}, data in {}",
+      options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
+      options.windowWidth, options.windowHeight,
+      engine::LogValue(engine::Application::PersistentDataPath().string()));
   OpenClientAudio(world, options.frames > 0);
-  if (!session.LoadArena()) return 2;
-  // Until the offer screen hands out weapons, --weapon lets a player in the window start armed.
-  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
+  if (!session.Start()) return 2;
+  // Until the offer screen hands out weapons, --weapon lets a player in the window start armed (in
+  // the first arena the run reaches when it starts at the loading screen).
+  bool weaponOwned = options.weapon.empty();
+  if (!options.arena.empty() && !weaponOwned) {
+    if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+    weaponOwned = true;
+  }
 
   ClientLoop loop(*window.window, world);
   loop.painter().LoadFonts();
@@ -459,7 +467,11 @@ int RunClient(const RunOptions& options) {
   const bool scripted = options.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-  for (long frame = 0; !loop.quit(); ++frame) {
+  for (long frame = 0; !loop.quit() && !engine::Application::QuitRequested(); ++frame) {
+    if (!weaponOwned && game::XM_GameUI::Instance) {
+      if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+      weaponOwned = true;
+    }
     Uint64 now = SDL_GetPerformanceCounter();
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);

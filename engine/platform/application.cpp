@@ -256,6 +256,7 @@ namespace {
 struct FocusState {
   bool hasFocus = true;
   bool paused = false;
+  bool quitRequested = false;
   Event<bool> focusChanged;
   Event<bool> pauseChanged;
 };
@@ -293,6 +294,19 @@ Event<bool>& Application::focusChanged() {
 
 Event<bool>& Application::pauseChanged() {
   return Focus().pauseChanged;
+}
+
+void Application::Quit() {
+  if (!Focus().quitRequested) Log::Info("application: quit requested");
+  Focus().quitRequested = true;
+}
+
+bool Application::QuitRequested() {
+  return Focus().quitRequested;
+}
+
+void Application::ClearQuitRequest() {
+  Focus().quitRequested = false;
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // The application's view of the platform: the per-user data folder, the application identifier,
-// the system language, opening an address with the system's handler, and the focus and pause
-// notifications. The window and quitting live with the client, not here. Process-wide: one
-// application per process.
+// the system language, opening an address with the system's handler, the focus and pause
+// notifications and the game's request to quit. The window lives with the client, which ends the run
+// when a quit was asked for. Process-wide: one application per process.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,6 +59,13 @@ class Application {
   static void SetPaused(bool paused);
   static Event<bool>& focusChanged();
   static Event<bool>& pauseChanged();
+
+  // The game asks to end the run (an exit dialog's Yes): the flag stays set, and the client or the
+  // headless runner stops after the frame it was asked in. Main thread only.
+  static void Quit();
+  static bool QuitRequested();
+  // Forgets an earlier request (a new session, tests).
+  static void ClearQuitRequest();
 };
 
 }  // namespace engine
