@@ -15,10 +15,10 @@ class HomeNPC : public engine::Component, public engine::TriggerListener {
  public:
   static constexpr float kStartDelaySeconds = 1.f;  // game seconds before the run starts
 
-  engine::Ref<engine::anim::Animator> myAnimator;   // boolean parameters "IsRun" and "IsDance"
-  engine::Ref<engine::Object> TargetPos;      // the mark; its trigger's object is named "TargetPos"
-  float Speed = 3.f;                          // world units per second
-  engine::Ref<engine::Object> HomeUI;         // the panel shown on arrival
+  engine::Ref<engine::anim::Animator> myAnimator;  // boolean parameters "IsRun" and "IsDance"
+  engine::Ref<engine::Object> TargetPos;           // the mark; its trigger's object is named "TargetPos"
+  float Speed = 3.f;                               // world units per second
+  engine::Ref<engine::Object> HomeUI;              // the panel shown on arrival
 
   bool running() const { return CanGo; }
 

@@ -80,8 +80,9 @@ MyLoading& BuildLoadingScreen(Object& canvas) {
 }
 
 void RegisterLoadingScene(std::function<void(engine::World&)> buildHub) {
-  engine::Scenes::Register(kLoadingScene,
-                           [buildHub = std::move(buildHub)](engine::World& world) { BuildLoading(world, buildHub); });
+  engine::Scenes::Register(kLoadingScene, [buildHub = std::move(buildHub)](engine::World& world) {
+    BuildLoading(world, buildHub);
+  });
 }
 
 }  // namespace game

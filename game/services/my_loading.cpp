@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/time.h"
 #include "game/audio/my_sound.h"
 #include "game/services/ads.h"
 #include "game/services/orva.h"
@@ -43,9 +44,13 @@ engine::Routine MyLoading::WaitLoadingStart() {
   if (engine::ui::Slider* bar = loadingSlider.get()) bar->SetValue(0.f);
   loadingTime = Orva::IsChinaVersion() ? kChinaLoadingSeconds : kLoadingSeconds;
   while (!barFull()) {
+    // A wait of 0.02 s lasts whole frames (two at 60 per second), so the timer takes the game time
+    // that really passed: the bar fills in its loadingTime, not in 100 waits' worth of frames.
+    const double before = engine::Time::time();
     co_await engine::WaitForSeconds(kStepSeconds);
-    timer_ += kStepSeconds;
-    if (engine::ui::Slider* bar = loadingSlider.get()) bar->SetValue(std::clamp(timer_ / loadingTime, 0.f, 1.f));
+    timer_ += float(engine::Time::time() - before);
+    if (engine::ui::Slider* bar = loadingSlider.get())
+      bar->SetValue(std::clamp(timer_ / loadingTime, 0.f, 1.f));
   }
   TryFinish();
 }

@@ -16,15 +16,15 @@ namespace game {
 
 class MyLoading : public engine::Component {
  public:
-  static constexpr float kStepSeconds = 0.02f;          // game seconds between two bar updates
-  static constexpr float kLoadingSeconds = 2.f;         // the bar's time
-  static constexpr float kChinaLoadingSeconds = 4.f;    // ... in a China-channel build
+  static constexpr float kStepSeconds = 0.02f;        // game seconds between two bar updates
+  static constexpr float kLoadingSeconds = 2.f;       // the bar's time
+  static constexpr float kChinaLoadingSeconds = 4.f;  // ... in a China-channel build
 
-  engine::Ref<engine::ui::Button> ageTipsBtn;          // opens the age-rating notice
-  engine::Ref<engine::Object> ageTipsUI;               // the age-rating notice
-  engine::Ref<engine::ui::Button> closeAgeTipsUIBtn;   // closes it
-  bool shouldEnterGame = false;                        // false while the notice holds the screen up
-  engine::Ref<engine::ui::Slider> loadingSlider;       // the bar, 0 to 1
+  engine::Ref<engine::ui::Button> ageTipsBtn;         // opens the age-rating notice
+  engine::Ref<engine::Object> ageTipsUI;              // the age-rating notice
+  engine::Ref<engine::ui::Button> closeAgeTipsUIBtn;  // closes it
+  bool shouldEnterGame = false;                       // false while the notice holds the screen up
+  engine::Ref<engine::ui::Slider> loadingSlider;      // the bar, 0 to 1
   float loadingTime = kLoadingSeconds;
 
   // Raised once per run of the screen, after it closed itself (the scene flow moves on from here).
