@@ -161,6 +161,8 @@ class ClientLoop {
     return renderer_.Init();
   }
   InterfacePainter& painter() { return painter_; }
+  // An arena's level controller is live (not the loading or home screen).
+  static bool InArena() { return bool(game::XM_GameUI::Instance); }
   bool quit() const { return quit_; }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
@@ -172,6 +174,8 @@ class ClientLoop {
     if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
+    // The loading and home screens are all interface: the pointer stays free for their buttons.
+    if (!InArena()) mode_.Free();
     mode_.FollowGamePause();
     SyncPointer();
     mapper_.Apply(realSeconds);
@@ -261,7 +265,7 @@ class ClientLoop {
         quit_ = true;
         break;
       case ClientCommand::ToggleLook:
-        mode_.Toggle(AdvertShowing());
+        if (InArena()) mode_.Toggle(AdvertShowing());
         break;
       case ClientCommand::None:
         break;
@@ -289,7 +293,7 @@ class ClientLoop {
           events.PointerDown(point);
           break;
         }
-        mode_.Resume(AdvertShowing());
+        if (InArena()) mode_.Resume(AdvertShowing());
         break;
       }
       case SDL_MOUSEBUTTONUP: {
@@ -366,7 +370,9 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (mode_.looking()) {
+    if (!InArena()) {
+      // No hint over the front end's own screens.
+    } else if (mode_.looking()) {
       painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {
       painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"

@@ -63,9 +63,10 @@ void BuildMenu(Object& homePanel, XM_HomeUI& ui) {
   ui.removeAdsBtn =
       Ref(w::AddButton(menu, "RemoveAdsBtn", {300.f, 70.f}, {170.f, -60.f}, TextKeys::kRemoveAds,
                        "Remove Ads", 30, kTopLeft, w::kQuietButtonColour));
-  ui.privacyBtn = Ref(w::AddButton(menu, "PrivacyBtn", {300.f, 64.f}, {170.f, 50.f}, TextKeys::kPrivacy,
+  // The privacy entries sit above the banner's strip along the bottom edge.
+  ui.privacyBtn = Ref(w::AddButton(menu, "PrivacyBtn", {300.f, 64.f}, {170.f, 150.f}, TextKeys::kPrivacy,
                                    "Privacy Policy", 26, kBottomLeft, w::kQuietButtonColour));
-  ui.termsBtn = Ref(w::AddButton(menu, "TermsBtn", {300.f, 64.f}, {490.f, 50.f}, TextKeys::kTerms,
+  ui.termsBtn = Ref(w::AddButton(menu, "TermsBtn", {300.f, 64.f}, {490.f, 150.f}, TextKeys::kTerms,
                                  "Terms of Service", 26, kBottomLeft, w::kQuietButtonColour));
   // Achievements and leaderboard go to the platform's screens; the home screen plays their click.
   auto& achievements =
@@ -192,22 +193,24 @@ Object& Block(engine::World& world, std::string_view name, glm::vec3 position, g
   return o;
 }
 
-// Behind the menu: a floor, the door and a character that runs to its mark and dances there.
+// Behind the menu, to the right of its buttons: a floor, the door and a character that runs to its
+// mark and dances there.
 void BuildScenery(engine::World& world, Object& npcPanel) {
   Object& camera = world.CreateObject("HomeCamera");
   camera.transform().SetPosition({0.f, 1.8f, -7.f});
   camera.transform().LookAt({0.f, 1.2f, 4.f});
+  camera.SetTag("MainCamera");
   camera.AddComponent<framework::Camera>();
   Block(world, "Floor", {0.f, -0.05f, 4.f}, {24.f, 0.1f, 20.f}, {0.22f, 0.2f, 0.24f});
-  Object& door = Block(world, "Door", {0.f, 1.6f, 7.f}, {3.f, 3.2f, 0.3f}, {0.35f, 0.22f, 0.12f});
+  Object& door = Block(world, "Door", {5.f, 1.6f, 7.f}, {3.f, 3.2f, 0.3f}, {0.35f, 0.22f, 0.12f});
   door.AddComponent<HomeDoor>();
 
   Object& mark = world.CreateObject("TargetPos");
-  mark.transform().SetPosition({2.5f, 0.f, 3.f});
+  mark.transform().SetPosition({6.f, 0.f, 3.f});
   auto& trigger = mark.AddComponent<engine::SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 0.4f;
-  Object& npc = Block(world, "HomeNPC", {-4.5f, 0.9f, 3.f}, {0.7f, 1.8f, 0.7f}, {0.85f, 0.82f, 0.74f},
+  Object& npc = Block(world, "HomeNPC", {1.5f, 0.9f, 3.f}, {0.7f, 1.8f, 0.7f}, {0.85f, 0.82f, 0.74f},
                       ArenaBlock::Shape::Cylinder);
   npc.SetActive(false);  // the character starts its run when enabled: its references come first
   auto& body = npc.AddComponent<engine::CapsuleCollider>();

@@ -71,6 +71,17 @@ MyLoading& BuildLoadingScreen(Object& canvas) {
   bar.AddComponent<engine::ui::Image>().color = {0.25f, 0.22f, 0.28f, 1.f};
   auto& slider = bar.AddComponent<engine::ui::Slider>();
   slider.interactable = false;
+  // The painter draws images: a fill as long as the value shows the bar.
+  Object& fill = bar.world().CreateObject("Fill", &bar.transform());
+  auto& fillRect = fill.AddComponent<engine::ui::RectTransform>();
+  fillRect.Stretch();
+  fillRect.anchorMax = {0.f, 1.f};
+  auto& fillImage = fill.AddComponent<engine::ui::Image>();
+  fillImage.color = w::kTitleColour;
+  fillImage.raycastTarget = false;
+  slider.onValueChanged.Add([fillRef = engine::Ref<engine::ui::RectTransform>(fillRect)](float value) {
+    if (engine::ui::RectTransform* f = fillRef.get()) f->anchorMax = {value, 1.f};
+  });
   loading.loadingSlider = engine::Ref<engine::ui::Slider>(slider);
   loading.ageTipsBtn = engine::Ref<engine::ui::Button>(
       w::AddButton(screen, "AgeTipsBtn", {220.f, 76.f}, {140.f, -60.f}, TextKeys::kAgeRating, "Ages 12+", 30,
