@@ -56,7 +56,9 @@ std::string UsageText() {
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
              "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
-             "  --arena NAME     MazeWall, Bridge, Center or Cemetery (default MazeWall)\n"
+             "  --arena NAME     start in that arena: MazeWall, Bridge, Center or Cemetery (default: the "
+             "loading\n"
+             "                   screen, then the home screen, whose arena buttons load an arena)\n"
              "  --seed N         seed of the game's random generator (default 1)\n"
              "  --seconds S      game seconds to run headless, at most ") +
          MaxSecondsText() +

@@ -15,7 +15,7 @@ inline constexpr double kMaxHeadlessSeconds = 86400.0;  // a day of game time: 5
 
 struct RunOptions {
   bool headless = false;
-  std::string arena = "MazeWall";
+  std::string arena;  // empty: the run starts at the loading screen, then the home screen
   std::uint64_t seed = 1;
   double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]
   std::string dataDir;     // empty: the per-user data folder

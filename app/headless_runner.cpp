@@ -12,8 +12,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/autoplay/home_chooser.h"
 #include "game/autoplay/offer_closer.h"
 #include "game/autoplay/turret.h"
+#include "game/level/xm_game_ui.h"
 #include "game/report/arena_report.h"
 
 namespace app {
@@ -42,35 +44,43 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
   Session session(options);
   engine::World& world = session.world();
   engine::Log::Infof(
-      "headless session: arena {}, seed {}, {} s of game time at 1/60 s steps, {} player{}{}, data in {}",
-      options.arena, options.seed, options.seconds, game::PlayerModeName(options.player),
-      options.weapon.empty() ? "" : " with ", options.weapon,
-      engine::LogValue(engine::Application::PersistentDataPath().string()));
-  if (!session.LoadArena()) return 2;
-  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
+      "headless session: {}, seed {}, {} s of game time at 1/60 s steps, {} player{}{}, data in {}",
+      options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
+      options.seconds, game::PlayerModeName(options.player), options.weapon.empty() ? "" : " with ",
+      options.weapon, engine::LogValue(engine::Application::PersistentDataPath().string()));
+  if (!session.Start()) return 2;
+  // A run that starts at the loading screen is given its weapon when the arena is reached.
+  bool weaponOwned = options.weapon.empty();
+  if (!options.arena.empty() && !weaponOwned) {
+    if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+    weaponOwned = true;
+  }
   std::optional<game::Turret> turret;
   if (options.player == game::PlayerMode::Turret) turret.emplace(world);
-  // Either player takes the free weapons and closes the offer screen, as a person would.
+  // Either player picks the first arena on the home screen, takes the free weapons and closes the
+  // offer screen, as a person would.
+  game::HomeChooser home(world);
   game::OfferCloser offers(world);
 
   const std::int64_t frames = FrameAt(options.seconds);
   const std::int64_t leaveAt = away ? FrameAt(away->fromSeconds) : -1;
   const std::int64_t returnAt = away ? FrameAt(away->fromSeconds + away->seconds) : -1;
   // A quit button of the game ends the run after the frame, as it closes the client's window.
-  bool quitAsked = false;
-  const std::uint64_t quitToken =
-      engine::Application::quitRequested().Add([&quitAsked] { quitAsked = true; });
   const auto start = std::chrono::steady_clock::now();
   std::int64_t f = 0;
-  for (; f < frames && !quitAsked; ++f) {
+  for (; f < frames && !engine::Application::QuitRequested(); ++f) {
     if (f == leaveAt) GoAway();
     if (f == returnAt && !engine::Application::HasFocus()) ComeBack();
+    if (!weaponOwned && game::XM_GameUI::Instance) {
+      if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+      weaponOwned = true;
+    }
+    home.BeforeStep(kHeadlessStep);
     offers.BeforeStep(kHeadlessStep);
     if (turret) turret->BeforeStep(kHeadlessStep);
     world.Step(kHeadlessStep);
   }
-  engine::Application::quitRequested().Remove(quitToken);
-  if (quitAsked) engine::Log::Info("headless session: the game asked to quit");
+  if (engine::Application::QuitRequested()) engine::Log::Info("headless session: the game asked to quit");
   if (away && !engine::Application::HasFocus()) ComeBack();  // a spell that outlasted the run
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

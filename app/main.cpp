@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
                    reason.c_str());
       return 1;
     }
-    std::fprintf(stderr, "ossuary: %s: running a headless session (arena %s, %.0f s)\n", reason.c_str(),
-                 options.arena.c_str(), options.seconds);
+    std::fprintf(stderr, "ossuary: %s: running a headless session (%s, %.0f s)\n", reason.c_str(),
+                 options.arena.empty() ? "from the loading screen" : ("arena " + options.arena).c_str(),
+                 options.seconds);
     options.headless = true;
   }
   return app::RunHeadless(options);

@@ -12,6 +12,7 @@
 #include "engine/storage/typed_store.h"
 #include "game/frontend/my_language.h"
 #include "game/scenes/game_resources.h"
+#include "game/scenes/loading_scene.h"
 #include "game/services/ads.h"
 #include "game/services/orva.h"
 #include "game/services/service_hub.h"
@@ -74,19 +75,25 @@ Session::Session(const RunOptions& options) : options_(options), stores_(DataDir
   }
   world_ = std::make_unique<engine::World>();
   engine::Random::InitState(options.seed);
-  // The service hub comes with the first scene and survives every later load; the loading screen
-  // starts the advert services.
-  game::BuildServiceHub(
-      *world_,
-      game::OrvaDef{options.channel,
-                    sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
-                    sdk::games::GamesStoreFile(),
-                    game::FirebaseServices::Desktop(engine::Application::PersistentDataPath())});
-  if (game::Orva* hub = game::Orva::Instance.get()) {
-    // The system language's choice is in force before any screen shows a text.
-    hub->object().AddComponent<game::MyLanguage>();
-    hub->ads()->InitServices();
-  }
+  engine::Application::ClearQuitRequest();
+  // The service hub comes with the first scene and survives every later load: the loading scene
+  // builds it, or the session itself when the run starts in an arena.
+  game::RegisterLoadingScene([channel = options.channel](engine::World& world) { BuildHub(world, channel); });
+  if (options.arena.empty()) return;
+  BuildHub(*world_, options.channel);
+  // Without the loading screen, the advert services start here.
+  if (game::Orva* hub = game::Orva::Instance.get()) hub->ads()->InitServices();
+}
+
+void Session::BuildHub(engine::World& world, game::Channel channel) {
+  engine::Object& hub = game::BuildServiceHub(
+      world, game::OrvaDef{channel,
+                           sdk::ads::LoadAdSimDef(engine::Application::PersistentDataPath() / "ads-sim.json"),
+                           sdk::games::GamesStoreFile(),
+                           game::FirebaseServices::Desktop(engine::Application::PersistentDataPath())});
+  // The system language's choice is in force before any screen shows a text. Inside a scene's build
+  // the hub's creation has not run yet, so the component goes on the object just built.
+  hub.AddComponent<game::MyLanguage>();
 }
 
 Session::~Session() {
@@ -94,12 +101,29 @@ Session::~Session() {
   game::SetGameSoundLibrary(nullptr);
 }
 
+bool Session::Start() {
+  if (options_.arena.empty()) {
+    if (!world_->LoadSceneNow(game::kLoadingScene)) return false;
+    AddFpsOverlay();
+    return true;
+  }
+  return LoadArena();
+}
+
 bool Session::LoadArena() {
   // As the home screen's arena buttons do: the choice is recorded before the scene loads.
   game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
   if (!world_->LoadSceneNow(options_.arena)) return false;
-  if (options_.showFps) world_->CreateObject("ShowFPS").AddComponent<game::ShowFPS>();
+  AddFpsOverlay();
   return true;
+}
+
+void Session::AddFpsOverlay() {
+  if (!options_.showFps) return;
+  // It stays over every scene the run goes through.
+  engine::Object& overlay = world_->CreateObject("ShowFPS");
+  overlay.AddComponent<game::ShowFPS>();
+  world_->DontDestroyOnLoad(overlay);
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 // A game session's setup, shared by the headless runner and the desktop client: the log's
 // destination, the data folder and its three stores (settings, save file, protected), the game's
 // resources, the world with its seeded random generator, the service hub with its advert services,
-// and the arena scene.
+// and the first scene: the loading screen, or the arena the options name.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,14 +41,18 @@ class LogRedirect {
 // Everything a run needs before its arena loads. The stores close after the world is gone.
 class Session {
  public:
-  // Opens the data folder's stores, registers the game's resources, creates the world, seeds the
-  // random generator and starts the service hub and its advert services.
+  // Opens the data folder's stores, registers the game's resources (the loading scene among them),
+  // creates the world and seeds the random generator. A run that starts in an arena gets its service
+  // hub and advert services here; otherwise the loading scene builds the hub and starts them.
   explicit Session(const RunOptions& options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   engine::World& world() { return *world_; }
+  // Builds the first scene at once: "Loading" without an arena in the options, else LoadArena().
+  // False when it cannot be built (the error is logged).
+  bool Start();
   // Records the options' arena as the selected map (XM_Data.CurrentSelectedMap) and builds it at once;
   // false when it cannot be built (the error is logged).
   bool LoadArena();
@@ -63,6 +67,9 @@ class Session {
     StoresGuard& operator=(const StoresGuard&) = delete;
   };
   static std::filesystem::path DataDir(const RunOptions& options);
+  // The run's service hub with its language, in the world the first scene is built in.
+  static void BuildHub(engine::World& world, game::Channel channel);
+  void AddFpsOverlay();
 
   RunOptions options_;
   StoresGuard stores_;

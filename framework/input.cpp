@@ -16,7 +16,7 @@ InputService::~InputService() {
 
 void InputService::EndFrame() {
   frame.lookDelta = glm::vec2(0.f);
-  frame.jumpPressed = frame.reloadPressed = frame.nextWeaponPressed = false;
+  frame.jumpPressed = frame.reloadPressed = frame.nextWeaponPressed = frame.backPressed = false;
 }
 
 InputFrame& Input::Frame() {

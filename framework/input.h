@@ -19,6 +19,7 @@ struct InputFrame {
   bool jumpPressed = false;  // pressed this frame
   bool reloadPressed = false;
   bool nextWeaponPressed = false;
+  bool backPressed = false;  // the back key (Escape on the desktop) went down this frame
 };
 
 // The input of one world (a service of that world); it ends its frame in the world's StepEnd phase.
@@ -47,6 +48,7 @@ class Input {
   static void PressJump() { Frame().jumpPressed = true; }
   static void PressReload() { Frame().reloadPressed = true; }
   static void PressNextWeapon() { Frame().nextWeaponPressed = true; }
+  static void PressBack() { Frame().backPressed = true; }
   // Clears this frame's presses and look delta now; World::Step does it at the end of every step.
   static void EndFrame();
   static void Reset() { Frame() = {}; }

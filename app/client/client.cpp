@@ -39,6 +39,7 @@
 #include "framework/camera.h"
 #include "framework/pause.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
 #include "game/services/orva.h"
@@ -80,7 +81,7 @@ struct GlWindow {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    std::string title = "Ossuary - " + options.arena;
+    std::string title = options.arena.empty() ? std::string("Ossuary") : "Ossuary - " + options.arena;
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.windowWidth, options.windowHeight,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -162,6 +163,8 @@ class ClientLoop {
     return renderer_.Init();
   }
   InterfacePainter& painter() { return painter_; }
+  // An arena's level controller is live (not the loading or home screen).
+  static bool InArena() { return bool(game::XM_GameUI::Instance); }
   bool quit() const { return quit_; }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
@@ -173,6 +176,8 @@ class ClientLoop {
     if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
+    // The loading and home screens are all interface: the pointer stays free for their buttons.
+    if (!InArena()) mode_.Free();
     mode_.FollowGamePause();
     SyncPointer();
     mapper_.Apply(realSeconds);
@@ -262,7 +267,7 @@ class ClientLoop {
         quit_ = true;
         break;
       case ClientCommand::ToggleLook:
-        mode_.Toggle(AdvertShowing());
+        if (InArena()) mode_.Toggle(AdvertShowing());
         break;
       case ClientCommand::None:
         break;
@@ -290,7 +295,7 @@ class ClientLoop {
           events.PointerDown(point);
           break;
         }
-        mode_.Resume(AdvertShowing());
+        if (InArena()) mode_.Resume(AdvertShowing());
         break;
       }
       case SDL_MOUSEBUTTONUP: {
@@ -367,7 +372,9 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (mode_.looking()) {
+    if (!InArena()) {
+      // No hint over the front end's own screens.
+    } else if (mode_.looking()) {
       painter_.PaintHint("Esc: free the mouse and pause", window);
     } else if (!AdvertShowing()) {
       painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"
@@ -441,25 +448,24 @@ int RunClient(const RunOptions& options) {
   video::InstallTrailerPlayback();  // trailers decode their pictures and sound in the window
   Session session(options);
   engine::World& world = session.world();
-  engine::Log::Infof("client session: arena {}, seed {}, window {}x{}, data in {}", options.arena,
-                     options.seed, options.windowWidth, options.windowHeight,
-                     engine::LogValue(engine::Application::PersistentDataPath().string()));
+  engine::Log::Infof(
+      "client session: {}, seed {}, window {}x{}, data in {}",
+      options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
+      options.windowWidth, options.windowHeight,
+      engine::LogValue(engine::Application::PersistentDataPath().string()));
   OpenClientAudio(world, options.frames > 0);
-  if (!session.LoadArena()) return 2;
-  // Until the offer screen hands out weapons, --weapon lets a player in the window start armed.
-  if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
+  if (!session.Start()) return 2;
+  // Until the offer screen hands out weapons, --weapon lets a player in the window start armed (in
+  // the first arena the run reaches when it starts at the loading screen).
+  bool weaponOwned = options.weapon.empty();
+  if (!options.arena.empty() && !weaponOwned) {
+    if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+    weaponOwned = true;
+  }
 
   // A share puts the text on the clipboard and a notice says so.
   ClipboardShareScope share;
   ClientLoop loop(*window.window, world);
-  // A quit button of the game (the consent dialog's) closes the window after the frame.
-  bool quitAsked = false;
-  const std::uint64_t quitToken =
-      engine::Application::quitRequested().Add([&quitAsked] { quitAsked = true; });
-  struct QuitListener {
-    std::uint64_t token;
-    ~QuitListener() { engine::Application::quitRequested().Remove(token); }
-  } quitListener{quitToken};
   loop.painter().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -472,7 +478,13 @@ int RunClient(const RunOptions& options) {
   const bool scripted = options.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-  for (long frame = 0; !loop.quit() && !quitAsked; ++frame) {
+  // A quit button of the game (an exit dialog's Yes, a refused consent) closes the window after the
+  // frame.
+  for (long frame = 0; !loop.quit() && !engine::Application::QuitRequested(); ++frame) {
+    if (!weaponOwned && game::XM_GameUI::Instance) {
+      if (!game::OwnOfferedWeapon(options.weapon)) return 2;
+      weaponOwned = true;
+    }
     Uint64 now = SDL_GetPerformanceCounter();
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);

@@ -22,8 +22,10 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
-      if (down && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat)
+      if (down && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat) {
+        Input::PressBack();  // the screens that answer the back key (home, exit dialog) hear it too
         return ClientCommand::ToggleLook;
+      }
       Key(event.key.keysym.scancode, down, event.key.repeat != 0, lookMode);
       return ClientCommand::None;
     }

@@ -266,6 +266,7 @@ namespace {
 struct FocusState {
   bool hasFocus = true;
   bool paused = false;
+  bool quitAsked = false;
   Event<bool> focusChanged;
   Event<bool> pauseChanged;
   Event<> quitRequested;
@@ -307,11 +308,21 @@ Event<bool>& Application::pauseChanged() {
 }
 
 void Application::Quit() {
+  if (!Focus().quitAsked) Log::Info("application: quit requested");
+  Focus().quitAsked = true;
   Focus().quitRequested.Raise();
+}
+
+bool Application::QuitRequested() {
+  return Focus().quitAsked;
 }
 
 Event<>& Application::quitRequested() {
   return Focus().quitRequested;
+}
+
+void Application::ClearQuitRequest() {
+  Focus().quitAsked = false;
 }
 
 }  // namespace engine

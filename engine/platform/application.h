@@ -1,8 +1,8 @@
 #pragma once
 // The application's view of the platform: the per-user data folder, the application identifier,
-// the system language, opening an address with the system's handler, and the focus and pause
-// notifications. The window and quitting live with the client, not here. Process-wide: one
-// application per process.
+// the system language, opening an address with the system's handler, the focus and pause
+// notifications and the game's request to quit. The window lives with the client, which ends the run
+// when a quit was asked for. Process-wide: one application per process.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -61,10 +61,14 @@ class Application {
   static Event<bool>& focusChanged();
   static Event<bool>& pauseChanged();
 
-  // Asks the program to end, as a quit button does: quitRequested() hears it and the program that
-  // owns the frame loop (the client, the headless runner) ends the run after the frame. Main thread.
+  // The game asks to end the run (an exit dialog's Yes, a refused privacy consent): the flag stays
+  // set, quitRequested() hears it, and the client or the headless runner stops after the frame it
+  // was asked in. Main thread only.
   static void Quit();
+  static bool QuitRequested();
   static Event<>& quitRequested();
+  // Forgets an earlier request (a new session, tests).
+  static void ClearQuitRequest();
 };
 
 }  // namespace engine

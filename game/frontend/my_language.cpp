@@ -9,6 +9,10 @@
 namespace game {
 
 void MyLanguage::OnCreate() {
+  // A second hub brought in by a later scene load removes itself: its language component must not
+  // put the system language back over the choice the player made on the panel.
+  Orva* hub = Orva::Instance.get();
+  if (hub && &hub->object() != &object()) return;
   curLanguage = ApplyStartUpLanguage();
   // The remove-ads screen asks for its texts by key; without a table it keeps its own English.
   if (sdk::localization::Get().HasText(TextKeys::kTimeLeft)) {

@@ -25,6 +25,7 @@ inline constexpr std::string_view kTerms = "Home.Terms";
 inline constexpr std::string_view kAchievements = "Home.Achievements";
 inline constexpr std::string_view kLeaderboard = "Home.Leaderboard";
 inline constexpr std::string_view kExitQuestion = "Home.ExitQuestion";
+inline constexpr std::string_view kSettings = "Home.Settings";
 inline constexpr std::string_view kChooseArena = "Map.Title";
 inline constexpr std::string_view kMazeWall = "Map.MazeWall";
 inline constexpr std::string_view kBridge = "Map.Bridge";
@@ -124,6 +125,7 @@ inline constexpr std::array kAll{
     kAchievements,
     kLeaderboard,
     kExitQuestion,
+    kSettings,
     kChooseArena,
     kMazeWall,
     kBridge,

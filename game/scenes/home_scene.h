@@ -1,24 +1,13 @@
 #pragma once
-// The "Home" scene until the front end arrives: a notice that the full home screen comes later and
-// one button per arena ("MazeWall", "Bridge", "Center", "Cemetery"). Choosing an arena records it as
-// the selected map and loads its scene, as the home screen will.
+// The "Home" scene as it is built: the home screen's canvas (menu, arena selection, exit dialog,
+// language panel, the first-launch loading panel, the cross-promotion icon and video) under
+// XM_HomeUI, the scenery behind it (the running character with its mark, and the door), the home
+// music and the shared sound players.
 #include <string_view>
-
-#include "engine/core/component.h"
 
 namespace game {
 
 inline constexpr std::string_view kHomeScene = "Home";
-
-// The arena buttons' handler on the home canvas.
-class HomeArenaChoice : public engine::Component {
- public:
-  // Records the arena as XM_Data.CurrentSelectedMap and loads its scene.
-  void ChooseArena(std::string_view arena);
-
- protected:
-  void OnCreate() override;
-};
 
 // Registers the "Home" scene. Call once at start-up with the other scenes.
 void RegisterHomeScene();

@@ -88,6 +88,26 @@ TEST(Headless, AFourSecondMazeWallRunReportsTheFirstLevel) {
   EXPECT_NE(logText.find("[info] headless session: arena MazeWall, seed 3"), std::string::npos) << logText;
 }
 
+// Without an arena the run starts at the loading screen; the player presses Play and the first
+// arena's button on the home screen, as a person would, and the arena comes up with its offer.
+TEST(Headless, WithoutAnArenaTheRunGoesFromTheLoadingScreenThroughHomeIntoMazeWall) {
+  TempFolder dir("app");
+  fs::path report = dir.Path() / "report.json", log = dir.Path() / "run.log";
+  ASSERT_EQ(RunGame("--headless --no-audio --seconds 7 --data-dir " + dir.Path().string() + " --log " +
+                    log.string() + " --report " + report.string()),
+            0);
+  nlohmann::json r = ReadJson(report);
+  EXPECT_EQ(r["arena"], "MazeWall");
+  ASSERT_GE(r["screens"].size(), 3u) << r["screens"];
+  EXPECT_EQ(r["screens"][0], "Loading");
+  EXPECT_EQ(r["screens"][1], "Home");
+  EXPECT_EQ(r["screens"][2], "Offer");
+  EXPECT_EQ(r["level"], 1);
+  const std::string logText = ReadText(log);
+  EXPECT_NE(logText.find("headless session: from the loading screen"), std::string::npos) << logText;
+  EXPECT_NE(logText.find("analytics custom event: PlayMaze"), std::string::npos) << logText;
+}
+
 TEST(Headless, EveryArenaLoadsWithItsPointsAMeshAndEveryCoverPointReachable) {
   TempFolder dir("app");
   for (const char* arena : {"MazeWall", "Bridge", "Center", "Cemetery"}) {
@@ -173,6 +193,7 @@ TEST(Headless, ASpellAwayLosesFocusAndPausesThenComesBackAndTheAdvertsHearIt) {
   TempFolder dir("app");
   RunOptions options;
   options.headless = true;
+  options.arena = "MazeWall";
   options.seconds = 3;
   options.audio = false;
   options.dataDir = dir.Path().string();
@@ -214,8 +235,9 @@ TEST(Headless, ATurretRunWithTheAK47ReportsTheCombatThePlayerAndTheDraws) {
   TempFolder dir("app");
   auto run = [&](int seed) {
     fs::path report = dir.Path() / ("turret-" + std::to_string(seed) + ".json");
-    EXPECT_EQ(RunGame("--headless --no-audio --player turret --weapon AK47 --seed " + std::to_string(seed) +
-                      " --seconds 3 --data-dir " + dir.Path().string() + " --report " + report.string()),
+    EXPECT_EQ(RunGame("--headless --no-audio --arena MazeWall --player turret --weapon AK47 --seed " +
+                      std::to_string(seed) + " --seconds 3 --data-dir " + dir.Path().string() + " --report " +
+                      report.string()),
               0);
     return ReadJson(report);
   };

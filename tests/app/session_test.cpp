@@ -78,6 +78,7 @@ TEST(Session, TheHubPutsALanguageInForceFromTheStart) {
   options.audio = false;
   options.dataDir = data.Path();
   Session session(options);
+  ASSERT_TRUE(session.Start()) << "the loading scene builds the hub";
   const game::MyLanguage* language = game::HubLanguage();
   ASSERT_NE(language, nullptr);
   EXPECT_EQ(sdk::localization::Get().CurrentLanguage(), game::LanguageName(language->curLanguage));

@@ -127,5 +127,26 @@ TEST_F(LanguageSettingTest, WithoutAHubLanguageThePanelStillSwitches) {
   EXPECT_EQ(Highlighted(panel), std::vector<Languages>{Languages::Korean});
 }
 
+// Loading a scene that carries a hub again brings a second hub, which removes itself; its language
+// component must leave the player's choice in force.
+TEST_F(LanguageSettingTest, ASecondHubFromALaterSceneLoadKeepsThePlayersChoice) {
+  LanguageSetting& panel = BuildPanel();
+  Open(panel);
+  Press(panel, Languages::German);
+  {
+    SystemLocale system("fr_FR");
+    engine::Object& duplicate = world->CreateObject("Orva");
+    duplicate.AddComponent<Orva>();
+    duplicate.AddComponent<MyLanguage>();
+  }
+  world->Step(1.f / 60.f);
+  EXPECT_EQ(Current(), "German");
+  ASSERT_EQ(HubLanguage(), &myLanguage) << "the first hub stays";
+  EXPECT_EQ(myLanguage.curLanguage, Languages::German);
+  panel.object().SetActive(false);
+  Open(panel);
+  EXPECT_EQ(Highlighted(panel), std::vector<Languages>{Languages::German});
+}
+
 }  // namespace
 }  // namespace game::test

@@ -350,10 +350,13 @@ TEST_F(TallyTest, ExitLeavesForHomeWhichOffersTheFourArenas) {
   Frames(1);
   EXPECT_EQ(world.activeSceneName(), "Home");
   EXPECT_FALSE(XM_GameUI::Instance);
+  Seconds(2.1f);  // the menu, after the loading panel of a first visit
+  ASSERT_EQ(driver.Press("Canvas/HomePanel/HomeUI/PlayBtn"), engine::ui::PressOutcome::Pressed);
+  Seconds(1.1f);  // the arena selection follows Play
   const std::string dump = driver.Dump();
   for (const char* arena : {"MazeWallBtn", "BridgeBtn", "CenterBtn", "CemeteryBtn"})
     EXPECT_NE(dump.find(arena), std::string::npos) << arena << " missing from\n" << dump;
-  ASSERT_EQ(driver.Press("Canvas/HomeUI/CenterBtn"), engine::ui::PressOutcome::Pressed);
+  ASSERT_EQ(driver.Press("Canvas/HomePanel/MapUI/CenterBtn"), engine::ui::PressOutcome::Pressed);
   Frames(2);
   EXPECT_EQ(world.activeSceneName(), "Center");
   EXPECT_EQ(XM_Data.CurrentSelectedMap, MyMap::Center);

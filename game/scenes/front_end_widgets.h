@@ -1,0 +1,38 @@
+#pragma once
+// The front end's building blocks as the loading and home scenes lay them out on a 1280 × 720
+// reference canvas that scales with the screen: placed rectangles, localised captions, buttons and
+// full-screen panels. They only build; the scene owns what they make.
+#include <string_view>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace game::frontend_widgets {
+
+inline constexpr glm::vec4 kDim{0.02f, 0.02f, 0.04f, 0.82f};
+inline constexpr glm::vec4 kButtonColour{0.55f, 0.16f, 0.10f, 0.95f};
+inline constexpr glm::vec4 kQuietButtonColour{0.18f, 0.16f, 0.22f, 0.92f};
+inline constexpr glm::vec4 kTitleColour{1.f, 0.86f, 0.45f, 1.f};
+
+// The root canvas: scales a 1280 × 720 layout to the screen.
+engine::Object& Canvas(engine::World& world, std::string_view name);
+// A rectangle of `size` whose centre sits `offset` from the anchor point `anchor` of its parent
+// (0,0 the lower left corner, 1,1 the upper right).
+engine::Object& Element(engine::Object& parent, std::string_view name, glm::vec2 size, glm::vec2 offset,
+                        glm::vec2 anchor = {0.5f, 0.5f});
+// A full-screen panel; `colour` with alpha 0 makes a bare container that takes no tap.
+engine::Object& Panel(engine::Object& parent, std::string_view name, glm::vec4 colour);
+// A text shown through the localisation table under `key` (its English text until a table is in).
+engine::ui::Text& Caption(engine::Object& o, std::string_view key, std::string_view english, int fontSize);
+// A coloured button with a caption.
+engine::ui::Button& AddButton(engine::Object& parent, std::string_view name, glm::vec2 size, glm::vec2 offset,
+                              std::string_view key, std::string_view english, int fontSize = 34,
+                              glm::vec2 anchor = {0.5f, 0.5f}, glm::vec4 colour = kButtonColour);
+
+}  // namespace game::frontend_widgets

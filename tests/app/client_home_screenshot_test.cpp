@@ -1,0 +1,206 @@
+// The home screen drawn in the languages with the hardest scripts: this test program runs itself
+// again under a virtual X server with LANG set to Arabic, Japanese and Thai. The child builds the
+// "Home" scene as the game does, in the system language, draws its interface at the smallest
+// supported screen size and saves a PNG with the screen rectangle of every text it shows; the parent
+// checks that no glyph was missing and that every text left ink inside its rectangle.
+#include <GL/glew.h>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/client/interface_painter.h"
+#include "app/client/screenshot.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_driver.h"
+#include "game/frontend/languages.h"
+#include "game/scenes/home_scene.h"
+#include "game/state/xm_data.h"
+#include "sdk/localization/localization.h"
+#include "tests/support/temp_folder.h"
+
+namespace app::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChildFolder = "OSSUARY_HOME_FRAMES";  // set: this process is the child
+constexpr int kWidth = 640, kHeight = 360;                   // the smallest screen the layout serves
+constexpr unsigned char kBackground[3] = {20, 20, 30};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every shown text of the interface: "left top width height" in image pixels (top-left origin).
+void WriteTextRects(engine::Object& o, std::ofstream& out) {
+  if (!o.activeSelf()) return;
+  const auto* text = o.GetComponent<engine::ui::Text>();
+  const auto* rect = o.GetComponent<engine::ui::RectTransform>();
+  if (text && rect && rect->laidOut() && !text->text().empty()) {
+    const engine::ui::Rect& r = rect->screenRect();
+    out << int(r.min.x) << ' ' << int(float(kHeight) - r.min.y - r.size.y) << ' ' << int(r.size.x) << ' '
+        << int(r.size.y) << ' ' << o.name() << '/' << o.transform().parent()->object().name() << '\n';
+  }
+  for (engine::Transform* child : o.transform().children()) WriteTextRects(child->object(), out);
+}
+
+// The child's home screen, drawn once and saved; returns a non-zero status where it failed.
+int DrawHome(const fs::path& folder) {
+  engine::Application::SetContentPath(OSSUARY_CONTENT_DIR);
+  engine::Application::SetPersistentDataPath(folder / "data");
+  engine::World world;
+  const game::Languages language = game::ApplyStartUpLanguage();
+  std::ofstream(folder / "language.txt") << game::LanguageName(language);
+  if (!sdk::localization::Get().HasText("Home.Play")) return 20;
+  game::RegisterHomeScene();
+  game::GameData.isFirstLogin = false;  // a later visit: the menu shows at once
+  if (!world.LoadSceneNow(game::kHomeScene)) return 21;
+  world.Step(1.f / 60.f);
+  engine::ui::UiDriver driver(world);
+  driver.events().screenSize = {float(kWidth), float(kHeight)};
+  driver.events().LayoutAll();
+  {
+    std::ofstream rects(folder / "texts.txt");
+    WriteTextRects(*world.Find("Canvas"), rects);
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  int status = 11;
+  if (context) {
+    glewExperimental = GL_TRUE;
+    status = glewInit() == GLEW_OK ? 0 : 12;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  if (status == 0) {
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    {
+      InterfacePainter painter;  // before ImGui's context goes, and with the GL context current
+      painter.LoadFonts();
+      const bool platform = ImGui_ImplSDL2_InitForOpenGL(window, context);
+      const bool renderer = platform && ImGui_ImplOpenGL3_Init("#version 330 core");
+      status = 13;
+      if (renderer) {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(kBackground[0] / 255.f, kBackground[1] / 255.f, kBackground[2] / 255.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        painter.PaintInterface(world, {float(kWidth), float(kHeight)});
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glFinish();
+        status = SaveFramebufferPng((folder / "home.png").string(), {kWidth, kHeight}) ? 0 : 14;
+        ImGui_ImplOpenGL3_Shutdown();
+      }
+      if (platform) ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+  }
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+  return status;
+}
+
+int RunShell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  bool Load(const fs::path& file) {
+    int channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
+    if (!data) return false;
+    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
+    return true;
+  }
+  // Pixels of the light text colours (white captions, gold titles) inside a rectangle: no panel or
+  // button of the home screen is that light.
+  int InkIn(int left, int top, int w, int h) const {
+    int ink = 0;
+    for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
+      for (int x = std::max(0, left); x < std::min(width, left + w); ++x) {
+        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+        ink += rgb[i] > 190 && rgb[i + 1] > 170;
+      }
+    return ink;
+  }
+};
+
+TEST(ClientHomeScreenshot, TheHomeMenuShowsEveryTextWholeInArabicJapaneseAndThai) {
+  if (const char* folder = std::getenv(kChildFolder)) {
+    ASSERT_EQ(DrawHome(folder), 0) << "the home screen was not drawn";
+    return;
+  }
+  if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
+  struct Case {
+    const char* locale;
+    const char* language;
+  };
+  const Case cases[] = {{"ar_EG.UTF-8", "Arabic"}, {"ja_JP.UTF-8", "Japanese"}, {"th_TH.UTF-8", "Thai"}};
+  testsupport::TempFolder dir("home-shots");
+  for (const Case& c : cases) {
+    const fs::path folder = dir.Path() / c.language, log = folder / "child.log";
+    fs::create_directories(folder);
+    // LC_ALL and LC_MESSAGES come before LANG: emptied, so that LANG decides. Leak checking is off
+    // for the child, as the software driver keeps allocations past exit (see the client window test).
+    const std::string command = std::string(kChildFolder) + "=" + folder.string() + " LANG=" + c.locale +
+                                " LC_ALL= LC_MESSAGES= LIBGL_ALWAYS_SOFTWARE=1 "
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+                                "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                                fs::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=ClientHomeScreenshot.* >" + log.string() + " 2>&1";
+    ASSERT_EQ(RunShell(command), 0) << c.language << "\n" << ReadText(log);
+    EXPECT_EQ(ReadText(folder / "language.txt"), c.language) << "LANG " << c.locale;
+    EXPECT_EQ(ReadText(log).find("no font has a glyph"), std::string::npos) << ReadText(log);
+    Image shot;
+    ASSERT_TRUE(shot.Load(folder / "home.png")) << ReadText(log);
+    ASSERT_EQ(shot.width, kWidth);
+    std::istringstream texts(ReadText(folder / "texts.txt"));
+    int left = 0, top = 0, w = 0, h = 0, count = 0;
+    std::string name;
+    while (texts >> left >> top >> w >> h >> name) {
+      ++count;
+      EXPECT_GT(shot.InkIn(left - 2, top - 2, w + 4, h + 4), 12) << c.language << ": " << name << " shows";
+      EXPECT_GE(left, 0) << c.language << ": " << name << " is on the screen";
+      EXPECT_LE(left + w, kWidth) << c.language << ": " << name << " is on the screen";
+    }
+    EXPECT_GE(count, 10) << c.language << ": the menu's buttons and entries";
+  }
+}
+
+}  // namespace
+}  // namespace app::client
