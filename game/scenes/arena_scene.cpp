@@ -27,6 +27,7 @@
 #include "framework/moving_platform.h"
 #include "game/audio/audio_resources.h"
 #include "game/audio/xm_level_bg_sound.h"
+#include "game/frontend/text_keys.h"
 #include "game/layout/arena_file.h"
 #include "game/layout/arena_walker.h"
 #include "game/layout/level_props.h"
@@ -45,6 +46,7 @@
 #include "game/scenes/level_screens_hud.h"
 #include "game/scenes/level_screens_offers.h"
 #include "game/scenes/level_screens_pass.h"
+#include "sdk/localization/localized_text.h"
 
 namespace game {
 namespace {
@@ -68,8 +70,12 @@ bool PrepareArena(std::string_view name) {
 
 // A HUD counter along the top edge, one slot per index, with its caption above the number.
 engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_view name, int slot) {
+  // English until the table is loaded; the table's text in the player's language after.
   static constexpr std::string_view kCaptions[] = {"LEVEL", "SKELETONS", "SPIDERS", "SKELETON KILLS",
                                                    "SPIDER KILLS"};
+  static constexpr std::string_view kCaptionKeys[] = {TextKeys::kHudLevel, TextKeys::kHudSkeletons,
+                                                      TextKeys::kHudSpiders, TextKeys::kHudSkeletonKills,
+                                                      TextKeys::kHudSpiderKills};
   auto place = [&](Object& o, float top, float height) {
     auto& rect = o.AddComponent<engine::ui::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.f, 1.f};
@@ -81,6 +87,7 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
   place(caption, -16.f, 22.f);
   auto& captionText = caption.AddComponent<engine::ui::Text>();
   captionText.SetText(kCaptions[slot]);
+  caption.AddComponent<sdk::localization::LocalizedText>().key.assign(kCaptionKeys[slot]);
   captionText.fontSize = 20;  // 10 pixels in a 640 x 360 window
   captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
