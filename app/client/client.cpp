@@ -39,11 +39,13 @@
 #include "framework/camera.h"
 #include "framework/pause.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/frontend/text_keys.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
 #include "game/services/orva.h"
 #include "sdk/ads/ad_screen.h"
+#include "sdk/localization/localization.h"
 
 namespace app::client {
 namespace {
@@ -151,6 +153,12 @@ sdk::ads::AdScreen* CurrentAdScreen() {
   game::AdNetworks* networks = hub ? hub->adNetworks() : nullptr;
   sdk::ads::AdSimulation* simulation = networks ? networks->Simulation() : nullptr;
   return simulation ? &simulation->Screen() : nullptr;
+}
+
+// The hint line in the player's language; English while no table is loaded.
+std::string Hint(std::string_view key, std::string_view english) {
+  const sdk::localization::Localization& texts = sdk::localization::Get();
+  return texts.HasText(key) ? std::string(texts.Get(key)) : std::string(english);
 }
 
 class ClientLoop {
@@ -375,11 +383,13 @@ class ClientLoop {
     if (!InArena()) {
       // No hint over the front end's own screens.
     } else if (mode_.looking()) {
-      painter_.PaintHint("Esc: free the mouse and pause", window);
+      painter_.PaintHint(Hint(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"), window);
     } else if (!AdvertShowing()) {
-      painter_.PaintHint(mode_.pausedByClient() ? "Paused - Esc or click the arena to play"
-                                                : "Click the arena to look around",
-                         window);
+      painter_.PaintHint(
+          mode_.pausedByClient()
+              ? Hint(game::TextKeys::kClientHintPaused, "Paused - Esc or click the arena to play")
+              : Hint(game::TextKeys::kClientHintClickToLook, "Click the arena to look around"),
+          window);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -270,12 +270,22 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   ImGui::End();
 }
 
-void InterfacePainter::PaintHint(const char* text, glm::vec2 windowSize) {
+void InterfacePainter::PaintHint(const std::string& text, glm::vec2 windowSize) {
   ImDrawList& list = *ImGui::GetForegroundDrawList();
   ImFont* font = ImGui::GetFont();
-  const float y = windowSize.y - font->FontSize - 10.f;
-  list.AddText(font, font->FontSize, {11.f, y + 1.f}, IM_COL32(0, 0, 0, 160), text);
-  list.AddText(font, font->FontSize, {10.f, y}, IM_COL32(255, 255, 255, 220), text);
+  if (!layouts_ || !atlas_) {
+    const float y = windowSize.y - font->FontSize - 10.f;
+    list.AddText(font, font->FontSize, {11.f, y + 1.f}, IM_COL32(0, 0, 0, 160), text.c_str());
+    list.AddText(font, font->FontSize, {10.f, y}, IM_COL32(255, 255, 255, 220), text.c_str());
+    return;
+  }
+  // Shaped like the interface's texts, so the hint reads in every language.
+  const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
+  const text::LaidOutText& layout = layouts_->Get(text, int(kUiFontPixels), 0.f, language);
+  const glm::vec2 at{10.f, windowSize.y - layout.size.y - 10.f};
+  atlas_->Draw(list, layout, at + glm::vec2(1.f), layout.size.x, engine::ui::TextAlign::Left,
+               IM_COL32(0, 0, 0, 160));
+  atlas_->Draw(list, layout, at, layout.size.x, engine::ui::TextAlign::Left, IM_COL32(255, 255, 255, 220));
 }
 
 }  // namespace app::client

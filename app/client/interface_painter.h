@@ -64,7 +64,7 @@ class InterfacePainter {
   // The advert that covers the window while it shows; its buttons act on the screen when clicked.
   void PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowSize);
   // A one-line hint in the window's bottom-left corner (how to leave or resume look mode).
-  void PaintHint(const char* text, glm::vec2 windowSize);
+  void PaintHint(const std::string& text, glm::vec2 windowSize);
 
  private:
   void PaintTree(const engine::Transform& node, float canvasScale, float windowHeight, ImDrawList& list);

@@ -109,7 +109,15 @@ inline constexpr std::string_view kAgeTipsText = "Orva.AgeTipsText";
 // The language panel: its title and each language's own name (the same in every column)
 inline constexpr std::string_view kLanguageTitle = "Language.Title";
 
+// The window's hint line in an arena.
+inline constexpr std::string_view kClientHintLooking = "Client.HintLooking";
+inline constexpr std::string_view kClientHintClickToLook = "Client.HintClickToLook";
+inline constexpr std::string_view kClientHintPaused = "Client.HintPaused";
+
 inline constexpr std::array kAll{
+    kClientHintLooking,
+    kClientHintClickToLook,
+    kClientHintPaused,
     kExit,
     kBack,
     kClose,
