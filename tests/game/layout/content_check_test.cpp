@@ -183,6 +183,36 @@ TEST(WalkStraightAhead, StopsWhereTheGroundEnds) {
   EXPECT_EQ(walk.blocker, "the edge of the walkable ground");
 }
 
+TEST(LookStraightAhead, AnythingAtEyeHeightWithinAMetreOfTheLineAheadClosesTheView) {
+  // The spawn at the origin faces +Z; a trunk stands 4 m ahead, shifted sideways.
+  struct Case {
+    float sideways;  // metres, the trunk's centre from the line ahead
+    float height;    // metres
+    bool closes;
+  };
+  const Case cases[] = {
+      {0.0f, 3.0f, true},   // on the line
+      {0.85f, 3.0f, true},  // beside the walking line, in the middle of the view
+      {1.6f, 3.0f, false},  // clear of the side lines
+      {0.0f, 1.0f, false},  // a low stone under the eye line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sideways " << c.sideways << ", height " << c.height);
+    ArenaLayout layout = OpenFloor();
+    ArenaCylinder trunk;
+    trunk.name = "trunk";
+    trunk.centre = {c.sideways, c.height / 2.0f, 4.0f};
+    trunk.radius = 0.4f;
+    trunk.height = c.height;
+    layout.cylinders = {trunk};
+    const ViewAhead view = LookStraightAhead(layout, ArenaSpawn{{0, 0, 0}, 0});
+    EXPECT_EQ(!view.blocker.empty(), c.closes) << view.blocker;
+    if (c.closes) {
+      EXPECT_NEAR(view.clear, 3.6f, 0.6f);
+    }
+  }
+}
+
 TEST(CoverPointsInView, CountsPointsWithinTheHalfAngleAndRange) {
   ArenaLayout layout = OpenFloor();
   const ArenaSpawn spawn{{0, 0, 0}, 90};  // facing +X

@@ -164,6 +164,10 @@ TEST(ShippedArenas, EverySpawnWalks8MetresStraightAheadTowardsTheCoverPoints) {
       EXPECT_TRUE(walk.blocker.empty())
           << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees << ") is stopped after "
           << Metres(walk.clear) << " by " << walk.blocker;
+      const ViewAhead view = LookStraightAhead(*layout, spawn);
+      EXPECT_TRUE(view.blocker.empty())
+          << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees << ") looks at "
+          << view.blocker << " " << Metres(view.clear) << " ahead";
       EXPECT_GE(CoverPointsInView(*layout, spawn), kSpawnCoverInView)
           << arena.name << " playerSpawns[" << s << "] (yaw " << spawn.yawDegrees
           << ") looks away from the cover points";

@@ -72,6 +72,22 @@ WalkAhead WalkStraightAhead(const ArenaLayout& layout, const ArenaSpawn& spawn, 
   return walk;
 }
 
+ViewAhead LookStraightAhead(const ArenaLayout& layout, const ArenaSpawn& spawn, float range) {
+  const ArenaLayout shut = WithDoorsAsBoxes(layout, false);
+  const glm::vec3 facing = SpawnFacing(spawn);
+  const glm::vec3 side{facing.z, 0.0f, -facing.x};
+  const glm::vec3 eye = spawn.position + glm::vec3(0.0f, kSpawnEyeHeight, 0.0f);
+  ViewAhead view{range, {}};
+  for (const float offset : {0.0f, -kSpawnViewHalfWidth, kSpawnViewHalfWidth}) {
+    const glm::vec3 from = eye + side * offset;
+    const auto hit = FirstSolidHit(shut, from, from + facing * range);
+    if (!hit || hit->t * range >= view.clear) continue;
+    view.clear = hit->t * range;
+    view.blocker = DescribeSolid(shut, *hit);
+  }
+  return view;
+}
+
 int CoverPointsInView(const ArenaLayout& layout, const ArenaSpawn& spawn, float halfAngleDegrees) {
   const glm::vec3 facing = SpawnFacing(spawn);
   const float minCos = std::cos(Radians(halfAngleDegrees));

@@ -31,6 +31,20 @@ struct WalkAhead {
 WalkAhead WalkStraightAhead(const ArenaLayout& layout, const ArenaSpawn& spawn, float range = kSpawnClearWalk,
                             const WalkerDef& walker = ArenaWalker());
 
+inline constexpr float kSpawnEyeHeight = 1.6f;      // metres above the spawn's ground
+inline constexpr float kSpawnViewHalfWidth = 1.0f;  // metres either side of the line straight ahead
+
+struct ViewAhead {
+  float clear = 0.0f;   // metres the view is open straight ahead
+  std::string blocker;  // what closes it; empty when the whole range is open
+};
+
+// What the player sees on arrival: three sight lines at eye height, straight ahead and a metre to
+// either side, `range` metres long (doors shut). A trunk or post just off the walking line that fills
+// the middle of the first view closes one of them.
+ViewAhead LookStraightAhead(const ArenaLayout& layout, const ArenaSpawn& spawn,
+                            float range = kSpawnClearWalk);
+
 // The number of cover points within kSpawnViewRange whose bearing from the spawn is within
 // `halfAngleDegrees` of its facing.
 int CoverPointsInView(const ArenaLayout& layout, const ArenaSpawn& spawn,
