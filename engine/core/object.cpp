@@ -41,6 +41,9 @@ void Object::SetActive(bool active) {
 void Object::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& c = *component;
+  // The class's message table is built by its first call; made here, with the component, rather
+  // than by the first message sent in some later frame.
+  c.Messages();
   components_.push_back(std::move(component));
   world_.OnComponentAttached(c);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -22,6 +23,9 @@ class Object final : public Handled {
 
   const std::string& name() const { return name_; }
   void SetName(std::string_view name) { name_.assign(name); }
+  void SetName(const char* name) { name_.assign(name); }
+  // Takes the string over: a name made ahead of time changes hands without a copy.
+  void SetName(std::string&& name) { name_ = std::move(name); }
   Name tag() const { return tag_; }
   void SetTag(Name tag);
   bool CompareTag(Name tag) const { return tag_ == tag; }

@@ -90,6 +90,9 @@ class Transform {
   int childCount() const { return int(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
+  // Makes room for that many children up front, so a point that children come and go under (a
+  // spawn point, a holder) takes them without growing its list mid-frame.
+  void ReserveChildren(int count) { children_.reserve(std::size_t(count < 0 ? 0 : count)); }
   Transform& root();
   // A direct child by name, or nullptr; a path "a/b/c" walks down by names.
   Transform* Find(std::string_view path) const;

@@ -1,5 +1,7 @@
 #include "game/enemies/xm_ai_shooter.h"
 
+#include <utility>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
@@ -15,6 +17,18 @@ namespace game {
 void XM_AIShooter::OnCreate() {
   // The first TryFire_b may fire at once.
   m_NextAllowedFireTime = engine::Time::time();
+}
+
+void XM_AIShooter::OnEnable() {
+  PrepareMuzzleFlashName();
+}
+
+void XM_AIShooter::PrepareMuzzleFlashName() {
+  static constexpr std::string_view kSuffix = "MuzzleFlash";
+  const std::string& own = object().name();
+  const std::string_view made = muzzleFlashName_;
+  if (made.size() == own.size() + kSuffix.size() && made.starts_with(own) && made.ends_with(kSuffix)) return;
+  muzzleFlashName_.assign(own).append(kSuffix);
 }
 
 bool XM_AIShooter::IsCanFire_b() const {
@@ -79,7 +93,8 @@ engine::Object* XM_AIShooter::MuzzleFlash() {
   engine::Object* flash = XM_Utility::Instantiate(MuzzleFlashPrefab, muzzlePoint->transform().position(),
                                                   glm::quat(1.f, 0.f, 0.f, 0.f), &muzzlePoint->transform());
   if (!flash) return nullptr;
-  flash->SetName(object().name() + "MuzzleFlash");
+  PrepareMuzzleFlashName();
+  flash->SetName(std::move(muzzleFlashName_));
   m_MuzzleFlash = flash->ref();
   return flash;
 }

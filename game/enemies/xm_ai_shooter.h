@@ -4,6 +4,7 @@
 // the spawn point with a random spread and flashes its muzzle effect. It never fires by itself, and
 // what a projectile does after it leaves the spawn point is XM_AIBullet's. A projectile is made
 // under the spawn point and, once aimed, set free of it: it never moves with its enemy.
+#include <string>
 #include <string_view>
 
 #include "engine/audio/clip.h"
@@ -49,17 +50,22 @@ class XM_AIShooter : public engine::Component {
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
   // Logs where the next shot's projectiles would start and fly (a debug aid; nothing calls it).
   void DrawProjectileDebugInfo(int projectileIndex);
 
  private:
   void FireProjectile(engine::Transform& spawnPoint);
   void ShowMuzzleFlash();
+  // The muzzle effect's name, made ahead (on every spawn, when the shooter's name changed) so that
+  // a first shot in the middle of a fight formats nothing.
+  void PrepareMuzzleFlashName();
   // One warning per shooter and fault: an attack clip fires many times a minute.
   void WarnOnce(bool& warned, std::string_view what);
 
   engine::Ref<engine::Object> m_MuzzleFlash;
   engine::Ref<SoundManager> xm_SoundManager;
+  std::string muzzleFlashName_;  // handed to the effect when it is made
   bool warnedNoSpawnPoint_ = false;
   bool warnedNoProjectile_ = false;
   bool warnedNoMuzzlePoint_ = false;

@@ -41,6 +41,7 @@
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/armed_player.h"
+#include "game/scenes/combat_pool_preloads.h"
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/level_screens_hud.h"
@@ -291,7 +292,8 @@ void BuildArena(World& world, std::string_view name) {
   const ArenaLayout& layout = it->second;
 
   // The pool first: its creation claims the live instance before anything spawns.
-  world.CreateObject("XM_PoolManager").AddComponent<XM_PoolManager>();
+  world.CreateObject("XM_PoolManager").AddComponent<XM_PoolManager>().PreloadPrefabs =
+      CombatPoolPreloads(BusiestLevelPoolSizes());
   BuildSound(world);
   BuildGeometry(world, layout);
   BuildPoints(world, layout);

@@ -92,6 +92,9 @@ struct ShooterDef {
 XM_AIShooter& AddShooter(Object& root, Object& model, const ShooterDef& def) {
   Object& spawnPoint = Child(model, "ProjectileSpawnPoint", def.spawnPoint);
   Object& muzzlePoint = Child(model, "MuzzlePoint", def.spawnPoint);
+  // Each holds one child at a time: a projectile until it is aimed, the muzzle effect for good.
+  spawnPoint.transform().ReserveChildren(1);
+  muzzlePoint.transform().ReserveChildren(1);
   auto& shooter = root.AddComponent<XM_AIShooter>();
   shooter.ProjectilePrefab = engine::Resources::Load(def.projectile);
   shooter.ProjectileFiringRate = def.firingRate;
