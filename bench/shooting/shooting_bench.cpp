@@ -25,6 +25,7 @@
 #include "game/enemies/player_bullets.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/pools/xm_pool_manager.h"
+#include "game/scenes/combat_pool_preloads.h"
 #include "game/scenes/combat_scene.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/combat_tally.h"
@@ -44,7 +45,15 @@ class ShootingRange {
     engine::Log::SetStderr(false);  // every broken ammunition crate logs a line
     game::RegisterGameResources();
     engine::Random::InitState(7);
-    world_.CreateObject("XM_PoolManager").AddComponent<game::XM_PoolManager>();
+    // The pool starts as large as this range keeps in play, so a measured frame never grows it: 30
+    // shots a frame, each impact staying 0.6 s (36 frames), crates and bodies breaking in turn.
+    game::CombatPoolSizes sizes = game::BusiestLevelPoolSizes();
+    sizes.impactsPerSurface = 30 * 50;
+    sizes.playerBulletsPerGun = 40;
+    sizes.skeletonDeaths = sizes.spiderDeaths = 40;
+    sizes.crateBreaks = 800;  // five crates a frame break, each leaving splinters for 2 s
+    world_.CreateObject("XM_PoolManager").AddComponent<game::XM_PoolManager>().PreloadPrefabs =
+        game::CombatPoolPreloads(sizes);
     auto& surfaces = world_.CreateObject("SurfaceManager").AddComponent<framework::SurfaceManager>();
     surfaces.spawner = [](std::string_view effect, glm::vec3 position, glm::quat rotation) {
       game::XM_Utility::Instantiate(engine::Resources::Load(effect), position, rotation, nullptr);

@@ -16,11 +16,12 @@ constexpr int kLevels = 12;  // level 13 and later play as the first tier again
 }  // namespace
 
 CombatPoolSizes BusiestLevelPoolSizes() {
-  int skeletons = 0, spiders = 0;
+  int skeletons = 0, spiders = 0, crates = 0;
   for (int level = 1; level <= kLevels; ++level) {
     const LevelTier tier = TierForLevel(level);
     skeletons = std::max(skeletons, tier.skeletons);
     spiders = std::max(spiders, tier.spiders);
+    crates = std::max(crates, tier.emptyCrates + tier.ammoCrates);
   }
   CombatPoolSizes sizes;
   sizes.muzzleFlashes = skeletons + spiders;
@@ -34,6 +35,13 @@ CombatPoolSizes BusiestLevelPoolSizes() {
   // An impact lasts 0.6 s and comes from one projectile: about as many as are in flight, any of
   // which may hit the same kind of surface.
   sizes.impactsPerSurface = skeletons + spiders;
+  // A death effect stays 2-3 s: a burst of kills can have every body of the level at once (the magic
+  // skeleton's own comes with it).
+  sizes.skeletonDeaths = skeletons + 1;
+  sizes.spiderDeaths = spiders;
+  sizes.crateBreaks = crates;
+  // A player's bullet lives until the end of the frame it was fired in: a few per gun cover a frame.
+  sizes.playerBulletsPerGun = 4;
   return sizes;
 }
 
@@ -50,6 +58,10 @@ std::vector<XM_PoolManager::XM_PreloadPrefab> CombatPoolPreloads(const CombatPoo
   for (std::string_view impact : {TemplateNames::ImpactStone, TemplateNames::ImpactBone,
                                   TemplateNames::ImpactCarapace, TemplateNames::ImpactWood})
     add(impact, sizes.impactsPerSurface);
+  add(TemplateNames::SkeletonDeath, sizes.skeletonDeaths);
+  add(TemplateNames::SpiderDeath, sizes.spiderDeaths);
+  add(TemplateNames::CrateBreak, sizes.crateBreaks);
+  for (std::string_view bullet : TemplateNames::PlayerBullets) add(bullet, sizes.playerBulletsPerGun);
   return preloads;
 }
 

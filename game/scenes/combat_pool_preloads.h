@@ -1,6 +1,7 @@
 #pragma once
-// The game pool's preload list for a fight: as many copies of each enemy projectile, muzzle effect
-// and impact effect as the busiest level keeps in play at once, so no fight frame grows the pool.
+// The game pool's preload list for a fight: as many copies of each enemy projectile, muzzle effect,
+// impact effect, death effect and player bullet as the busiest level keeps in play at once, so no
+// fight frame grows the pool.
 #include <vector>
 
 #include "game/pools/xm_pool_manager.h"
@@ -12,7 +13,9 @@ struct CombatPoolSizes {
   int skeletonStrikes = 0;
   int magicShots = 0;
   int spiderSpits = 0;
-  int impactsPerSurface = 0;  // of each impact effect
+  int impactsPerSurface = 0;                                  // of each impact effect
+  int skeletonDeaths = 0, spiderDeaths = 0, crateBreaks = 0;  // death effects
+  int playerBulletsPerGun = 0;                                // of each gun's bullet
 };
 
 // What the busiest of the twelve levels needs: every enemy of it on the field together.
