@@ -2,6 +2,9 @@
 
 #include "app/client/rig_items.h"
 
+#include "app/client/block_details.h"
+#include "app/client/surface_materials.h"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,7 +72,23 @@ void AddStandIn(const engine::Object& object, const StandIn& standIn, std::vecto
   if (parent && parent->object().CompareTag("Cover")) feet.y -= game::kCoverPointHeight;
   glm::mat4 model = glm::translate(glm::mat4(1.f), feet) * glm::mat4_cast(t.rotation());
   model = glm::translate(model, {0.f, standIn.size.y * 0.5f, 0.f});
-  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour});
+  const bool crate =
+      standIn.name == game::TemplateNames::CrateNull || standIn.name == game::TemplateNames::CrateGetBullet;
+  if (crate) {
+    AppendCrate(model, standIn.size, standIn.colour, standIn.name == game::TemplateNames::CrateGetBullet,
+                out);
+    return;
+  }
+  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour, 0.f,
+                 SurfaceOfColour(standIn.colour)});
+}
+
+void AddBlock(const engine::Object& object, const game::ArenaBlock& block, std::vector<DrawItem>& out) {
+  const glm::mat4 pose = object.transform().localToWorldMatrix();
+  const Primitive primitive = PrimitiveOf(block.shape);
+  if (AppendBlockDetail(object.name(), primitive, pose, block.size, block.colour, out)) return;
+  out.push_back(
+      {primitive, glm::scale(pose, block.size), block.colour, 0.f, SurfaceOf(object.name(), block.colour)});
 }
 
 // One primitive of a decoration: its size and the offset of its centre from the prop's foot point
@@ -150,8 +169,8 @@ void AppendPropItems(const game::ArenaLayout& layout, std::vector<DrawItem>& out
                      glm::mat4_cast(engine::EulerToQuat({0.f, prop.yawDegrees, 0.f}));
     base = glm::scale(base, glm::vec3(scale));
     for (const PropPart& part : look->parts)
-      out.push_back(
-          {part.primitive, glm::scale(glm::translate(base, part.offset), part.size), part.colour, part.glow});
+      out.push_back({part.primitive, glm::scale(glm::translate(base, part.offset), part.size), part.colour,
+                     part.glow, SurfaceOf(prop.kind, part.colour)});
   }
 }
 
@@ -166,8 +185,7 @@ void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
     scratch.pop_back();
     if (!object->activeSelf() || object->IsDestroying()) continue;
     if (const auto* block = object->GetComponent<game::ArenaBlock>(); block && block->isActiveAndEnabled()) {
-      glm::mat4 model = glm::scale(object->transform().localToWorldMatrix(), block->size);
-      out.push_back({PrimitiveOf(block->shape), model, block->colour});
+      AddBlock(*object, *block, out);
     } else if (const auto* rig = object->GetComponent<game::EnemyRig>(); rig && rig->isActiveAndEnabled()) {
       AppendRigItems(*rig, out);
     } else if (const StandIn* standIn = StandInFor(*object)) {

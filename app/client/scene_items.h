@@ -9,6 +9,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "app/client/surface_materials.h"
+
 namespace engine {
 class Object;
 class World;
@@ -25,9 +27,10 @@ inline constexpr int kPrimitiveCount = 5;
 
 struct DrawItem {
   Primitive primitive = Primitive::Box;
-  glm::mat4 model{1.f};   // unit primitive (extents -0.5..0.5 on each axis) to world
-  glm::vec3 colour{1.f};  // RGB 0..1
-  float glow = 0.f;       // 0 lit by the scene's lights … 1 shines its own colour (flames)
+  glm::mat4 model{1.f};              // unit primitive (extents -0.5..0.5 on each axis) to world
+  glm::vec3 colour{1.f};             // RGB 0..1
+  float glow = 0.f;                  // 0 lit by the scene's lights … 1 shines its own colour (flames)
+  Surface surface = Surface::Plain;  // the detail the shader draws on it
 };
 
 // Walks the world's active objects. `out` and `scratch` are the caller's and are cleared first; once
