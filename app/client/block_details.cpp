@@ -78,11 +78,16 @@ void LayeredCrown(const glm::mat4& pose, glm::vec3 size, glm::vec3 colour, std::
   struct Layer {
     float radius, height, bottom, shade;  // fractions of the crown's radius and height
   };
-  constexpr Layer kLayers[] = {{1.f, 0.5f, 0.f, 0.88f}, {0.78f, 0.5f, 0.28f, 1.f}, {0.52f, 0.46f, 0.54f, 1.1f}};
+  // The lowest layer is narrower than the crown's full width: seen from beneath, close by, its
+  // underside would otherwise fill the view as one flat disc.
+  constexpr Layer kLayers[] = {
+      {0.85f, 0.46f, 0.f, 0.88f}, {0.72f, 0.46f, 0.3f, 1.f}, {0.48f, 0.42f, 0.58f, 1.1f}};
   for (const Layer& layer : kLayers) {
     const float height = layer.height * size.y;
     const float bottom = -size.y * 0.5f + layer.bottom * size.y;
-    Part(out, pose, Primitive::Cone, {0.f, bottom + height * 0.5f, 0.f},
+    // The lowest layer is rounded underneath, so from below it shades like leaves, not like a lid.
+    const Primitive primitive = &layer == kLayers ? Primitive::Sphere : Primitive::Cone;
+    Part(out, pose, primitive, {0.f, bottom + height * 0.5f, 0.f},
          {size.x * layer.radius, height, size.z * layer.radius}, colour * layer.shade, Surface::Foliage);
   }
 }

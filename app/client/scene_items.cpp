@@ -28,15 +28,28 @@ struct StandIn {
   Primitive primitive;
   glm::vec3 size;    // metres
   glm::vec3 colour;  // RGB 0..1
+  Surface surface;
 };
 
 // Enemies and crates, by template name; their objects stand on the ground at their origin.
 constexpr StandIn kStandIns[] = {
-    {game::TemplateNames::Skeleton, Primitive::Capsule, {0.7f, 1.8f, 0.7f}, {0.82f, 0.78f, 0.66f}},
-    {game::TemplateNames::MagicSkeleton, Primitive::Capsule, {0.75f, 1.9f, 0.75f}, {0.62f, 0.55f, 0.85f}},
-    {game::TemplateNames::Spider, Primitive::Box, {1.2f, 0.35f, 1.0f}, {0.09f, 0.07f, 0.06f}},
-    {game::TemplateNames::CrateNull, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.42f, 0.24f, 0.1f}},
-    {game::TemplateNames::CrateGetBullet, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.16f, 0.42f, 0.14f}},
+    {game::TemplateNames::Skeleton,
+     Primitive::Capsule,
+     {0.7f, 1.8f, 0.7f},
+     {0.82f, 0.78f, 0.66f},
+     Surface::Bone},
+    {game::TemplateNames::MagicSkeleton,
+     Primitive::Capsule,
+     {0.75f, 1.9f, 0.75f},
+     {0.62f, 0.55f, 0.85f},
+     Surface::Bone},
+    {game::TemplateNames::Spider, Primitive::Box, {1.2f, 0.35f, 1.0f}, {0.09f, 0.07f, 0.06f}, Surface::Metal},
+    {game::TemplateNames::CrateNull, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.42f, 0.24f, 0.1f}, Surface::Wood},
+    {game::TemplateNames::CrateGetBullet,
+     Primitive::Box,
+     {0.8f, 0.8f, 0.8f},
+     {0.16f, 0.42f, 0.14f},
+     Surface::Wood},
 };
 
 // An enemy whose model carries a rig is drawn from its bones instead.
@@ -79,8 +92,7 @@ void AddStandIn(const engine::Object& object, const StandIn& standIn, std::vecto
                 out);
     return;
   }
-  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour, 0.f,
-                 SurfaceOfColour(standIn.colour)});
+  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour, 0.f, standIn.surface});
 }
 
 void AddBlock(const engine::Object& object, const game::ArenaBlock& block, std::vector<DrawItem>& out) {
@@ -140,6 +152,8 @@ const std::vector<PropLook>& PropLooks() {
         {Primitive::Capsule, {0.5f, 1.6f, 0.5f}, {0.f, 1.4f, 0.f}, kStone},
         {Primitive::Box, {1.4f, 0.7f, 0.1f}, {0.f, 1.8f, -0.2f}, kStone}}},
       {"iron-gate", {{Primitive::Box, {2.4f, 2.6f, 0.08f}, {0.f, 1.3f, 0.f}, kIron}}},
+      // A post under a roof that has nothing else holding it up; `scale` is its height.
+      {"roof-post", {{Primitive::Box, {0.1f, 1.f, 0.1f}, {0.f, 0.5f, 0.f}, kWood}}},
   };
   return looks;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the renderer draws this frame, read from the world without touching OpenGL: one item per
-// visible arena block (its shape scaled by its size, posed by its object), the bones of each rigged
-// enemy (rig_items.h), a stand-in primitive for crates and for an enemy without a rig (a pale capsule
-// for a skeleton, a dark flat box for a spider, brown and green boxes for crates), and the arena's
-// decorations.
+// visible arena block (its shape scaled by its size, posed by its object, its surface material by its
+// name) with the parts that give it a silhouette (block_details.h), the bones of each rigged enemy
+// (rig_items.h), framed crates, a stand-in primitive for an enemy without a rig (a pale capsule for a
+// skeleton, a dark flat box for a spider), and the arena's decorations.
 #include <vector>
 
 #include <glm/mat4x4.hpp>

@@ -106,14 +106,15 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
   if (vSurface == kStone) {
     float blotch = Fbm(p * 0.45);
     float grain = Noise(p * 9.0);
-    float crack = smoothstep(0.035, 0.0, abs(Noise(p * 1.7) - 0.5)) * fine;
-    m.albedo = base * (0.78 + 0.4 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.35 * crack);
+    // Cracks on walls only: on a floor seen at a glancing angle they crowd into blotches.
+    float crack = smoothstep(0.02, 0.0, abs(Noise(p * 2.6) - 0.5)) * fine * (1.0 - abs(n.y));
+    m.albedo = base * (0.8 + 0.36 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.22 * crack);
     m.shine = 0.06;
     m.sharpness = 12.0;
   } else if (vSurface == kSand) {
     float ripple = 0.5 + 0.5 * sin(p.x * 2.6 + p.z * 0.9 + Fbm(p * 0.5) * 6.0);
-    float speck = Noise(p * 28.0);
-    m.albedo = base * (0.86 + 0.2 * Fbm(p * 0.3)) * (0.95 + 0.1 * speck * fine) * (1.0 - 0.06 * ripple * n.y);
+    float speck = Noise(p * 9.0);
+    m.albedo = base * (0.88 + 0.18 * Fbm(p * 0.3)) * (0.97 + 0.06 * speck * fine) * (1.0 - 0.05 * ripple * n.y * fine);
   } else if (vSurface == kGrass) {
     float patches = Fbm(p * 0.22);
     float blades = Noise(p * vec3(30.0, 6.0, 30.0));
@@ -125,7 +126,7 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
     float rings = fract(vGrain.x * 4.0 + vGrain.y * 2.0 + 3.0 * Noise(vGrain * vec3(1.5, 1.5, 0.25)));
     float streak = Noise(vGrain * vec3(14.0, 14.0, 0.6));
     float plank = smoothstep(0.46, 0.5, abs(fract(vGrain.y / 0.28) - 0.5)) * fine;
-    m.albedo = base * (0.8 + 0.22 * rings) * (0.9 + 0.2 * streak) * (1.0 - 0.3 * plank);
+    m.albedo = base * (0.85 + 0.14 * rings) * (0.92 + 0.16 * streak) * (1.0 - 0.3 * plank);
     m.shine = 0.08;
     m.sharpness = 16.0;
   } else if (vSurface == kMetal) {
@@ -174,6 +175,8 @@ void main() {
   float facing = dot(n, uTowardsLight);
   float diffuse = max((facing + m.wrap) / (1.0 + m.wrap), 0.0);
   float sun = SunLight(n);
+  // Leaves let some of the sun through to their shaded side.
+  if (vSurface == kFoliage) diffuse = max(diffuse, 0.3);
   // Faces turned from the sun still get its light back from the arena's walls and floor.
   vec3 awayFromLight = normalize(vec3(-uTowardsLight.x, 0.0, -uTowardsLight.z) + vec3(0.0, 0.001, 0.0));
   float bounce = 0.3 * max(dot(n, awayFromLight), 0.0);
@@ -200,7 +203,8 @@ void main() {
   }
   lit = mix(lit, vColour, vGlow);
   // Fog dims what shines too, only less.
-  float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * (1.0 - 0.5 * vGlow);
+  // The fog thickens smoothly: the near middle distance stays clear, the far end closes in.
+  float fog = smoothstep(uFogRange.x, max(uFogRange.y, uFogRange.x + 0.001), vDistance) * (1.0 - 0.5 * vGlow);
   // Arena colours are authored as they should look on screen, so they are written out as they are.
   fragColour = vec4(clamp(mix(lit, uFog, fog), 0.0, 1.0), 1.0);
 }

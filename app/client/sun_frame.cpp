@@ -31,7 +31,8 @@ SceneBounds BoundsOf(const std::vector<DrawItem>& items, float grid, float limit
 }
 
 glm::mat4 SunViewProjection(const SceneBounds& bounds, glm::vec3 towardsLight, float& depthSpan) {
-  const glm::vec3 towards = glm::length(towardsLight) > 0.f ? glm::normalize(towardsLight) : glm::vec3(0, 1, 0);
+  const glm::vec3 towards =
+      glm::length(towardsLight) > 0.f ? glm::normalize(towardsLight) : glm::vec3(0, 1, 0);
   const glm::vec3 centre = 0.5f * (bounds.min + bounds.max);
   const float radius = std::max(0.5f * glm::length(bounds.max - bounds.min), 1.f);
   // A sun straight overhead needs another up for the view.

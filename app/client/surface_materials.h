@@ -14,7 +14,8 @@ enum class Surface { Plain, Stone, Sand, Grass, Wood, Metal, Bone, Foliage, Wate
 // anything else is matched by its colour.
 Surface SurfaceOf(std::string_view name, glm::vec3 colour);
 
-// Green → grass, light warm → sand, dark warm → wood, pale cream → bone, the rest stone.
+// Green → grass, light warm → sand, dark warm → wood, the rest stone. Bone and metal go by name only:
+// a pale floor is not bone, a dark wall not iron.
 Surface SurfaceOfColour(glm::vec3 colour);
 
 }  // namespace app::client

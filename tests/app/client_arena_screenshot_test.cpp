@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/client/arena_palette.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
-#include "app/client/arena_palette.h"
 #include "app/client/screenshot.h"
 #include "app/client/view_math.h"
 #include "engine/core/object.h"
@@ -59,12 +59,13 @@ void BuildArena(engine::World& world, const game::ArenaLayout& layout) {
     o.transform().SetPosition(c.centre);
     auto& block = o.AddComponent<game::ArenaBlock>();
     block.shape = c.shape == game::ArenaCylinderShape::Cone ? game::ArenaBlock::Shape::Cone
-                                                           : game::ArenaBlock::Shape::Cylinder;
+                                                            : game::ArenaBlock::Shape::Cylinder;
     block.size = {2.f * c.radius, c.height, 2.f * c.radius};
     block.colour = c.colour;
   }
   for (std::size_t i = 0; i < layout.cratePoints.size(); ++i) {
-    const std::string_view kind = i % 4 == 0 ? game::TemplateNames::CrateGetBullet : game::TemplateNames::CrateNull;
+    const std::string_view kind =
+        i % 4 == 0 ? game::TemplateNames::CrateGetBullet : game::TemplateNames::CrateNull;
     if (i % 2 == 0) world.CreateObject(std::string(kind)).transform().SetPosition(layout.cratePoints[i]);
   }
 }
@@ -116,11 +117,12 @@ int DrawArenas(const fs::path& folder) {
       engine::Object& camera = world.CreateObject("Camera");
       camera.transform().SetPositionAndRotation(v.position, engine::EulerToQuat(v.euler));
       renderer.Draw(items, ViewFromTransform(camera.transform()),
-                    Projection({60.f, float(kWidth) / float(kHeight), 0.05f, 300.f}), LookOfArena(layout->colours),
-                    {kWidth, kHeight});
+                    Projection({60.f, float(kWidth) / float(kHeight), 0.05f, 300.f}),
+                    LookOfArena(layout->colours), {kWidth, kHeight});
       glFinish();
       glReadBuffer(GL_BACK);
-      if (!SaveFramebufferPng((folder / (std::string(arena) + v.suffix + ".png")).string(), {kWidth, kHeight}))
+      if (!SaveFramebufferPng((folder / (std::string(arena) + v.suffix + ".png")).string(),
+                              {kWidth, kHeight}))
         status = 14;
     }
   }
@@ -168,7 +170,9 @@ TEST(ClientArenaScreenshot, EveryArenaReadsWithLightAndShade) {
       luminance.push_back((0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255.f);
     }
     std::sort(luminance.begin(), luminance.end());
-    const auto at = [&](float fraction) { return luminance[std::size_t(fraction * float(luminance.size() - 1))]; };
+    const auto at = [&](float fraction) {
+      return luminance[std::size_t(fraction * float(luminance.size() - 1))];
+    };
     EXPECT_GT(at(0.5f), 0.2f) << "the view is too dark to read";
     EXPECT_GT(at(0.9f) - at(0.1f), 0.12f) << "the view is one flat tone";
   }
