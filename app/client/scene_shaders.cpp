@@ -108,7 +108,7 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
     float grain = Noise(p * 9.0);
     // Cracks on walls only: on a floor seen at a glancing angle they crowd into blotches.
     float crack = smoothstep(0.02, 0.0, abs(Noise(p * 2.6) - 0.5)) * fine * (1.0 - abs(n.y));
-    m.albedo = base * (0.8 + 0.36 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.22 * crack);
+    m.albedo = base * (0.8 + 0.36 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.14 * crack);
     m.shine = 0.06;
     m.sharpness = 12.0;
   } else if (vSurface == kSand) {
