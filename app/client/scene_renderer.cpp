@@ -176,19 +176,21 @@ bool SceneRenderer::Init() {
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
-  if (!program_) return;
-  UploadBatches(items);
   glm::mat4 sunViewProjection(1.f);
   float shadowStrength = 0.f;
-  if (shadowFramebuffer_ && !items.empty()) {
-    sunViewProjection = DrawSunDepth(items, look.towardsLight);
-    shadowStrength = 1.f;
+  if (program_) {
+    UploadBatches(items);
+    if (shadowFramebuffer_ && !items.empty()) {
+      sunViewProjection = DrawSunDepth(items, look.towardsLight);
+      shadowStrength = 1.f;
+    }
   }
+  // Even without a program the frame shows the sky rather than what was left in it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawLit(view, projection, look, sunViewProjection, shadowStrength);
+  if (program_) DrawLit(view, projection, look, sunViewProjection, shadowStrength);
 }
 
 void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,

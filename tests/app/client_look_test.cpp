@@ -28,7 +28,7 @@ TEST(ClientSurfaces, NameFirstThenColour) {
       {"tree-south-0-crown", green, Surface::Foliage},  // the crown, not the trunk
       {"tree-south-0", brown, Surface::Wood},
       {"river", {0.18f, 0.35f, 0.43f}, Surface::Water},
-      {"river-bed", grey, Surface::Stone},  // not water
+      {"river-bed", grey, Surface::Stone},                      // not water
       {"grave-se-100", {0.31f, 0.37f, 0.27f}, Surface::Stone},  // mossy, yet a stone
       {"door-3", brown, Surface::Wood},
       {"bank-south", {0.37f, 0.48f, 0.29f}, Surface::Grass},
@@ -74,7 +74,8 @@ TEST(ClientSunFrame, BoundsRoundOutwardAndTheSunSeesAllOfThem) {
   EXPECT_EQ(bounds.min, glm::vec3(-32.f, -8.f, -40.f));
   EXPECT_EQ(bounds.max, glm::vec3(160.f, 8.f, 40.f));  // clamped
   // A sun low in the west, a high one, and one straight overhead (another up for its view).
-  for (glm::vec3 towards : {glm::vec3(-1.f, 0.3f, 0.f), glm::vec3(0.55f, 0.75f, 0.2f), glm::vec3(0.f, 1.f, 0.f)}) {
+  for (glm::vec3 towards :
+       {glm::vec3(-1.f, 0.3f, 0.f), glm::vec3(0.55f, 0.75f, 0.2f), glm::vec3(0.f, 1.f, 0.f)}) {
     float span = 0.f;
     const glm::mat4 sun = SunViewProjection(bounds, towards, span);
     EXPECT_GT(span, 0.f);
@@ -114,7 +115,8 @@ TEST(ClientBlockDetails, CrownsAndCratesStayInsideTheirPieces) {
     }
   }
   std::vector<DrawItem> none;
-  EXPECT_FALSE(AppendBlockDetail("wall-south", Primitive::Box, pose, {66.f, 4.f, 1.f}, glm::vec3(0.4f), none));
+  EXPECT_FALSE(
+      AppendBlockDetail("wall-south", Primitive::Box, pose, {66.f, 4.f, 1.f}, glm::vec3(0.4f), none));
   EXPECT_TRUE(none.empty()) << "a plain wall gets nothing more";
 }
 
