@@ -1,6 +1,7 @@
 #include "app/client/arena_palette.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -38,13 +39,17 @@ SceneLook LookOfArena(const game::ArenaColours& c) {
   const float strongest = std::max({c.sky.r, c.sky.g, c.sky.b, 0.001f});
   const glm::vec3 skyTint = glm::mix(glm::vec3(1.f, 0.93f, 0.8f), c.sky / strongest, 0.35f);
   look.lightColour = skyTint * (0.35f + 0.55f * skyBrightness);
-  // A dark arena is lifted, ambient and moon alike, until its floors read; the hues stay as authored.
+  // A dark arena is lifted until its floors read, the hues kept as authored. The moon takes most of
+  // the lift, so what it lights stands out from what it does not, rather than the whole view going
+  // one grey; the ambient takes the square root of it.
   const float lit = LitGreyOf(look);
-  if (lit < kLeastLitGrey && lit > 0.f) {
-    const float lift = kLeastLitGrey / lit;
-    look.ambient *= lift;
-    look.lightColour *= lift;
-  }
+  if (lit >= kLeastLitGrey || lit <= 0.f) return look;
+  look.ambient *= std::sqrt(kLeastLitGrey / lit);
+  SceneLook unlit = look;
+  unlit.lightColour = glm::vec3(0.f);
+  const float fromAmbient = LitGreyOf(unlit);
+  const float fromMoon = LitGreyOf(look) - fromAmbient;
+  if (fromMoon > 0.f) look.lightColour *= std::max(kLeastLitGrey - fromAmbient, 0.f) / fromMoon;
   return look;
 }
 

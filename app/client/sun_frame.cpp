@@ -24,7 +24,7 @@ SceneBounds BoundsOf(const std::vector<DrawItem>& items, float grid, float limit
     bounds.max = glm::max(bounds.max, centre + half);
   }
   if (bounds.empty) return bounds;
-  const float step = std::max(grid, 0.001f);
+  const float step = std::max(grid, 1e-6f);
   bounds.min = glm::clamp(glm::floor(bounds.min / step) * step, -limit, limit);
   bounds.max = glm::clamp(glm::ceil(bounds.max / step) * step, -limit, limit);
   return bounds;

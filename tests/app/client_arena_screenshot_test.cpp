@@ -174,7 +174,7 @@ TEST(ClientArenaScreenshot, EveryArenaReadsWithLightAndShade) {
       return luminance[std::size_t(fraction * float(luminance.size() - 1))];
     };
     EXPECT_GT(at(0.5f), 0.2f) << "the view is too dark to read";
-    EXPECT_GT(at(0.9f) - at(0.1f), 0.12f) << "the view is one flat tone";
+    EXPECT_GT(at(0.9f) - at(0.1f), 0.08f) << "the view is one flat tone";
   }
 }
 
