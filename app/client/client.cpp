@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/client/application_events.h"
+#include "app/client/arena_palette.h"
 #include "app/client/client_audio.h"
 #include "app/client/clipboard_share.h"
 #include "app/client/combat_overlay.h"
@@ -130,22 +131,10 @@ struct ImGuiScope {
   }
 };
 
-// The arena's colours, and a sun as bright as its sky: a pale sky means daylight, a dark one a moon.
+// The arena's colours and lights (arena_palette.h); the defaults for a scene without a layout.
 SceneLook LookOf(const std::string& arena) {
-  SceneLook look;
   const game::ArenaLayout* layout = game::PreparedArenaLayout(arena);
-  if (!layout) return look;
-  const game::ArenaColours& c = layout->colours;
-  look.sky = c.sky;
-  look.fog = c.fog;
-  look.ambient = c.ambient;
-  look.fogStart = c.fogStart;
-  look.fogEnd = c.fogEnd;
-  const float skyBrightness = glm::dot(c.sky, glm::vec3(0.2126f, 0.7152f, 0.0722f));
-  const float strongest = std::max({c.sky.r, c.sky.g, c.sky.b, 0.001f});
-  const glm::vec3 skyTint = glm::mix(glm::vec3(1.f, 0.93f, 0.8f), c.sky / strongest, 0.35f);
-  look.lightColour = skyTint * (0.35f + 0.55f * skyBrightness);
-  return look;
+  return layout ? LookOfArena(layout->colours) : SceneLook{};
 }
 
 sdk::ads::AdScreen* CurrentAdScreen() {

@@ -1,5 +1,7 @@
 #include "app/client/rig_items.h"
 
+#include "app/client/surface_materials.h"
+
 #include "engine/anim/rig.h"
 #include "engine/core/transform.h"
 #include "game/enemies/enemy_rig.h"
@@ -31,7 +33,8 @@ void Add(const engine::anim::Rig& rig, const engine::anim::RigLook* look, const 
   const int material = look ? look->Material(shape.material) : shape.material;
   if (material < 0 || std::size_t(material) >= rig.materials.size()) return;
   const engine::anim::RigMaterial& m = rig.materials[std::size_t(material)];
-  out.push_back({PrimitiveOf(kind), bone * engine::anim::ShapeMatrix(shape, thickness), m.colour, m.glow});
+  out.push_back({PrimitiveOf(kind), bone * engine::anim::ShapeMatrix(shape, thickness), m.colour, m.glow,
+                 SurfaceOf(m.name, m.colour)});
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "app/client/rig_items.h"
 
+#include "app/client/block_details.h"
+#include "app/client/surface_materials.h"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,15 +28,28 @@ struct StandIn {
   Primitive primitive;
   glm::vec3 size;    // metres
   glm::vec3 colour;  // RGB 0..1
+  Surface surface;
 };
 
 // Enemies and crates, by template name; their objects stand on the ground at their origin.
 constexpr StandIn kStandIns[] = {
-    {game::TemplateNames::Skeleton, Primitive::Capsule, {0.7f, 1.8f, 0.7f}, {0.82f, 0.78f, 0.66f}},
-    {game::TemplateNames::MagicSkeleton, Primitive::Capsule, {0.75f, 1.9f, 0.75f}, {0.62f, 0.55f, 0.85f}},
-    {game::TemplateNames::Spider, Primitive::Box, {1.2f, 0.35f, 1.0f}, {0.09f, 0.07f, 0.06f}},
-    {game::TemplateNames::CrateNull, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.42f, 0.24f, 0.1f}},
-    {game::TemplateNames::CrateGetBullet, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.16f, 0.42f, 0.14f}},
+    {game::TemplateNames::Skeleton,
+     Primitive::Capsule,
+     {0.7f, 1.8f, 0.7f},
+     {0.82f, 0.78f, 0.66f},
+     Surface::Bone},
+    {game::TemplateNames::MagicSkeleton,
+     Primitive::Capsule,
+     {0.75f, 1.9f, 0.75f},
+     {0.62f, 0.55f, 0.85f},
+     Surface::Bone},
+    {game::TemplateNames::Spider, Primitive::Box, {1.2f, 0.35f, 1.0f}, {0.09f, 0.07f, 0.06f}, Surface::Metal},
+    {game::TemplateNames::CrateNull, Primitive::Box, {0.8f, 0.8f, 0.8f}, {0.42f, 0.24f, 0.1f}, Surface::Wood},
+    {game::TemplateNames::CrateGetBullet,
+     Primitive::Box,
+     {0.8f, 0.8f, 0.8f},
+     {0.16f, 0.42f, 0.14f},
+     Surface::Wood},
 };
 
 // An enemy whose model carries a rig is drawn from its bones instead.
@@ -69,7 +85,22 @@ void AddStandIn(const engine::Object& object, const StandIn& standIn, std::vecto
   if (parent && parent->object().CompareTag("Cover")) feet.y -= game::kCoverPointHeight;
   glm::mat4 model = glm::translate(glm::mat4(1.f), feet) * glm::mat4_cast(t.rotation());
   model = glm::translate(model, {0.f, standIn.size.y * 0.5f, 0.f});
-  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour});
+  const bool crate =
+      standIn.name == game::TemplateNames::CrateNull || standIn.name == game::TemplateNames::CrateGetBullet;
+  if (crate) {
+    AppendCrate(model, standIn.size, standIn.colour, standIn.name == game::TemplateNames::CrateGetBullet,
+                out);
+    return;
+  }
+  out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour, 0.f, standIn.surface});
+}
+
+void AddBlock(const engine::Object& object, const game::ArenaBlock& block, std::vector<DrawItem>& out) {
+  const glm::mat4 pose = object.transform().localToWorldMatrix();
+  const Primitive primitive = PrimitiveOf(block.shape);
+  if (AppendBlockDetail(object.name(), primitive, pose, block.size, block.colour, out)) return;
+  out.push_back(
+      {primitive, glm::scale(pose, block.size), block.colour, 0.f, SurfaceOf(object.name(), block.colour)});
 }
 
 // One primitive of a decoration: its size and the offset of its centre from the prop's foot point
@@ -121,6 +152,8 @@ const std::vector<PropLook>& PropLooks() {
         {Primitive::Capsule, {0.5f, 1.6f, 0.5f}, {0.f, 1.4f, 0.f}, kStone},
         {Primitive::Box, {1.4f, 0.7f, 0.1f}, {0.f, 1.8f, -0.2f}, kStone}}},
       {"iron-gate", {{Primitive::Box, {2.4f, 2.6f, 0.08f}, {0.f, 1.3f, 0.f}, kIron}}},
+      // A post under a roof that has nothing else holding it up; `scale` is its height.
+      {"roof-post", {{Primitive::Box, {0.1f, 1.f, 0.1f}, {0.f, 0.5f, 0.f}, kWood}}},
   };
   return looks;
 }
@@ -150,8 +183,8 @@ void AppendPropItems(const game::ArenaLayout& layout, std::vector<DrawItem>& out
                      glm::mat4_cast(engine::EulerToQuat({0.f, prop.yawDegrees, 0.f}));
     base = glm::scale(base, glm::vec3(scale));
     for (const PropPart& part : look->parts)
-      out.push_back(
-          {part.primitive, glm::scale(glm::translate(base, part.offset), part.size), part.colour, part.glow});
+      out.push_back({part.primitive, glm::scale(glm::translate(base, part.offset), part.size), part.colour,
+                     part.glow, SurfaceOf(prop.kind, part.colour)});
   }
 }
 
@@ -166,8 +199,7 @@ void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
     scratch.pop_back();
     if (!object->activeSelf() || object->IsDestroying()) continue;
     if (const auto* block = object->GetComponent<game::ArenaBlock>(); block && block->isActiveAndEnabled()) {
-      glm::mat4 model = glm::scale(object->transform().localToWorldMatrix(), block->size);
-      out.push_back({PrimitiveOf(block->shape), model, block->colour});
+      AddBlock(*object, *block, out);
     } else if (const auto* rig = object->GetComponent<game::EnemyRig>(); rig && rig->isActiveAndEnabled()) {
       AppendRigItems(*rig, out);
     } else if (const StandIn* standIn = StandInFor(*object)) {

@@ -1,13 +1,15 @@
 #pragma once
 // What the renderer draws this frame, read from the world without touching OpenGL: one item per
-// visible arena block (its shape scaled by its size, posed by its object), the bones of each rigged
-// enemy (rig_items.h), a stand-in primitive for crates and for an enemy without a rig (a pale capsule
-// for a skeleton, a dark flat box for a spider, brown and green boxes for crates), and the arena's
-// decorations.
+// visible arena block (its shape scaled by its size, posed by its object, its surface material by its
+// name) with the parts that give it a silhouette (block_details.h), the bones of each rigged enemy
+// (rig_items.h), framed crates, a stand-in primitive for an enemy without a rig (a pale capsule for a
+// skeleton, a dark flat box for a spider), and the arena's decorations.
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+
+#include "app/client/surface_materials.h"
 
 namespace engine {
 class Object;
@@ -25,9 +27,10 @@ inline constexpr int kPrimitiveCount = 5;
 
 struct DrawItem {
   Primitive primitive = Primitive::Box;
-  glm::mat4 model{1.f};   // unit primitive (extents -0.5..0.5 on each axis) to world
-  glm::vec3 colour{1.f};  // RGB 0..1
-  float glow = 0.f;       // 0 lit by the scene's lights … 1 shines its own colour (flames)
+  glm::mat4 model{1.f};              // unit primitive (extents -0.5..0.5 on each axis) to world
+  glm::vec3 colour{1.f};             // RGB 0..1
+  float glow = 0.f;                  // 0 lit by the scene's lights … 1 shines its own colour (flames)
+  Surface surface = Surface::Plain;  // the detail the shader draws on it
 };
 
 // Walks the world's active objects. `out` and `scratch` are the caller's and are cleared first; once

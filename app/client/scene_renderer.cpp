@@ -9,76 +9,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/client/primitive_meshes.h"
+#include "app/client/scene_shaders.h"
+#include "app/client/sun_frame.h"
 #include "engine/core/log.h"
 
 namespace app::client {
 namespace {
 
 constexpr int kRoundSides = 20;
-
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in vec4 aColour;  // rgb, glow
-uniform mat4 uViewProjection;
-uniform mat4 uView;
-out vec3 vNormal;
-out vec3 vColour;
-out float vGlow;
-out vec3 vWorld;
-out float vDistance;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  // Blocks are scaled unevenly, so normals take the inverse transpose.
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vColour = aColour.rgb;
-  vGlow = aColour.a;
-  vWorld = world.xyz;
-  vDistance = length((uView * world).xyz);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vColour;
-in float vGlow;
-in vec3 vWorld;
-in float vDistance;
-uniform vec3 uTowardsLight;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform vec3 uSky;
-uniform vec3 uFog;
-uniform vec2 uFogRange;
-uniform vec3 uPointPosition;
-uniform vec3 uPointColour;
-out vec4 fragColour;
-float Hash(vec3 cell) { return fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uTowardsLight), 0.0);
-  // Faces turned from the sun still get its light back from the arena's walls and floor.
-  vec3 awayFromLight = normalize(vec3(-uTowardsLight.x, 0.0, -uTowardsLight.z) + vec3(0.0, 0.001, 0.0));
-  float bounce = 0.35 * max(dot(n, awayFromLight), 0.0);
-  // Ambient from the sky above and a darker bounce from the ground below.
-  vec3 ambient = uAmbient * (0.85 + 0.25 * n.y) + uSky * 0.15 * (0.5 + 0.5 * n.y);
-  // Metre-sized stones: a slight brightness change per cell keeps large faces from looking flat.
-  vec3 cell = floor(vWorld - n * 0.01);
-  float grain = 0.93 + 0.07 * Hash(cell);
-  // A flash lights what faces it, falling off with the square of the distance within a few metres.
-  vec3 toPoint = uPointPosition - vWorld;
-  float pointDistance = length(toPoint);
-  float pointFacing = max(dot(n, toPoint / max(pointDistance, 0.001)), 0.0);
-  vec3 point = uPointColour * pointFacing / (1.0 + 0.6 * pointDistance * pointDistance);
-  vec3 lit = mix(vColour * grain * (ambient + uLightColour * (diffuse + bounce) + point), vColour, vGlow);
-  // Fog dims what shines too, only less.
-  float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * (1.0 - 0.5 * vGlow);
-  // Arena colours are authored as they should look on screen, so they are written out as they are.
-  fragColour = vec4(clamp(mix(lit, uFog, fog), 0.0, 1.0), 1.0);
-}
-)";
+constexpr int kShadowMapSize = 2048;
+// How far a surface is pushed towards the sun before it is compared with the map, in metres.
+constexpr float kShadowBiasMetres = 0.06f;
 
 unsigned Compile(GLenum kind, const char* source, const char* name) {
   GLuint shader = glCreateShader(kind);
@@ -92,6 +33,32 @@ unsigned Compile(GLenum kind, const char* source, const char* name) {
   engine::Log::Errorf("scene renderer: the {} shader does not compile ({}); the scene will not be drawn",
                       name, log);
   glDeleteShader(shader);
+  return 0;
+}
+
+// Links a program from two sources; 0 (with the reason logged) when either fails.
+unsigned Link(const char* vertex, const char* fragment, const char* name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, "vertex");
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, "fragment");
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == GL_TRUE) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  engine::Log::Errorf("scene renderer: the {} program does not link ({}); the scene will not be drawn", name,
+                      log);
+  glDeleteProgram(program);
   return 0;
 }
 
@@ -114,32 +81,42 @@ void SceneRenderer::Release() {
     mesh = {};
   }
   if (program_) glDeleteProgram(program_);
-  program_ = 0;
+  if (shadowProgram_) glDeleteProgram(shadowProgram_);
+  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
+}
+
+bool SceneRenderer::InitShadowMap() {
+  shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader, "shadow");
+  if (!shadowProgram_) return false;
+  uShadowSunViewProjection_ = glGetUniformLocation(shadowProgram_, "uSunViewProjection");
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete)
+    engine::Log::Errorf("scene renderer: the shadow map cannot be rendered to; drawn without shadows");
+  return complete;
 }
 
 bool SceneRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, "vertex");
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    engine::Log::Errorf("scene renderer: the shader does not link ({}); the scene will not be drawn", log);
-    Release();
-    return false;
-  }
+  program_ = Link(kSceneVertexShader, kSceneFragmentShader, "scene");
+  if (!program_) return false;
   uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
   uView_ = glGetUniformLocation(program_, "uView");
   uTowardsLight_ = glGetUniformLocation(program_, "uTowardsLight");
@@ -150,6 +127,16 @@ bool SceneRenderer::Init() {
   uFogRange_ = glGetUniformLocation(program_, "uFogRange");
   uPointPosition_ = glGetUniformLocation(program_, "uPointPosition");
   uPointColour_ = glGetUniformLocation(program_, "uPointColour");
+  uCamera_ = glGetUniformLocation(program_, "uCamera");
+  uSunViewProjection_ = glGetUniformLocation(program_, "uSunViewProjection");
+  uSunDepth_ = glGetUniformLocation(program_, "uSunDepth");
+  uShadowStrength_ = glGetUniformLocation(program_, "uShadowStrength");
+  uShadowBias_ = glGetUniformLocation(program_, "uShadowBias");
+  // Without a shadow map the scene is still drawn, only every surface counts as in the sun.
+  if (!InitShadowMap()) {
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    shadowFramebuffer_ = 0;
+  }
 
   std::vector<MeshVertex> vertices;
   for (int p = 0; p < kPrimitiveCount; ++p) {
@@ -179,6 +166,9 @@ bool SceneRenderer::Init() {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           Offset(offsetof(Instance, colourAndGlow)));
     glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, surface)));
+    glVertexAttribDivisor(7, 1);
   }
   glBindVertexArray(0);
   return true;
@@ -186,26 +176,88 @@ bool SceneRenderer::Init() {
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
+  glm::mat4 sunViewProjection(1.f);
+  float shadowStrength = 0.f;
+  if (program_) {
+    UploadBatches(items);
+    if (shadowFramebuffer_ && !items.empty()) {
+      sunViewProjection = DrawSunDepth(items, look.towardsLight);
+      shadowStrength = 1.f;
+    }
+  }
+  // Even without a program the frame shows the sky rather than what was left in it.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawItems(items, view, projection, look);
+  if (program_) DrawLit(view, projection, look, sunViewProjection, shadowStrength);
 }
 
 void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,
                              const glm::mat4& projection, const SceneLook& look) {
-  if (items.empty()) return;
+  if (items.empty() || !program_) return;
   glClear(GL_DEPTH_BUFFER_BIT);
-  DrawItems(items, view, projection, look);
+  UploadBatches(items);
+  // Items drawn over the scene have a frame of their own, which the sun's map does not cover.
+  DrawLit(view, projection, look, glm::mat4(1.f), 0.f);
 }
 
-void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
-                              const glm::mat4& projection, const SceneLook& look) {
-  if (!program_) return;
+void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items) {
   for (auto& batch : batches_) batch.clear();
   for (const DrawItem& item : items)
-    batches_[std::size_t(item.primitive)].push_back({item.model, glm::vec4(item.colour, item.glow)});
+    batches_[std::size_t(item.primitive)].push_back(
+        {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface))});
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    const auto& batch = batches_[std::size_t(p)];
+    Mesh& mesh = meshes_[std::size_t(p)];
+    if (batch.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    GLsizeiptr bytes = GLsizeiptr(batch.size() * sizeof(Instance));
+    if (batch.size() > mesh.instanceCapacity) {
+      glBufferData(GL_ARRAY_BUFFER, bytes, batch.data(), GL_STREAM_DRAW);
+      mesh.instanceCapacity = batch.size();
+    } else {
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
+void SceneRenderer::DrawBatches() {
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    const auto& batch = batches_[std::size_t(p)];
+    if (batch.empty()) continue;
+    Mesh& mesh = meshes_[std::size_t(p)];
+    glBindVertexArray(mesh.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
+  }
+  glBindVertexArray(0);
+}
+
+glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 towardsLight) {
+  float depthSpan = 1.f;
+  const glm::mat4 sunViewProjection = SunViewProjection(BoundsOf(items), towardsLight, depthSpan);
+  shadowBias_ = kShadowBiasMetres / depthSpan;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  // Pushed back a little more on slopes, so lit faces do not shadow themselves in stripes.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(uShadowSunViewProjection_, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+  DrawBatches();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return sunViewProjection;
+}
+
+void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
+                            const glm::mat4& sunViewProjection, float shadowStrength) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // The engine's frame is left-handed, so the view flips winding; both faces are drawn.
@@ -215,6 +267,9 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const glm::mat
   glm::mat4 viewProjection = projection * view;
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
+  glUniformMatrix4fv(uSunViewProjection_, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+  const glm::vec3 camera(glm::inverse(view)[3]);
+  glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
   glm::vec3 towards =
       glm::length(look.towardsLight) > 0.f ? glm::normalize(look.towardsLight) : glm::vec3(0, 1, 0);
   glUniform3fv(uTowardsLight_, 1, glm::value_ptr(towards));
@@ -225,23 +280,13 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const glm::mat
   glUniform2f(uFogRange_, look.fogStart, look.fogEnd);
   glUniform3fv(uPointPosition_, 1, glm::value_ptr(look.pointLightPosition));
   glUniform3fv(uPointColour_, 1, glm::value_ptr(look.pointLightColour));
-
-  for (int p = 0; p < kPrimitiveCount; ++p) {
-    const auto& batch = batches_[std::size_t(p)];
-    Mesh& mesh = meshes_[std::size_t(p)];
-    if (batch.empty()) continue;
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    GLsizeiptr bytes = GLsizeiptr(batch.size() * sizeof(Instance));
-    if (batch.size() > mesh.instanceCapacity) {
-      glBufferData(GL_ARRAY_BUFFER, bytes, batch.data(), GL_STREAM_DRAW);
-      mesh.instanceCapacity = batch.size();
-    } else {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
-    }
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
-  }
-  glBindVertexArray(0);
+  glUniform1f(uShadowStrength_, shadowStrength);
+  glUniform1f(uShadowBias_, shadowBias_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glUniform1i(uSunDepth_, 0);
+  DrawBatches();
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The 3D renderer: one shader (per-vertex normals, a directional light, ambient from the sky and the
-// ground, linear fog, a point light for flashes) and the unit primitives drawn instanced, one draw call per
-// primitive. Owns its OpenGL objects; needs a current OpenGL 3.3 core context from Init to destruction.
+// The 3D renderer: the unit primitives drawn instanced (one draw call per primitive and pass), a sun
+// depth pass into a shadow map fitted to the scene, then the lit pass (scene_shaders.h). Owns its
+// OpenGL objects; needs a current OpenGL 3.3 core context from Init to destruction.
 #include <array>
 #include <vector>
 
@@ -47,6 +47,7 @@ class SceneRenderer {
   struct Instance {
     glm::mat4 model;
     glm::vec4 colourAndGlow;
+    float surface;
   };
   struct Mesh {
     unsigned vao = 0, vertices = 0, instances = 0;
@@ -54,12 +55,22 @@ class SceneRenderer {
     std::size_t instanceCapacity = 0;
   };
   void Release();
-  void DrawItems(const std::vector<DrawItem>& items, const glm::mat4& view, const glm::mat4& projection,
-                 const SceneLook& look);
+  bool InitShadowMap();
+  // Sorts the items into the per-primitive batches and uploads them; the passes then draw the batches.
+  void UploadBatches(const std::vector<DrawItem>& items);
+  void DrawBatches();
+  // The sun's view of the scene's bounds, rendered into the shadow map; returns its view-projection.
+  glm::mat4 DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 towardsLight);
+  void DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
+               const glm::mat4& sunViewProjection, float shadowStrength);
 
   unsigned program_ = 0;
   int uViewProjection_ = -1, uView_ = -1, uTowardsLight_ = -1, uLightColour_ = -1, uAmbient_ = -1, uSky_ = -1,
-      uFog_ = -1, uFogRange_ = -1, uPointPosition_ = -1, uPointColour_ = -1;
+      uFog_ = -1, uFogRange_ = -1, uPointPosition_ = -1, uPointColour_ = -1, uCamera_ = -1,
+      uSunViewProjection_ = -1, uSunDepth_ = -1, uShadowStrength_ = -1, uShadowBias_ = -1;
+  unsigned shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  int uShadowSunViewProjection_ = -1;
+  float shadowBias_ = 0.f;
   std::array<Mesh, kPrimitiveCount> meshes_{};
   std::array<std::vector<Instance>, kPrimitiveCount> batches_;  // reused every frame
 };

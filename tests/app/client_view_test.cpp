@@ -11,6 +11,7 @@
 #include "app/client/interface_painter.h"
 #include "app/client/primitive_meshes.h"
 #include "app/client/scene_items.h"
+#include "app/client/sun_frame.h"
 #include "app/client/view_math.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
@@ -184,25 +185,24 @@ TEST_F(SceneItems, EnemiesAndCratesGetStandInsStandingOnTheGround) {
       {"Spider", Primitive::Box, 0.35f},        {"CrateNull", Primitive::Box, 0.8f},
       {"CrateGetBullet", Primitive::Box, 0.8f},
   };
+  // A crate is its box and the frame round it; whatever parts it has, they stand on the ground
+  // together, the body first.
+  std::vector<glm::vec3> colours;
   for (const Case& c : cases) {
     engine::Object& o = world.CreateObject(c.name);
     o.transform().SetPosition({3, 0, 4});
     CollectDrawItems(world, items, scratch);
-    ASSERT_EQ(items.size(), 1u) << c.name;
+    ASSERT_FALSE(items.empty()) << c.name;
     EXPECT_EQ(items[0].primitive, c.primitive) << c.name;
-    ExpectNear(glm::vec3(items[0].model * glm::vec4(0, -0.5f, 0, 1)), {3, 0, 4},
-               std::string(c.name) + " feet");
-    ExpectNear(glm::vec3(items[0].model * glm::vec4(0, 0.5f, 0, 1)), {3, c.height, 4},
-               std::string(c.name) + " top");
+    colours.push_back(items[0].colour);
+    const SceneBounds drawn = BoundsOf(items, 1e-5f);
+    ExpectNear(0.5f * glm::vec3(drawn.min.x + drawn.max.x, 0.f, drawn.min.z + drawn.max.z) +
+                   glm::vec3(0.f, drawn.min.y, 0.f),
+               {3, 0, 4}, std::string(c.name) + " feet");
+    EXPECT_NEAR(drawn.max.y, c.height, 1e-4f) << c.name << " top";
     world.Destroy(o);
     world.Step(1.f / 60.f);
   }
-  std::vector<glm::vec3> colours;
-  for (const Case& c : cases) {
-    world.CreateObject(c.name);
-  }
-  CollectDrawItems(world, items, scratch);
-  for (const DrawItem& item : items) colours.push_back(item.colour);
   std::sort(colours.begin(), colours.end(),
             [](glm::vec3 a, glm::vec3 b) { return a.x + a.y + a.z < b.x + b.y + b.z; });
   EXPECT_EQ(std::adjacent_find(colours.begin(), colours.end()), colours.end())

@@ -1,0 +1,224 @@
+#include "app/client/scene_shaders.h"
+
+namespace app::client {
+
+const char* const kSceneVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColour;  // rgb, glow
+layout(location = 7) in float aSurface;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform mat4 uSunViewProjection;
+out vec3 vNormal;
+out vec3 vColour;
+out float vGlow;
+out vec3 vWorld;
+out float vDistance;
+out vec4 vSun;
+out vec3 vGrain;
+out float vAboveBase;
+flat out int vSurface;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // Blocks are scaled unevenly, so normals take the inverse transpose.
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vColour = aColour.rgb;
+  vGlow = aColour.a;
+  vWorld = world.xyz;
+  vDistance = length((uView * world).xyz);
+  vSun = uSunViewProjection * world;
+  // Wood grain runs along the piece's longest side: the object's metres, that side last.
+  vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+  vec3 metres = aPosition * scale;
+  if (scale.x >= scale.y && scale.x >= scale.z) vGrain = metres.yzx;
+  else if (scale.y >= scale.z) vGrain = metres.zxy;
+  else vGrain = metres;
+  vAboveBase = (aPosition.y + 0.5) * scale.y;
+  vSurface = int(aSurface + 0.5);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSceneFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vColour;
+in float vGlow;
+in vec3 vWorld;
+in float vDistance;
+in vec4 vSun;
+in vec3 vGrain;
+in float vAboveBase;
+flat in int vSurface;
+uniform vec3 uTowardsLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec3 uFog;
+uniform vec2 uFogRange;
+uniform vec3 uPointPosition;
+uniform vec3 uPointColour;
+uniform vec3 uCamera;
+uniform sampler2DShadow uSunDepth;
+uniform float uShadowStrength;  // 0 no shadows (the gun's own pass)
+uniform float uShadowBias;      // depth units
+out vec4 fragColour;
+
+const int kPlain = 0, kStone = 1, kSand = 2, kGrass = 3, kWood = 4, kMetal = 5, kBone = 6, kFoliage = 7,
+          kWater = 8;
+
+// Value noise over world space: continuous everywhere, so no face or block shows a seam.
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+             f.z);
+}
+float Fbm(vec3 p) {
+  float sum = 0.0, amplitude = 0.5;
+  for (int octave = 0; octave < 4; ++octave) {
+    sum += amplitude * Noise(p);
+    p = p * 2.03 + vec3(1.7, 9.2, 3.1);
+    amplitude *= 0.5;
+  }
+  return sum / 0.9375;
+}
+
+struct Material {
+  vec3 albedo;
+  float shine;      // specular strength
+  float sharpness;  // specular exponent: rough stone low, metal and water high
+  float wrap;       // light reaching round the terminator (leaves let it through)
+};
+
+Material Surface(vec3 base, vec3 p, vec3 n) {
+  Material m = Material(base, 0.04, 8.0, 0.0);
+  // Far away the fine detail only flickers; it fades out by 60 m.
+  float fine = 1.0 - smoothstep(20.0, 60.0, vDistance);
+  if (vSurface == kStone) {
+    float blotch = Fbm(p * 0.45);
+    float grain = Noise(p * 9.0);
+    // Cracks on walls only: on a floor seen at a glancing angle they crowd into blotches.
+    float crack = smoothstep(0.02, 0.0, abs(Noise(p * 2.6) - 0.5)) * fine * (1.0 - abs(n.y));
+    m.albedo = base * (0.8 + 0.36 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.14 * crack);
+    m.shine = 0.06;
+    m.sharpness = 12.0;
+  } else if (vSurface == kSand) {
+    float ripple = 0.5 + 0.5 * sin(p.x * 2.6 + p.z * 0.9 + Fbm(p * 0.5) * 6.0);
+    float speck = Noise(p * 9.0);
+    m.albedo = base * (0.88 + 0.18 * Fbm(p * 0.3)) * (0.97 + 0.06 * speck * fine) * (1.0 - 0.05 * ripple * n.y * fine);
+  } else if (vSurface == kGrass) {
+    float patches = Fbm(p * 0.22);
+    float blades = Noise(p * vec3(30.0, 6.0, 30.0));
+    vec3 dry = base * vec3(1.3, 1.15, 0.7);
+    m.albedo = mix(base, dry, smoothstep(0.45, 0.8, patches)) * (0.8 + 0.3 * Fbm(p * 1.3)) *
+               (0.9 + 0.2 * blades * fine);
+    m.wrap = 0.2;
+  } else if (vSurface == kWood) {
+    float rings = fract(vGrain.x * 4.0 + vGrain.y * 2.0 + 3.0 * Noise(vGrain * vec3(1.5, 1.5, 0.25)));
+    float streak = Noise(vGrain * vec3(14.0, 14.0, 0.6));
+    float plank = smoothstep(0.46, 0.5, abs(fract(vGrain.y / 0.28) - 0.5)) * fine;
+    m.albedo = base * (0.85 + 0.14 * rings) * (0.92 + 0.16 * streak) * (1.0 - 0.3 * plank);
+    m.shine = 0.08;
+    m.sharpness = 16.0;
+  } else if (vSurface == kMetal) {
+    m.albedo = base * (0.85 + 0.25 * Fbm(p * 1.2));
+    m.shine = 0.6;
+    m.sharpness = 48.0;
+  } else if (vSurface == kBone) {
+    float pores = smoothstep(0.72, 0.8, Noise(p * 22.0)) * fine;
+    m.albedo = base * (0.92 + 0.1 * Fbm(p * 3.0)) * (1.0 - 0.2 * pores);
+    m.shine = 0.18;
+    m.sharpness = 20.0;
+  } else if (vSurface == kFoliage) {
+    float clumps = Fbm(p * 1.6);
+    m.albedo = base * (0.55 + 0.75 * clumps);
+    m.wrap = 0.55;
+  } else if (vSurface == kWater) {
+    m.albedo = base * (0.85 + 0.25 * Fbm(p * vec3(0.6, 0.0, 1.8)));
+    m.shine = 0.9;
+    m.sharpness = 80.0;
+  } else {
+    m.albedo = base * (0.95 + 0.07 * Fbm(p * 2.0));
+  }
+  return m;
+}
+
+// 0 in the sun's shadow … 1 lit; a 3×3 filter softens the edge.
+float SunLight(vec3 n) {
+  if (uShadowStrength <= 0.0) return 1.0;
+  vec3 coord = vSun.xyz / vSun.w * 0.5 + 0.5;
+  if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0)))) return 1.0;
+  float slope = 1.0 - max(dot(n, uTowardsLight), 0.0);
+  coord.z -= uShadowBias * (1.0 + 3.0 * slope);
+  vec2 texel = 1.0 / vec2(textureSize(uSunDepth, 0));
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) lit += texture(uSunDepth, vec3(coord.xy + vec2(x, y) * texel, coord.z));
+  return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toCamera = normalize(uCamera - vWorld);
+  // Both faces are drawn; a face seen from behind is lit as its front.
+  if (dot(n, toCamera) < 0.0 && vSurface != kFoliage) n = -n;
+  Material m = Surface(vColour, vWorld, n);
+  float facing = dot(n, uTowardsLight);
+  float diffuse = max((facing + m.wrap) / (1.0 + m.wrap), 0.0);
+  float sun = SunLight(n);
+  // Leaves let some of the sun through to their shaded side.
+  if (vSurface == kFoliage) diffuse = max(diffuse, 0.3);
+  // Faces turned from the sun still get its light back from the arena's walls and floor.
+  vec3 awayFromLight = normalize(vec3(-uTowardsLight.x, 0.0, -uTowardsLight.z) + vec3(0.0, 0.001, 0.0));
+  float bounce = 0.3 * max(dot(n, awayFromLight), 0.0);
+  // Hemisphere ambient: the sky above, a darker bounce from the ground below. Leaves scatter it all
+  // round, so a canopy seen from below is never black.
+  float up = vSurface == kFoliage ? 0.5 + 0.3 * n.y : 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(uAmbient * 0.6, uAmbient * 1.05 + uSky * 0.2, up);
+  // Contact darkening: the foot of a wall or a stone is shaded by the ground it stands in.
+  float vertical = 1.0 - abs(n.y);
+  float contact = mix(1.0, mix(0.55, 1.0, smoothstep(0.0, 0.8, vAboveBase)), vertical);
+  if (vSurface == kFoliage) contact = 1.0;
+  vec3 halfway = normalize(uTowardsLight + toCamera);
+  float specular = m.shine * pow(max(dot(n, halfway), 0.0), m.sharpness) * step(0.0, facing) * sun;
+  // A flash lights what faces it, falling off with the square of the distance within a few metres.
+  vec3 toPoint = uPointPosition - vWorld;
+  float pointDistance = length(toPoint);
+  float pointFacing = max(dot(n, toPoint / max(pointDistance, 0.001)), 0.0);
+  vec3 point = uPointColour * pointFacing / (1.0 + 0.6 * pointDistance * pointDistance);
+  vec3 light = (ambient + uLightColour * bounce) * contact + uLightColour * diffuse * sun * mix(0.7, 1.0, contact) + point;
+  vec3 lit = m.albedo * light + uLightColour * specular;
+  if (vSurface == kWater) {
+    float fresnel = pow(1.0 - max(dot(n, toCamera), 0.0), 4.0);
+    lit = mix(lit, uSky, 0.6 * fresnel);
+  }
+  lit = mix(lit, vColour, vGlow);
+  // Fog dims what shines too, only less.
+  // The fog thickens smoothly: the near middle distance stays clear, the far end closes in.
+  float fog = smoothstep(uFogRange.x, max(uFogRange.y, uFogRange.x + 0.001), vDistance) * (1.0 - 0.5 * vGlow);
+  // Arena colours are authored as they should look on screen, so they are written out as they are.
+  fragColour = vec4(clamp(mix(lit, uFog, fog), 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uSunViewProjection;
+void main() { gl_Position = uSunViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+}  // namespace app::client
