@@ -10,18 +10,22 @@
 
 namespace app {
 
-inline constexpr double kMaxHeadlessSeconds = 86400.0;  // a day of game time: 5 184 000 frames
+inline constexpr double kMaxHeadlessSeconds = 86400.0;   // a day of game time: 5 184 000 frames
+inline constexpr double kAutoplayArenaSeconds = 1200.0;  // an automated player's time for one arena
 
 struct RunOptions {
   bool headless = false;
   std::string arena = "MazeWall";
+  bool arenaGiven = false;  // --arena was on the command line (an automated run then plays only it)
   std::uint64_t seed = 1;
-  double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]
+  double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]; an
+                           // automated run's limit per arena (default kAutoplayArenaSeconds)
   std::string dataDir;     // empty: the per-user data folder
   std::string logFile;     // empty: standard error
   std::string reportFile;  // empty: the report on standard output
   // The headless player: stands (static) or turns and fires (turret, which needs a weapon); `weapon`
-  // is one of the seven, owned from the start as an offer grants it; empty: unarmed.
+  // is one of the seven, owned from the start as an offer grants it; empty: unarmed. The automated
+  // player (--autoplay) takes its weapons from the offer screen.
   game::PlayerMode player = game::PlayerMode::Static;
   std::string weapon;
   // The windowed client:

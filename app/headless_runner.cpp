@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/autoplay_run.h"
 #include "app/output_file.h"
 #include "app/session.h"
 #include "engine/core/log.h"
@@ -46,6 +47,7 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
       options.arena, options.seed, options.seconds, game::PlayerModeName(options.player),
       options.weapon.empty() ? "" : " with ", options.weapon,
       engine::LogValue(engine::Application::PersistentDataPath().string()));
+  if (options.player == game::PlayerMode::Autoplay) return RunAutoplay(session, options, report);
   if (!session.LoadArena()) return 2;
   if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
   std::optional<game::Turret> turret;

@@ -94,10 +94,10 @@ Session::~Session() {
   game::SetGameSoundLibrary(nullptr);
 }
 
-bool Session::LoadArena() {
+bool Session::LoadArena(const std::string& arena) {
   // As the home screen's arena buttons do: the choice is recorded before the scene loads.
-  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
-  if (!world_->LoadSceneNow(options_.arena)) return false;
+  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(arena);
+  if (!world_->LoadSceneNow(arena)) return false;
   if (options_.showFps) world_->CreateObject("ShowFPS").AddComponent<game::ShowFPS>();
   return true;
 }

@@ -1,0 +1,296 @@
+#include "game/autoplay/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/transform.h"
+#include "engine/nav/nav_query.h"
+#include "engine/nav/nav_scene.h"
+#include "framework/camera.h"
+#include "framework/input.h"
+#include "framework/inventory.h"
+#include "framework/player_damage_handler.h"
+#include "game/autoplay/look_drag.h"
+#include "game/layout/arena_layout.h"
+#include "game/level/xm_game_ui.h"
+#include "game/scenes/game_resources.h"
+
+namespace game {
+namespace {
+
+using engine::Object;
+
+constexpr float kGunPressSeconds = 0.5f;  // a person presses reload or next weapon no faster
+constexpr float kGoalMinMetres = 8.f;     // a new goal is at least this far away
+
+glm::vec3 Flat(glm::vec3 v) {
+  v.y = 0.f;
+  return v;
+}
+
+float FlatDistance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(Flat(a - b));
+}
+
+// A small generator of its own, so that where the player walks draws nothing from the game's.
+std::uint32_t NextRandom(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+framework::InputFrame& Controls(engine::World& world) {
+  return world.Service<framework::InputService>().frame;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world, AutoPlayerDef def)
+    : world_(world), def_(def), hand_(world), random_(def.seed ? def.seed : 1u) {}
+
+bool AutoPlayer::FindPlayer() {
+  if (player_ && look_ && handler_) return true;
+  Object* player = world_.FindWithTag("Player");
+  if (!player) return false;
+  player_ = player->ref();
+  if (auto* look = player->GetComponent<framework::TouchLookControl>())
+    look_ = engine::Ref<framework::TouchLookControl>(*look);
+  if (auto* mobile = player->GetComponent<framework::MobileInput>())
+    mobile_ = engine::Ref<framework::MobileInput>(*mobile);
+  if (auto* handler = player->GetComponentInChildren<framework::WeaponHandler>())
+    handler_ = engine::Ref<framework::WeaponHandler>(*handler);
+  if (auto* health = player->GetComponent<framework::PlayerDamageHandler>())
+    health_ = engine::Ref<framework::PlayerDamageHandler>(*health);
+  if (auto* body = player->GetComponent<engine::Collider>()) body_ = engine::Ref<engine::Collider>(*body);
+  return look_ && handler_;
+}
+
+void AutoPlayer::ReleaseControls() {
+  framework::InputFrame& controls = Controls(world_);
+  controls.move = glm::vec2(0.f);
+  controls.fireHeld = false;
+  heldLastStep_ = false;
+  burstLeft_ = 0.f;
+}
+
+// Low: the drawn gun's rounds, loaded and spare, would not fill its magazine once more.
+bool AutoPlayer::LowOnRounds() const {
+  const framework::PlayerInventory* inventory = handler_ ? handler_->inventory.get() : nullptr;
+  const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
+  if (!item) return false;
+  return item->loaded + inventory->AmmoCount(item->ammo) < item->magazine;
+}
+
+void AutoPlayer::BeforeStep(float dt) {
+  const bool found = FindPlayer();
+  const framework::PlayerDamageHandler* health = health_.get();
+  const bool alive = found && !(health && health->isDead());
+  hand_.BeforeStep(dt, alive && LowOnRounds());
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !found) return;
+  if (ScreenHand::ScreenUp(*ui) || (health && health->isDead())) {
+    ReleaseControls();
+    return;
+  }
+  sinceGunPress_ += dt;
+  const Object* pivot = look_->cameraPivot.get();
+  const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
+  const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
+
+  const Sight sight = LookAround(eye, facing, LowOnRounds());
+  target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
+  // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
+  const float now = health ? health->currentHealth() : 0.f;
+  if (!sight.object && lastHealth_ >= 0.f && now < lastHealth_) searchLeft_ = def_.searchTurnSeconds;
+  lastHealth_ = now;
+
+  if (sight.object) {
+    searchLeft_ = 0.f;
+    Controls(world_).move = glm::vec2(0.f);
+    Fight(sight, eye, facing, dt);
+    KeepGunReady(true);
+    return;
+  }
+  Trigger(false, dt);
+  KeepGunReady(false);
+  sinceLookRound_ += dt;
+  if (sinceLookRound_ >= def_.lookRoundEverySeconds) {
+    sinceLookRound_ = 0.f;
+    searchLeft_ = std::max(searchLeft_, 360.f / def_.turnDegreesPerSecond);
+  }
+  if (searchLeft_ > 0.f) {
+    LookRound(dt);
+    return;
+  }
+  Walk(dt);
+}
+
+// The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
+// `wantCrates`, the nearest ammunition crate seen the same way.
+AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
+  Sight nearest;
+  engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
+  if (!physics) return nearest;
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
+  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
+  const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+  float nearestDistance = def_.sightMetres;
+  for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
+    if (tag == "Crate" && (nearest.object || !wantCrates)) break;
+    search_.found.clear();
+    world_.FindObjectsWithTag(tag, search_.found);
+    for (Object* candidate : search_.found) {
+      if (tag == "Crate" && candidate->name() != TemplateNames::CrateGetBullet) continue;
+      glm::vec3 point;
+      if (!TargetAimPoint(*candidate, point, search_.colliders)) continue;
+      const float distance = glm::distance(eye, point);
+      if (distance >= nearestDistance) continue;
+      if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
+      if (!ClearLineTo(*physics, eye, point, *candidate, body_.get())) continue;
+      nearest = {candidate, point};
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt) {
+  DragLookToward(world_, *player_, *look_, mobile_.get(), sight.point - eye, def_.turnDegreesPerSecond, dt);
+  // The sights, lifted by the recoil so far, must be on the target's body: the farther and smaller it
+  // is, the closer the aim has to be.
+  const float off = DegreesOff(facing, eye, sight.point);
+  const float targetDegrees =
+      glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, sight.point), 0.1f)));
+  const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
+  Trigger(off + handler_->recoilPitch() <= allowed, dt);
+}
+
+// Bursts: an automatic gun is held for a burst and let go for a pause; the others need a fresh press
+// for every shot, so their trigger is let go every other step.
+void AutoPlayer::Trigger(bool pull, float dt) {
+  bool hold = false;
+  if (!pull) {
+    burstLeft_ = 0.f;
+  } else if (pauseLeft_ > 0.f) {
+    pauseLeft_ -= dt;
+  } else {
+    if (burstLeft_ <= 0.f) burstLeft_ = def_.burstSeconds;
+    const framework::Weapon* gun = handler_->CurrentWeapon();
+    const bool automatic = gun && gun->def.automatic;
+    hold = automatic || !heldLastStep_;
+    burstLeft_ -= dt;
+    if (burstLeft_ <= 0.f) pauseLeft_ = def_.burstPauseSeconds;
+  }
+  Controls(world_).fireHeld = hold;
+  heldLastStep_ = hold;
+}
+
+// An empty magazine is reloaded from the spare rounds, a gun with none left is put away for the next;
+// between fights a magazine that is not full is topped up.
+void AutoPlayer::KeepGunReady(bool fighting) {
+  framework::PlayerInventory* inventory = handler_->inventory.get();
+  const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
+  if (!item || handler_->IsReloading() || sinceGunPress_ < kGunPressSeconds) return;
+  const int spare = inventory->AmmoCount(item->ammo);
+  framework::InputFrame& controls = Controls(world_);
+  if (item->loaded == 0 && spare == 0) {
+    if (inventory->weapons().size() < 2) return;
+    controls.nextWeaponPressed = true;
+    sinceGunPress_ = 0.f;
+    return;
+  }
+  const bool reload = item->loaded == 0 || (!fighting && item->loaded < item->magazine);
+  if (!reload || spare == 0) return;
+  controls.reloadPressed = true;
+  sinceGunPress_ = 0.f;
+}
+
+// Stands and turns round on the spot, as a person looking for who is shooting.
+void AutoPlayer::LookRound(float dt) {
+  searchLeft_ -= dt;
+  Controls(world_).move = glm::vec2(0.f);
+  const glm::vec3 side = player_->transform().right();
+  DragLookToward(world_, *player_, *look_, mobile_.get(), Flat(side), def_.turnDegreesPerSecond * 0.8f, dt);
+}
+
+// A ground point under one of the arena's cover points, drawn from its own generator, far enough away.
+bool AutoPlayer::PickGoal() {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return false;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  if (nodes.empty()) return false;
+  const glm::vec3 at = player_->transform().position();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const auto& node = nodes[NextRandom(random_) % nodes.size()];
+    if (!node) continue;
+    const glm::vec3 ground = node->transform().position() - glm::vec3(0.f, kCoverPointHeight, 0.f);
+    if (FlatDistance(ground, at) < kGoalMinMetres && attempt < 7) continue;
+    goal_ = ground;
+    hasGoal_ = true;
+    cornerCount_ = 0;
+    return true;
+  }
+  return false;
+}
+
+// The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.
+glm::vec3 AutoPlayer::NextCorner() {
+  const glm::vec3 at = player_->transform().position();
+  engine::NavScene* nav = engine::NavScene::Find(world_);
+  engine::NavQuery* query = nav ? nav->query() : nullptr;
+  if (query && (cornerCount_ == 0 || sincePath_ >= def_.repathSeconds)) {
+    sincePath_ = 0.f;
+    const engine::PathResult path = query->FindPath(at, goal_, std::span<glm::vec3>(corners_));
+    cornerCount_ = path.cornerCount;
+    corner_ = cornerCount_ > 1 ? 1 : 0;
+  }
+  if (cornerCount_ == 0) return goal_;
+  while (corner_ + 1 < cornerCount_ && FlatDistance(at, corners_[std::size_t(corner_)]) < def_.waypointMetres)
+    ++corner_;
+  return corners_[std::size_t(corner_)];
+}
+
+void AutoPlayer::Walk(float dt) {
+  framework::InputFrame& controls = Controls(world_);
+  if (!hasGoal_ && !PickGoal()) {
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  sincePath_ += dt;
+  const glm::vec3 at = player_->transform().position();
+  if (FlatDistance(at, goal_) < def_.waypointMetres) {
+    hasGoal_ = false;
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  const glm::vec3 way = Flat(NextCorner() - at);
+  if (glm::length(way) < 1e-4f) {
+    hasGoal_ = false;
+    return;
+  }
+  const glm::vec3 direction = glm::normalize(way);
+  DragLookToward(world_, *player_, *look_, mobile_.get(), direction, def_.walkTurnDegreesPerSecond, dt);
+  const glm::vec3 forward = glm::normalize(Flat(player_->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(player_->transform().right()));
+  controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
+
+  // Walking without getting anywhere: a wall or another body is in the way, so go somewhere else.
+  stuckFor_ += dt;
+  if (FlatDistance(at, stuckFrom_) > 1.f) {
+    stuckFrom_ = at;
+    stuckFor_ = 0.f;
+  } else if (stuckFor_ >= def_.stuckSeconds) {
+    stuckFor_ = 0.f;
+    hasGoal_ = false;
+    controls.jumpPressed = true;
+  }
+}
+
+}  // namespace game
