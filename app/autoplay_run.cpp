@@ -26,9 +26,9 @@
 namespace app {
 namespace {
 
-constexpr double kWarmUpSeconds = 10.0;    // frames after this much of an arena count toward allocations
-constexpr double kTapSeconds = 0.5;        // a person's pace on the screens between arenas
-constexpr double kSceneChangeSeconds = 30; // leaving an arena or choosing the next takes no longer
+constexpr double kWarmUpSeconds = 10.0;     // frames after this much of an arena count toward allocations
+constexpr double kTapSeconds = 0.5;         // a person's pace on the screens between arenas
+constexpr double kSceneChangeSeconds = 30;  // leaving an arena or choosing the next takes no longer
 
 // The run's loop: every step goes through here, timed, with the watchdog watching.
 class Stepper {
@@ -40,7 +40,8 @@ class Stepper {
     const std::uint64_t allocationsBefore = HeapAllocations();
     const auto start = std::chrono::steady_clock::now();
     world_.Step(kHeadlessStep);
-    figures.stepSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    figures.stepSeconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (afterWarmUp) {
       figures.allocationsAfterWarmUp += HeapAllocations() - allocationsBefore;
       ++figures.framesAfterWarmUp;
@@ -143,8 +144,8 @@ ArenaPlay PlayArena(engine::World& world, Stepper& stepper, const RunOptions& op
   play.headshots = after.headshots - before.headshots;
   play.shotsFired = after.shotsFired - before.shotsFired;
   play.hits = after.hits - before.hits;
-  engine::Log::Infof("autoplay: {} ended ({}) after {:.0f} s: {} levels passed, {} kills, {} deaths", play.arena,
-                     play.end, play.gameSeconds, play.levelsPassed, play.kills, play.deaths);
+  engine::Log::Infof("autoplay: {} ended ({}) after {:.0f} s: {} levels passed, {} kills, {} deaths",
+                     play.arena, play.end, play.gameSeconds, play.levelsPassed, play.kills, play.deaths);
   return play;
 }
 
@@ -182,7 +183,8 @@ nlohmann::json FrameFiguresJson(FrameFigures& figures) {
   out["medianMs"] = at(0.5);
   out["p99Ms"] = at(0.99);
   if (HeapCounted() && figures.framesAfterWarmUp > 0)
-    out["heapAllocationsPerFrame"] = double(figures.allocationsAfterWarmUp) / double(figures.framesAfterWarmUp);
+    out["heapAllocationsPerFrame"] =
+        double(figures.allocationsAfterWarmUp) / double(figures.framesAfterWarmUp);
   else
     out["heapAllocationsPerFrame"] = nullptr;
   out["peakResidentMiB"] = PeakResidentMiB();
@@ -208,7 +210,8 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
       missed.arena = arenas[i];
       missed.end = "notLoaded";
       plays.push_back(ArenaPlayJson(missed));
-      engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen", arenas[i - 1], arenas[i]);
+      engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen", arenas[i - 1],
+                          arenas[i]);
       break;
     }
     const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
@@ -218,7 +221,8 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   nlohmann::json result = game::ArenaReport(
-      world, {.frames = stepper.frames, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
+      world,
+      {.frames = stepper.frames, .simSeconds = engine::Time::realtimeSinceStartup(), .wallSeconds = wall});
   result["arenas"] = plays;
   result["frameFigures"] = FrameFiguresJson(stepper.figures);
   result["watchdog"] = stepper.watchdog.fired() ? nlohmann::json(stepper.watchdog.what()) : nlohmann::json();

@@ -29,21 +29,21 @@ class PlayerDamageHandler;
 namespace game {
 
 struct AutoPlayerDef {
-  float turnDegreesPerSecond = 300.f;     // a person's fastest turn onto a target
-  float walkTurnDegreesPerSecond = 120.f; // turning to look along the way
-  float sightMetres = 45.f;               // farther than this a person makes out no enemy
-  float viewAspect = 16.f / 9.f;          // the screen's width over its height, for the view's width
-  float onTargetDegrees = 2.5f;           // the trigger is pulled while the aim is this close ...
-  float minOnTargetDegrees = 0.6f;        // ... or, for far targets, no closer than this
-  float targetRadius = 0.3f;              // metres a target's body spans round its aim point
-  float burstSeconds = 0.35f;             // a burst of an automatic gun
-  float burstPauseSeconds = 0.2f;         // the pause after it, for the recoil to settle
-  float waypointMetres = 1.2f;            // a way point this close is reached
-  float repathSeconds = 1.f;              // how often the way is asked for again
-  float stuckSeconds = 3.f;               // walking without getting anywhere this long picks another goal
-  float searchTurnSeconds = 1.5f;         // how long it turns round after a hit from out of sight
-  float lookRoundEverySeconds = 6.f;      // walking, it stops this often and looks round once
-  std::uint32_t seed = 1;                 // its own choice of where to go next
+  float turnDegreesPerSecond = 300.f;      // a person's fastest turn onto a target
+  float walkTurnDegreesPerSecond = 120.f;  // turning to look along the way
+  float sightMetres = 45.f;                // farther than this a person makes out no enemy
+  float viewAspect = 16.f / 9.f;           // the screen's width over its height, for the view's width
+  float onTargetDegrees = 2.5f;            // the trigger is pulled while the aim is this close ...
+  float minOnTargetDegrees = 0.6f;         // ... or, for far targets, no closer than this
+  float targetRadius = 0.3f;               // metres a target's body spans round its aim point
+  float burstSeconds = 0.35f;              // a burst of an automatic gun
+  float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
+  float waypointMetres = 1.2f;             // a way point this close is reached
+  float repathSeconds = 1.f;               // how often the way is asked for again
+  float stuckSeconds = 3.f;                // walking without getting anywhere this long picks another goal
+  float searchTurnSeconds = 1.5f;          // how long it turns round after a hit from out of sight
+  float lookRoundEverySeconds = 6.f;       // walking, it stops this often and looks round once
+  std::uint32_t seed = 1;                  // its own choice of where to go next
 };
 
 class AutoPlayer {

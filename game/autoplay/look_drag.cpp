@@ -23,8 +23,9 @@ float Wrap(float degrees) {
 
 }  // namespace
 
-void DragLookToward(engine::World& world, const engine::Object& player, const framework::TouchLookControl& look,
-                    const framework::MobileInput* mobile, glm::vec3 to, float maxDegreesPerSecond, float dt) {
+void DragLookToward(engine::World& world, const engine::Object& player,
+                    const framework::TouchLookControl& look, const framework::MobileInput* mobile,
+                    glm::vec3 to, float maxDegreesPerSecond, float dt) {
   if (glm::length(to) < 1e-6f) return;
   to = glm::normalize(to);
   const glm::vec3 forward = player.transform().forward();

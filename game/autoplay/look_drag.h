@@ -13,8 +13,9 @@ namespace game {
 // through the mobile input's smoothing (`mobile` may be null), which keeps delivering part of earlier
 // drags; the drag asked for now is what makes this frame's smoothed drag plus its tail come to the
 // remaining turn.
-void DragLookToward(engine::World& world, const engine::Object& player, const framework::TouchLookControl& look,
-                    const framework::MobileInput* mobile, glm::vec3 to, float maxDegreesPerSecond, float dt);
+void DragLookToward(engine::World& world, const engine::Object& player,
+                    const framework::TouchLookControl& look, const framework::MobileInput* mobile,
+                    glm::vec3 to, float maxDegreesPerSecond, float dt);
 
 // Degrees between the direction the camera looks along and the direction from `eye` to `point`.
 float DegreesOff(glm::vec3 facing, glm::vec3 eye, glm::vec3 point);

@@ -22,7 +22,8 @@ std::string Watchdog::Describe(engine::World& world, double quietSeconds) {
   const CombatTally& tally = CombatTally::Of(world);
   const auto& screens = ScreenHistory::Of(world).shown;
   std::string state = fmt::format(
-      "no level progress, death, kill or screen change for {:.0f} s of game time: scene {}, screen up {}, last "
+      "no level progress, death, kill or screen change for {:.0f} s of game time: scene {}, screen up {}, "
+      "last "
       "screen shown {}, kills {}, deaths {}",
       quietSeconds, world.activeSceneName(), ui ? std::string(ScreenHand::ScreenName(*ui)) : "none",
       screens.empty() ? "none" : screens.back(), tally.kills, tally.playerDeaths);
