@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Run(const std::string& args) {
+int RunGame(const std::string& args) {
   const std::string command = std::string(OSSUARY_BINARY) + " " + args;
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,9 +41,9 @@ TEST(AutoplayRun, OneArenaToLevelThreeShowsItsScreensAndStoresItsTotals) {
   testsupport::TempFolder dir;
   const fs::path report = dir.Path() / "report.json";
   const fs::path data = dir.Path() / "data";
-  const int status = Run("--headless --autoplay --arena Center --seed 1 --seconds 240 --no-audio --data-dir " +
-                         data.string() + " --report " + report.string() + " --log " +
-                         (dir.Path() / "log.txt").string());
+  const int status =
+      RunGame("--headless --autoplay --arena Center --seed 1 --seconds 240 --no-audio --data-dir " +
+              data.string() + " --report " + report.string() + " --log " + (dir.Path() / "log.txt").string());
   ASSERT_EQ(status, 0);
   std::ifstream in(report);
   const nlohmann::json r = nlohmann::json::parse(in);
