@@ -79,19 +79,25 @@ void AutoPlayer::ReleaseControls() {
   burstLeft_ = 0.f;
 }
 
-// Low: the drawn gun's rounds, loaded and spare, would not fill its magazine once more.
-bool AutoPlayer::LowOnRounds() const {
+// Out: no gun has a round left, loaded or spare. Low: the drawn gun's rounds would not fill its
+// magazine once more.
+AmmoNeed AutoPlayer::Need() const {
   const framework::PlayerInventory* inventory = handler_ ? handler_->inventory.get() : nullptr;
   const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
-  if (!item) return false;
-  return item->loaded + inventory->AmmoCount(item->ammo) < item->magazine;
+  if (!item) return AmmoNeed::None;
+  const bool anyRounds =
+      std::any_of(inventory->weapons().begin(), inventory->weapons().end(),
+                  [&](const auto& w) { return w.loaded > 0 || inventory->AmmoCount(w.ammo) > 0; });
+  if (!anyRounds) return AmmoNeed::Out;
+  return item->loaded + inventory->AmmoCount(item->ammo) < item->magazine ? AmmoNeed::Low : AmmoNeed::None;
 }
 
 void AutoPlayer::BeforeStep(float dt) {
   const bool found = FindPlayer();
   const framework::PlayerDamageHandler* health = health_.get();
   const bool alive = found && !(health && health->isDead());
-  hand_.BeforeStep(dt, alive && LowOnRounds());
+  const AmmoNeed need = alive ? Need() : AmmoNeed::None;
+  hand_.BeforeStep(dt, need);
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !found) return;
   if (ScreenHand::ScreenUp(*ui) || (health && health->isDead())) {
@@ -103,7 +109,8 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
   const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
 
-  const Sight sight = LookAround(eye, facing, LowOnRounds());
+  // With no rounds left an enemy is no target: only an ammunition crate is worth walking to.
+  const Sight sight = LookAround(eye, facing, need != AmmoNeed::None, need != AmmoNeed::Out);
   target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
   // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
   const float now = health ? health->currentHealth() : 0.f;
@@ -131,9 +138,9 @@ void AutoPlayer::BeforeStep(float dt) {
   Walk(dt);
 }
 
-// The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
-// `wantCrates`, the nearest ammunition crate seen the same way.
-AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
+// The nearest enemy in the camera's view (when `wantEnemies`), within sight and with a clear line to
+// it; with none and `wantCrates`, the nearest ammunition crate seen the same way.
+AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates, bool wantEnemies) {
   Sight nearest;
   engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
   if (!physics) return nearest;
@@ -143,6 +150,7 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
   const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
   float nearestDistance = def_.sightMetres;
   for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
+    if (tag == "Enemy" && !wantEnemies) continue;
     if (tag == "Crate" && (nearest.object || !wantCrates)) break;
     search_.found.clear();
     world_.FindObjectsWithTag(tag, search_.found);

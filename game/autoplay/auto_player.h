@@ -64,8 +64,8 @@ class AutoPlayer {
 
   bool FindPlayer();
   void ReleaseControls();
-  bool LowOnRounds() const;
-  Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates);
+  AmmoNeed Need() const;
+  Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates, bool wantEnemies);
   void Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt);
   void Trigger(bool pull, float dt);
   void KeepGunReady(bool fighting);

@@ -14,17 +14,21 @@ namespace game {
 class XM_GameUI;
 
 struct ScreenHandDef {
-  float secondsBetweenTaps = 0.5f;  // real seconds; the offer screen stops game time
+  float secondsBetweenTaps = 0.5f;    // real seconds; the offer screen stops game time
+  float secondsBetweenVideos = 10.f;  // out of rounds, it asks for an ammunition video no more often
 };
+
+// How much the player wants ammunition: not at all, a free grant when one is left (low on rounds),
+// or a grant that costs a video (no rounds left in any gun).
+enum class AmmoNeed { None, Low, Out };
 
 class ScreenHand {
  public:
   explicit ScreenHand(engine::World& world, ScreenHandDef def = {});
 
   // Taps the next button of the screen that is up when one is due; call before each World::Step with
-  // the step's real length. `wantAmmo`: the player, alive, is low on rounds and takes a free
-  // ammunition grant.
-  void BeforeStep(float dt, bool wantAmmo);
+  // the step's real length and what the player, alive, needs of ammunition.
+  void BeforeStep(float dt, AmmoNeed need);
 
   // Whether a screen other than the HUD is up (offer, pass level, continue, game over, win, pause):
   // the player's hands are off the move, look and fire controls then.
@@ -36,11 +40,14 @@ class ScreenHand {
   int taps() const { return taps_; }
 
  private:
-  engine::ui::Button* NextTap(XM_GameUI& ui, bool wantAmmo);
+  engine::ui::Button* NextTap(XM_GameUI& ui, AmmoNeed need);
+  engine::ui::Button* AmmunitionTap(XM_GameUI& ui, AmmoNeed need);
 
   engine::World& world_;
   ScreenHandDef def_;
   int noFreeAmmoLevel_ = 0;  // the level whose ammunition view had no free grant left
+  float sinceVideo_ = 1e9f;  // seconds since it last asked for an ammunition video
+  bool videoTap_ = false;    // the tap chosen is an ammunition video's
   float sinceTap_ = 0.f;
   int taps_ = 0;
 };
