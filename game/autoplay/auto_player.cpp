@@ -80,7 +80,7 @@ void AutoPlayer::ReleaseControls() {
 }
 
 // Out: no gun has a round left, loaded or spare. Low: the drawn gun's rounds would not fill its
-// magazine once more.
+// magazine twice more.
 AmmoNeed AutoPlayer::Need() const {
   const framework::PlayerInventory* inventory = handler_ ? handler_->inventory.get() : nullptr;
   const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
@@ -89,7 +89,8 @@ AmmoNeed AutoPlayer::Need() const {
       std::any_of(inventory->weapons().begin(), inventory->weapons().end(),
                   [&](const auto& w) { return w.loaded > 0 || inventory->AmmoCount(w.ammo) > 0; });
   if (!anyRounds) return AmmoNeed::Out;
-  return item->loaded + inventory->AmmoCount(item->ammo) < item->magazine ? AmmoNeed::Low : AmmoNeed::None;
+  return item->loaded + inventory->AmmoCount(item->ammo) < 2 * item->magazine ? AmmoNeed::Low
+                                                                              : AmmoNeed::None;
 }
 
 void AutoPlayer::BeforeStep(float dt) {
@@ -109,8 +110,8 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
   const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
 
-  // With no rounds left an enemy is no target: only an ammunition crate is worth walking to.
-  const Sight sight = LookAround(eye, facing, need != AmmoNeed::None, need != AmmoNeed::Out);
+  // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
+  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, need == AmmoNeed::Low);
   target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
   // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
   const float now = health ? health->currentHealth() : 0.f;
@@ -119,7 +120,10 @@ void AutoPlayer::BeforeStep(float dt) {
 
   if (sight.object) {
     searchLeft_ = 0.f;
-    Controls(world_).move = glm::vec2(0.f);
+    // Too close for comfort: step back while firing, as a person keeps out of a strike's reach.
+    const bool close =
+        sight.object->CompareTag("Enemy") && FlatDistance(eye, sight.point) < def_.backAwayMetres;
+    Controls(world_).move = close ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
     Fight(sight, eye, facing, dt);
     KeepGunReady(true);
     return;
@@ -138,9 +142,9 @@ void AutoPlayer::BeforeStep(float dt) {
   Walk(dt);
 }
 
-// The nearest enemy in the camera's view (when `wantEnemies`), within sight and with a clear line to
-// it; with none and `wantCrates`, the nearest ammunition crate seen the same way.
-AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates, bool wantEnemies) {
+// The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
+// `wantCrates`, the nearest ammunition crate seen the same way.
+AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
   Sight nearest;
   engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
   if (!physics) return nearest;
@@ -150,7 +154,6 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
   const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
   float nearestDistance = def_.sightMetres;
   for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
-    if (tag == "Enemy" && !wantEnemies) continue;
     if (tag == "Crate" && (nearest.object || !wantCrates)) break;
     search_.found.clear();
     world_.FindObjectsWithTag(tag, search_.found);
@@ -243,6 +246,8 @@ bool AutoPlayer::PickGoal() {
     goal_ = ground;
     hasGoal_ = true;
     cornerCount_ = 0;
+    closest_ = FlatDistance(ground, at);
+    stuckFor_ = 0.f;
     return true;
   }
   return false;
@@ -289,13 +294,14 @@ void AutoPlayer::Walk(float dt) {
   const glm::vec3 right = glm::normalize(Flat(player_->transform().right()));
   controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 
-  // Walking without getting anywhere: a wall or another body is in the way, so go somewhere else.
+  // Walking without coming closer to the goal: a wall or another body is in the way, or the way
+  // leads round in circles, so go somewhere else.
   stuckFor_ += dt;
-  if (FlatDistance(at, stuckFrom_) > 1.f) {
-    stuckFrom_ = at;
+  const float left = FlatDistance(at, goal_);
+  if (left < closest_ - 0.5f) {
+    closest_ = left;
     stuckFor_ = 0.f;
   } else if (stuckFor_ >= def_.stuckSeconds) {
-    stuckFor_ = 0.f;
     hasGoal_ = false;
     controls.jumpPressed = true;
   }

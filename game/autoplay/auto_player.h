@@ -38,6 +38,7 @@ struct AutoPlayerDef {
   float targetRadius = 0.3f;               // metres a target's body spans round its aim point
   float burstSeconds = 0.35f;              // a burst of an automatic gun
   float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
+  float backAwayMetres = 4.f;              // an enemy closer than this is backed away from while firing
   float waypointMetres = 1.2f;             // a way point this close is reached
   float repathSeconds = 1.f;               // how often the way is asked for again
   float stuckSeconds = 3.f;                // walking without getting anywhere this long picks another goal
@@ -65,7 +66,7 @@ class AutoPlayer {
   bool FindPlayer();
   void ReleaseControls();
   AmmoNeed Need() const;
-  Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates, bool wantEnemies);
+  Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates);
   void Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt);
   void Trigger(bool pull, float dt);
   void KeepGunReady(bool fighting);
@@ -97,8 +98,8 @@ class AutoPlayer {
   int cornerCount_ = 0;
   int corner_ = 0;
   float sincePath_ = 0.f;
-  glm::vec3 stuckFrom_{0.f};
-  float stuckFor_ = 0.f;
+  float closest_ = 0.f;   // the closest it came to the goal so far (metres)
+  float stuckFor_ = 0.f;  // seconds since it last came closer
   // Reacting to hits from out of sight.
   float lastHealth_ = -1.f;
   float searchLeft_ = 0.f;
