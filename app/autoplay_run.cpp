@@ -9,6 +9,7 @@
 
 #include "app/headless_runner.h"
 #include "app/heap_count.h"
+#include "app/memory_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -33,19 +34,21 @@ constexpr double kSceneChangeSeconds = 30;  // leaving an arena or choosing the 
 // The run's loop: every step goes through here, timed, with the watchdog watching.
 class Stepper {
  public:
-  explicit Stepper(engine::World& world) : world_(world) { figures.stepSeconds.reserve(1 << 16); }
+  explicit Stepper(engine::World& world) : world_(world), start_(std::chrono::steady_clock::now()) {}
 
   // One step; false when the watchdog fired.
   bool Step(bool afterWarmUp) {
     const std::uint64_t allocationsBefore = HeapAllocations();
     const auto start = std::chrono::steady_clock::now();
     world_.Step(kHeadlessStep);
-    figures.stepSeconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto end = std::chrono::steady_clock::now();
+    figures.Add(std::chrono::duration<double>(end - start).count());
     if (afterWarmUp) {
       figures.allocationsAfterWarmUp += HeapAllocations() - allocationsBefore;
       ++figures.framesAfterWarmUp;
     }
+    const double wall = std::chrono::duration<double>(end - start_).count();
+    if (wall >= memory.nextSampleAt()) memory.Tick(wall, ResidentMiB());
     ++frames;
     return !watchdog.Observe(world_, kHeadlessStep);
   }
@@ -66,12 +69,18 @@ class Stepper {
     return true;
   }
 
+  double wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
   FrameFigures figures;
   game::Watchdog watchdog;
+  MemoryWatch memory;
   std::int64_t frames = 0;
 
  private:
   engine::World& world_;
+  std::chrono::steady_clock::time_point start_;
 };
 
 bool Shown(const engine::Ref<engine::Object>& panel) {
@@ -171,17 +180,27 @@ nlohmann::json ArenaPlayJson(const ArenaPlay& play) {
           {"gameSeconds", play.gameSeconds}};
 }
 
-nlohmann::json FrameFiguresJson(FrameFigures& figures) {
+void FrameFigures::Add(double stepSeconds) {
+  const double bucket = stepSeconds / kBucketSeconds;
+  buckets_[bucket >= double(kBuckets - 1) ? kBuckets - 1 : std::size_t(std::max(bucket, 0.0))] += 1;
+  ++steps_;
+}
+
+double FrameFigures::PercentileMs(double share) const {
+  if (steps_ == 0) return 0.0;
+  const auto wanted = static_cast<std::uint64_t>(share * double(steps_));
+  std::uint64_t seen = 0;
+  for (std::size_t i = 0; i < kBuckets; ++i) {
+    seen += buckets_[i];
+    if (seen > wanted) return double(i + 1) * kBucketSeconds * 1000.0;
+  }
+  return double(kBuckets) * kBucketSeconds * 1000.0;
+}
+
+nlohmann::json FrameFiguresJson(const FrameFigures& figures) {
   nlohmann::json out;
-  std::vector<double>& steps = figures.stepSeconds;
-  std::sort(steps.begin(), steps.end());
-  auto at = [&](double share) {
-    if (steps.empty()) return 0.0;
-    const auto i = std::min(steps.size() - 1, static_cast<std::size_t>(share * double(steps.size())));
-    return steps[i] * 1000.0;
-  };
-  out["medianMs"] = at(0.5);
-  out["p99Ms"] = at(0.99);
+  out["medianMs"] = figures.PercentileMs(0.5);
+  out["p99Ms"] = figures.PercentileMs(0.99);
   if (HeapCounted() && figures.framesAfterWarmUp > 0)
     out["heapAllocationsPerFrame"] =
         double(figures.allocationsAfterWarmUp) / double(figures.framesAfterWarmUp);
@@ -202,23 +221,35 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   if (!session.LoadArena(arenas.front())) return 2;
   Stepper stepper(world);
   nlohmann::json plays = nlohmann::json::array();
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < arenas.size(); ++i) {
-    if (i > 0 && (!LeaveArena(world, stepper) || !ChooseArena(world, stepper, arenas[i]))) {
-      if (stepper.watchdog.fired()) break;
-      ArenaPlay missed;
-      missed.arena = arenas[i];
-      missed.end = "notLoaded";
-      plays.push_back(ArenaPlayJson(missed));
-      engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen", arenas[i - 1],
-                          arenas[i]);
-      break;
+  const bool soak = options.soakMinutes > 0;
+  int rounds = 0;
+  bool stopped = false;
+  // Round after round while soaking, once otherwise; every arena after the first of the run is
+  // chosen on the home screen.
+  for (; !stopped && (rounds == 0 || (soak && stepper.wallSeconds() < options.soakMinutes * 60.0));
+       ++rounds) {
+    for (std::size_t i = 0; i < arenas.size(); ++i) {
+      const bool first = rounds == 0 && i == 0;
+      if (!first && (!LeaveArena(world, stepper) || !ChooseArena(world, stepper, arenas[i]))) {
+        stopped = true;
+        if (stepper.watchdog.fired()) break;
+        ArenaPlay missed;
+        missed.arena = arenas[i];
+        missed.end = "notLoaded";
+        plays.push_back(ArenaPlayJson(missed));
+        engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen",
+                            world.activeSceneName(), arenas[i]);
+        break;
+      }
+      const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
+      plays.push_back(ArenaPlayJson(play));
+      if (play.end == "watchdog") {
+        stopped = true;
+        break;
+      }
     }
-    const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
-    plays.push_back(ArenaPlayJson(play));
-    if (play.end == "watchdog") break;
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall = stepper.wallSeconds();
 
   nlohmann::json result = game::ArenaReport(
       world,
@@ -226,7 +257,15 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   result["arenas"] = plays;
   result["frameFigures"] = FrameFiguresJson(stepper.figures);
   result["watchdog"] = stepper.watchdog.fired() ? nlohmann::json(stepper.watchdog.what()) : nlohmann::json();
-  engine::Log::Infof("autoplay done: {} frames in {:.3f} s", stepper.frames, wall);
+  const MemoryWatch& memory = stepper.memory;
+  if (soak)
+    result["soak"] = {{"minutes", options.soakMinutes},
+                      {"rounds", rounds},
+                      {"residentMiBEveryMinute", memory.samplesMiB()},
+                      {"baselineMiB", memory.baselineMiB()},
+                      {"growth", memory.growth()},
+                      {"memoryGrewTooMuch", memory.grewTooMuch()}};
+  engine::Log::Infof("autoplay done: {} rounds, {} frames in {:.3f} s", rounds, stepper.frames, wall);
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     std::fprintf(stderr, "ossuary: %s; the run's report is lost\n", report.error().c_str());
     return 1;
@@ -234,6 +273,15 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   if (stepper.watchdog.fired()) {
     std::fprintf(stderr, "ossuary: the watchdog stopped the run: %s\n", stepper.watchdog.what().c_str());
     return 3;
+  }
+  if (soak && memory.grewTooMuch()) {
+    std::fprintf(
+        stderr,
+        "ossuary: resident memory grew by %.1f %% after the first %.0f minutes (from %.1f MiB; at most "
+        "%.0f %% is allowed)\n",
+        memory.growth() * 100.0, memory.settleMinutes(), memory.baselineMiB(),
+        memory.allowedGrowth() * 100.0);
+    return 4;
   }
   return 0;
 }

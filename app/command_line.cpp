@@ -45,7 +45,7 @@ std::string UsageText() {
              "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
              "FILE]\n"
              "               [--report FILE] [--player static|turret|autoplay] [--autoplay] [--weapon NAME]\n"
-             "               [--no-audio]\n"
+             "               [--soak MINUTES] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
              "               [--render-sound NAME FILE.wav] [--show-fps]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
@@ -63,6 +63,8 @@ std::string UsageText() {
          "                   person would: walks, fights, takes the offers, passes levels, continues)\n"
          "  --autoplay       the same as --player autoplay; without --arena it plays the four arenas in\n"
          "                   turn, each for at most --seconds of game time (default 1200)\n"
+         "  --soak MINUTES   headless autoplay round after round for MINUTES of wall time, the resident\n"
+         "                   memory sampled every minute; fails when it grows by more than 5 % after 5 min\n"
          "  --weapon NAME    the player owns this gun from the start (window too): " +
          game::WeaponNameList() +
          "\n"
@@ -116,6 +118,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.player = *mode;
     } else if (flag == "--autoplay") {
       o.player = game::PlayerMode::Autoplay;
+    } else if (flag == "--soak") {
+      if (!value(v) || !ParsePositive(v, 7 * 24 * 60, o.soakMinutes))
+        return {{}, "--soak needs the minutes to play, a positive number of at most a week, e.g. --soak 60"};
+      o.player = game::PlayerMode::Autoplay;
+      o.headless = true;
     } else if (flag == "--weapon") {
       if (!value(v) || !game::IsWeaponName(v))
         return {{}, "--weapon needs one of " + game::WeaponNameList() + ", e.g. --weapon AK47"};

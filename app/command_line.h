@@ -27,6 +27,7 @@ struct RunOptions {
   // is one of the seven, owned from the start as an offer grants it; empty: unarmed. The automated
   // player (--autoplay) takes its weapons from the offer screen.
   game::PlayerMode player = game::PlayerMode::Static;
+  double soakMinutes = 0;  // --soak: the automated player plays round after round this long (wall time)
   std::string weapon;
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points

@@ -12,6 +12,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "framework/camera.h"
 #include "framework/pause.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/autoplay/auto_player.h"
 #include "game/scenes/arena_scene.h"
 #include "game/services/ad_networks.h"
 #include "game/services/orva.h"
@@ -161,6 +163,8 @@ class ClientLoop {
   }
   InterfacePainter& painter() { return painter_; }
   bool quit() const { return quit_; }
+  // --autoplay: the automated player plays, and the adverts are left to their automated viewer.
+  void PlayAutomatically() { autoPlayer_.emplace(world_); }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
   void Frame(float realSeconds) {
@@ -168,7 +172,7 @@ class ClientLoop {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     ReportScreen();
     adScreen_ = CurrentAdScreen();
-    if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
+    if (adScreen_ && !autoPlayer_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
     mode_.FollowGamePause();
@@ -210,6 +214,7 @@ class ClientLoop {
     accumulator_ += realSeconds;
     int steps = 0;
     while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
+      if (autoPlayer_) autoPlayer_->BeforeStep(kClientStep);
       world_.Step(kClientStep);
       accumulator_ -= kClientStep;
       ++steps;
@@ -383,6 +388,7 @@ class ClientLoop {
   InputMapper mapper_;
   GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
+  std::optional<game::AutoPlayer> autoPlayer_;
   std::vector<DrawItem> items_;
   std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
   std::string propScene_;
@@ -447,6 +453,7 @@ int RunClient(const RunOptions& options) {
   if (!options.weapon.empty() && !game::OwnOfferedWeapon(options.weapon)) return 2;
 
   ClientLoop loop(*window.window, world);
+  if (options.player == game::PlayerMode::Autoplay) loop.PlayAutomatically();
   loop.painter().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
