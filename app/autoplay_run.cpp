@@ -114,7 +114,7 @@ bool ChooseArena(engine::World& world, Stepper& stepper, const std::string& aren
       });
 }
 
-// Plays the loaded arena until it is won, over, or its time is up.
+// Plays the loaded arena until it is won, over, given up for want of rounds, or its time is up.
 ArenaPlay PlayArena(engine::World& world, Stepper& stepper, const RunOptions& options, std::uint32_t seed) {
   ArenaPlay play;
   play.arena = world.activeSceneName();
@@ -139,6 +139,10 @@ ArenaPlay PlayArena(engine::World& world, Stepper& stepper, const RunOptions& op
     }
     if (ui->gameOverStarted()) {
       play.end = "gameOver";
+      break;
+    }
+    if (player.stranded()) {
+      play.end = "outOfRounds";
       break;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The automated player's run: the chosen arena, or the four in turn (the next one chosen on the home
-// screen after leaving the last), each played until its win screen, its game over or its time is up,
+// screen after leaving the last), each played until its win screen, its game over, its time is up or
+// no round is left to fight with,
 // with the watchdog watching; then the report with the per-arena figures (`arenas`) and the run's
 // frame figures (`frameFigures`).
 #include <string>
@@ -17,7 +18,7 @@ namespace app {
 // How one arena's play went.
 struct ArenaPlay {
   std::string arena;
-  std::string end;  // "won", "gameOver", "timeUp", "watchdog" or "notLoaded"
+  std::string end;  // "won", "gameOver", "outOfRounds", "timeUp", "watchdog" or "notLoaded"
   int levelsPassed = 0;
   bool won = false;
   int deaths = 0;

@@ -26,7 +26,6 @@ namespace {
 using engine::Object;
 
 constexpr float kGunPressSeconds = 0.5f;  // a person presses reload or next weapon no faster
-constexpr float kGoalMinMetres = 8.f;     // a new goal is at least this far away
 
 glm::vec3 Flat(glm::vec3 v) {
   v.y = 0.f;
@@ -98,6 +97,7 @@ void AutoPlayer::BeforeStep(float dt) {
   const framework::PlayerDamageHandler* health = health_.get();
   const bool alive = found && !(health && health->isDead());
   const AmmoNeed need = alive ? Need() : AmmoNeed::None;
+  outOfRoundsFor_ = need == AmmoNeed::Out ? outOfRoundsFor_ + dt : 0.f;
   hand_.BeforeStep(dt, need);
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !found) return;
@@ -231,26 +231,67 @@ void AutoPlayer::LookRound(float dt) {
   DragLookToward(world_, *player_, *look_, mobile_.get(), Flat(side), def_.turnDegreesPerSecond * 0.8f, dt);
 }
 
-// A ground point under one of the arena's cover points, drawn from its own generator, far enough away.
+// The ground under a cover point: where enemies stand guard, so where a person goes looking.
+glm::vec3 AutoPlayer::Ground(std::size_t node) const {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  return nodes[node]->transform().position() - glm::vec3(0.f, kCoverPointHeight, 0.f);
+}
+
+// Cover points passed close by count as searched, until every one has been or a new level fills
+// them again.
+void AutoPlayer::MarkSearched(glm::vec3 at) {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  if (searchedLevel_ != ui->currentLevelCount) {
+    searchedLevel_ = ui->currentLevelCount;
+    searched_.assign(nodes.size(), false);
+  }
+  searched_.resize(nodes.size(), false);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searched_[i] = true;
+}
+
+// The next cover point to search: one of the few nearest not searched yet (its own draw among them),
+// so that the whole arena is gone through before any part of it again.
 bool AutoPlayer::PickGoal() {
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !ui->CoverControl) return false;
   const auto& nodes = ui->CoverControl->myCoverNodes;
-  if (nodes.empty()) return false;
   const glm::vec3 at = player_->transform().position();
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const auto& node = nodes[NextRandom(random_) % nodes.size()];
-    if (!node) continue;
-    const glm::vec3 ground = node->transform().position() - glm::vec3(0.f, kCoverPointHeight, 0.f);
-    if (FlatDistance(ground, at) < kGoalMinMetres && attempt < 7) continue;
-    goal_ = ground;
-    hasGoal_ = true;
-    cornerCount_ = 0;
-    closest_ = FlatDistance(ground, at);
-    stuckFor_ = 0.f;
-    return true;
+  MarkSearched(at);
+  if (std::none_of(searched_.begin(), searched_.end(), [](bool s) { return !s; }))
+    std::fill(searched_.begin(), searched_.end(), false);
+  constexpr std::size_t kChoices = 3;
+  std::array<std::size_t, kChoices> nearest{};
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i] || searched_[i] || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
+    // Insertion into the few nearest, kept in order.
+    std::size_t slot = std::min(found, kChoices);
+    while (slot > 0 && FlatDistance(Ground(nearest[slot - 1]), at) > FlatDistance(Ground(i), at)) {
+      if (slot < kChoices) nearest[slot] = nearest[slot - 1];
+      --slot;
+    }
+    if (slot < kChoices) nearest[slot] = i;
+    found = std::min(found + 1, kChoices);
   }
-  return false;
+  if (found == 0) return false;
+  goal_ = Ground(nearest[NextRandom(random_) % found]);
+  hasGoal_ = true;
+  cornerCount_ = 0;
+  closest_ = FlatDistance(goal_, at);
+  stuckFor_ = 0.f;
+  return true;
+}
+
+void AutoPlayer::MarkGoalSearched() {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  for (std::size_t i = 0; i < searched_.size() && i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searched_[i] = true;
 }
 
 // The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.
@@ -278,6 +319,7 @@ void AutoPlayer::Walk(float dt) {
   }
   sincePath_ += dt;
   const glm::vec3 at = player_->transform().position();
+  MarkSearched(at);
   if (FlatDistance(at, goal_) < def_.waypointMetres) {
     hasGoal_ = false;
     controls.move = glm::vec2(0.f);
@@ -302,7 +344,9 @@ void AutoPlayer::Walk(float dt) {
     closest_ = left;
     stuckFor_ = 0.f;
   } else if (stuckFor_ >= def_.stuckSeconds) {
+    // A goal it cannot reach counts as searched, so that it is not picked again and again.
     hasGoal_ = false;
+    MarkGoalSearched();
     controls.jumpPressed = true;
   }
 }

@@ -10,6 +10,7 @@
 // nothing of the world and must not outlive it.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -39,11 +40,13 @@ struct AutoPlayerDef {
   float burstSeconds = 0.35f;              // a burst of an automatic gun
   float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
   float backAwayMetres = 4.f;              // an enemy closer than this is backed away from while firing
+  float searchedMetres = 6.f;              // a cover point passed this close counts as searched
   float waypointMetres = 1.2f;             // a way point this close is reached
   float repathSeconds = 1.f;               // how often the way is asked for again
   float stuckSeconds = 3.f;                // walking without getting anywhere this long picks another goal
   float searchTurnSeconds = 1.5f;          // how long it turns round after a hit from out of sight
   float lookRoundEverySeconds = 6.f;       // walking, it stops this often and looks round once
+  float strandedSeconds = 60.f;            // out of rounds this long, it gives the arena up
   std::uint32_t seed = 1;                  // its own choice of where to go next
 };
 
@@ -55,6 +58,9 @@ class AutoPlayer {
   void BeforeStep(float dt);
 
   engine::Object* target() const { return target_.get(); }
+  // No gun has had a round for `strandedSeconds` and no ammunition came: a person would give the
+  // arena up and leave it.
+  bool stranded() const { return outOfRoundsFor_ >= def_.strandedSeconds; }
   const ScreenHand& hand() const { return hand_; }
 
  private:
@@ -73,6 +79,9 @@ class AutoPlayer {
   void LookRound(float dt);
   void Walk(float dt);
   bool PickGoal();
+  glm::vec3 Ground(std::size_t node) const;
+  void MarkSearched(glm::vec3 at);
+  void MarkGoalSearched();
   glm::vec3 NextCorner();
 
   engine::World& world_;
@@ -104,6 +113,9 @@ class AutoPlayer {
   float lastHealth_ = -1.f;
   float searchLeft_ = 0.f;
   float sinceLookRound_ = 0.f;
+  float outOfRoundsFor_ = 0.f;
+  std::vector<bool> searched_;  // by cover point: passed close by since the last full round
+  int searchedLevel_ = 0;
   std::uint32_t random_;
 };
 

@@ -2,6 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "framework/inventory.h"
 #include "framework/player_damage_handler.h"
 #include "game/autoplay/screen_hand.h"
 #include "game/level/screen_history.h"
@@ -29,9 +36,26 @@ std::string Watchdog::Describe(engine::World& world, double quietSeconds) {
       screens.empty() ? "none" : screens.back(), tally.kills, tally.playerDeaths);
   if (!ui) return state + ", no level controller";
   const framework::PlayerDamageHandler* health = ui->myDamageHandler.get();
-  return state + fmt::format(", level {}, skeletons left {}, spiders left {}, player health {:.0f}",
-                             ui->currentLevelCount, ui->currentLevelEnemyCount, ui->currentLevelSpiderCount,
-                             health ? health->currentHealth() : 0.f);
+  state += fmt::format(", level {}, skeletons left {}, spiders left {}, player health {:.0f}",
+                       ui->currentLevelCount, ui->currentLevelEnemyCount, ui->currentLevelSpiderCount,
+                       health ? health->currentHealth() : 0.f);
+  const engine::Object* player = ui->Player.get();
+  if (!player) return state;
+  const glm::vec3 at = player->transform().position();
+  state += fmt::format(" at ({:.1f}, {:.1f}, {:.1f})", at.x, at.y, at.z);
+  const auto* inventory = player->GetComponentInChildren<framework::PlayerInventory>();
+  const framework::WeaponItem* gun = inventory ? inventory->Selected() : nullptr;
+  if (gun)
+    state += fmt::format(", rounds {} loaded and {} spare", gun->loaded, inventory->AmmoCount(gun->ammo));
+  // Where the enemies still standing are, for whoever looks into the run.
+  std::vector<engine::Object*> enemies;
+  world.FindObjectsWithTag("Enemy", enemies);
+  for (const engine::Object* enemy : enemies) {
+    if (!enemy->activeInHierarchy()) continue;
+    const glm::vec3 p = enemy->transform().position();
+    state += fmt::format(", {} at ({:.1f}, {:.1f}, {:.1f})", enemy->name(), p.x, p.y, p.z);
+  }
+  return state;
 }
 
 bool Watchdog::Observe(engine::World& world, double dt) {
