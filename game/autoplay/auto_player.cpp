@@ -19,6 +19,7 @@
 #include "game/layout/arena_layout.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
+#include "game/state/combat_tally.h"
 
 namespace game {
 namespace {
@@ -131,7 +132,11 @@ void AutoPlayer::BeforeStep(float dt) {
   Trigger(false, dt);
   KeepGunReady(false);
   sinceLookRound_ += dt;
-  if (sinceLookRound_ >= def_.lookRoundEverySeconds) {
+  // After a kill a person looks round for the next one before walking on.
+  const int kills = CombatTally::Of(world_).kills;
+  const bool killed = kills != killsSeen_;
+  killsSeen_ = kills;
+  if (killed || sinceLookRound_ >= def_.lookRoundEverySeconds) {
     sinceLookRound_ = 0.f;
     searchLeft_ = std::max(searchLeft_, 360.f / def_.turnDegreesPerSecond);
   }

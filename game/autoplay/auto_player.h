@@ -113,6 +113,7 @@ class AutoPlayer {
   float lastHealth_ = -1.f;
   float searchLeft_ = 0.f;
   float sinceLookRound_ = 0.f;
+  int killsSeen_ = 0;
   float outOfRoundsFor_ = 0.f;
   std::vector<bool> searched_;  // by cover point: passed close by since the last full round
   int searchedLevel_ = 0;
