@@ -52,7 +52,8 @@ std::string UsageText() {
   return std::string(
              "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
              "FILE]\n"
-             "               [--report FILE] [--player static|turret] [--weapon NAME] [--no-audio]\n"
+             "               [--report FILE] [--player static|turret|autoplay] [--autoplay] [--weapon NAME]\n"
+             "               [--soak MINUTES] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
              "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
@@ -67,7 +68,13 @@ std::string UsageText() {
          "  --log FILE       write every engine log line to FILE (default: standard error)\n"
          "  --report FILE    write the run's JSON report to FILE (default: standard output)\n"
          "  --player MODE    headless player: static (stands on its spawn point, default) or turret (turns\n"
-         "                   toward what it sees and fires; needs --weapon)\n"
+         "                   toward what it sees and fires; needs --weapon) or autoplay (plays the arena as "
+         "a\n"
+         "                   person would: walks, fights, takes the offers, passes levels, continues)\n"
+         "  --autoplay       the same as --player autoplay; without --arena it plays the four arenas in\n"
+         "                   turn, each for at most --seconds of game time (default 1200)\n"
+         "  --soak MINUTES   headless autoplay round after round for MINUTES of wall time, the resident\n"
+         "                   memory sampled every minute; fails when it grows by more than 5 % after 5 min\n"
          "  --weapon NAME    the player owns this gun from the start (window too): " +
          game::WeaponNameList() +
          "\n"
@@ -85,6 +92,7 @@ std::string UsageText() {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   RunOptions o;
+  bool secondsGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -105,6 +113,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--seed") {
       if (!value(v) || !ParseUnsigned(v, o.seed)) return {{}, "--seed needs a whole number, e.g. --seed 7"};
     } else if (flag == "--seconds") {
+      secondsGiven = true;
       if (!value(v) || !ParsePositive(v, kMaxHeadlessSeconds, o.seconds))
         return {{},
                 "--seconds needs a positive number of at most " + MaxSecondsText() +
@@ -117,8 +126,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.reportFile) || o.reportFile.empty()) return {{}, "--report needs a file name"};
     } else if (flag == "--player") {
       std::optional<game::PlayerMode> mode = value(v) ? game::PlayerModeNamed(v) : std::nullopt;
-      if (!mode) return {{}, "--player needs static or turret, e.g. --player turret --weapon AK47"};
+      if (!mode) return {{}, "--player needs static, turret or autoplay, e.g. --player turret --weapon AK47"};
       o.player = *mode;
+    } else if (flag == "--autoplay") {
+      o.player = game::PlayerMode::Autoplay;
+    } else if (flag == "--soak") {
+      if (!value(v) || !ParsePositive(v, 7 * 24 * 60, o.soakMinutes))
+        return {{}, "--soak needs the minutes to play, a positive number of at most a week, e.g. --soak 60"};
+      o.player = game::PlayerMode::Autoplay;
+      o.headless = true;
     } else if (flag == "--weapon") {
       if (!value(v) || !game::IsWeaponName(v))
         return {{}, "--weapon needs one of " + game::WeaponNameList() + ", e.g. --weapon AK47"};
@@ -156,6 +172,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.player == game::PlayerMode::Turret && o.weapon.empty())
     return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
   if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 60;
+  if (o.player == game::PlayerMode::Autoplay && !secondsGiven) o.seconds = kAutoplayArenaSeconds;
   return {o, {}};
 }
 

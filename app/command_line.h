@@ -11,19 +11,23 @@
 
 namespace app {
 
-inline constexpr double kMaxHeadlessSeconds = 86400.0;  // a day of game time: 5 184 000 frames
+inline constexpr double kMaxHeadlessSeconds = 86400.0;   // a day of game time: 5 184 000 frames
+inline constexpr double kAutoplayArenaSeconds = 1200.0;  // an automated player's time for one arena
 
 struct RunOptions {
   bool headless = false;
   std::string arena;  // empty: the run starts at the loading screen, then the home screen
   std::uint64_t seed = 1;
-  double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]
+  double seconds = 30.0;   // game seconds to simulate headless, (0, kMaxHeadlessSeconds]; an
+                           // automated run's limit per arena (default kAutoplayArenaSeconds)
   std::string dataDir;     // empty: the per-user data folder
   std::string logFile;     // empty: standard error
   std::string reportFile;  // empty: the report on standard output
   // The headless player: stands (static) or turns and fires (turret, which needs a weapon); `weapon`
-  // is one of the seven, owned from the start as an offer grants it; empty: unarmed.
+  // is one of the seven, owned from the start as an offer grants it; empty: unarmed. The automated
+  // player (--autoplay) takes its weapons from the offer screen.
   game::PlayerMode player = game::PlayerMode::Static;
+  double soakMinutes = 0;  // --soak: the automated player plays round after round this long (wall time)
   std::string weapon;
   // The build's distribution channel; a China channel asks for privacy consent at first start.
   game::Channel channel = game::Channel::GooglePlay;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/autoplay_run.h"
 #include "app/output_file.h"
 #include "app/session.h"
 #include "engine/core/log.h"
@@ -48,6 +49,7 @@ int RunSession(const RunOptions& options, const std::optional<AwaySpell>& away, 
       options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
       options.seconds, game::PlayerModeName(options.player), options.weapon.empty() ? "" : " with ",
       options.weapon, engine::LogValue(engine::Application::PersistentDataPath().string()));
+  if (options.player == game::PlayerMode::Autoplay) return RunAutoplay(session, options, report);
   if (!session.Start()) return 2;
   // A run that starts at the loading screen is given its weapon when the arena is reached.
   bool weaponOwned = options.weapon.empty();

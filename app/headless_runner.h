@@ -21,8 +21,9 @@ struct AwaySpell {
 
 // Runs the session the options describe; returns the process exit status: 0, 1 when the report or
 // the log could not be written (with a message on standard error), 2 when the arena does not load or
-// its player cannot be given the options' weapon. A turret player is driven before every step, and
-// either player takes the free weapon picks and closes the offer screen.
+// its player cannot be given the options' weapon, 3 when the watchdog stopped an automated run. A
+// turret player is driven before every step, and either player takes the free weapon picks and
+// closes the offer screen; the automated player's run is autoplay_run.h.
 int RunHeadless(const RunOptions& options, std::optional<AwaySpell> away = std::nullopt);
 
 }  // namespace app

@@ -102,19 +102,15 @@ Session::~Session() {
 }
 
 bool Session::Start() {
-  if (options_.arena.empty()) {
-    if (!world_->LoadSceneNow(game::kLoadingScene)) return false;
-    AddFpsOverlay();
-    return true;
-  }
-  return LoadArena();
+  const bool started = options_.arena.empty() ? world_->LoadSceneNow(game::kLoadingScene) : LoadArena();
+  if (started) AddFpsOverlay();
+  return started;
 }
 
-bool Session::LoadArena() {
+bool Session::LoadArena(const std::string& arena) {
   // As the home screen's arena buttons do: the choice is recorded before the scene loads.
-  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(options_.arena);
-  if (!world_->LoadSceneNow(options_.arena)) return false;
-  AddFpsOverlay();
+  game::XM_Data.CurrentSelectedMap = game::MyMapOfScene(arena);
+  if (!world_->LoadSceneNow(arena)) return false;
   return true;
 }
 

@@ -55,7 +55,8 @@ class Session {
   bool Start();
   // Records the options' arena as the selected map (XM_Data.CurrentSelectedMap) and builds it at once;
   // false when it cannot be built (the error is logged).
-  bool LoadArena();
+  bool LoadArena() { return LoadArena(options_.arena); }
+  bool LoadArena(const std::string& arena);
 
  private:
   // Opens the settings, then the save file and the protected store (which may take its key over

@@ -12,6 +12,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@
 #include "framework/camera.h"
 #include "framework/pause.h"
 #include "game/autoplay/armed_stand.h"
+#include "game/autoplay/auto_player.h"
+#include "game/autoplay/home_chooser.h"
 #include "game/frontend/text_keys.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
@@ -163,6 +166,12 @@ class ClientLoop {
   // An arena's level controller is live (not the loading or home screen).
   static bool InArena() { return bool(game::XM_GameUI::Instance); }
   bool quit() const { return quit_; }
+  // --autoplay: the automated player plays, and the adverts are left to their automated viewer.
+  void PlayAutomatically() {
+    autoPlayer_.emplace(world_);
+    homeChooser_.emplace(
+        world_);  // from the loading screen it picks the first arena, as the headless player does
+  }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
   void Frame(float realSeconds) {
@@ -170,7 +179,7 @@ class ClientLoop {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     ReportScreen();
     adScreen_ = CurrentAdScreen();
-    if (adScreen_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
+    if (adScreen_ && !autoPlayer_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
     // The loading and home screens are all interface: the pointer stays free for their buttons.
@@ -214,6 +223,8 @@ class ClientLoop {
     accumulator_ += realSeconds;
     int steps = 0;
     while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
+      if (homeChooser_) homeChooser_->BeforeStep(kClientStep);
+      if (autoPlayer_) autoPlayer_->BeforeStep(kClientStep);
       world_.Step(kClientStep);
       accumulator_ -= kClientStep;
       ++steps;
@@ -391,6 +402,8 @@ class ClientLoop {
   InputMapper mapper_;
   GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
+  std::optional<game::AutoPlayer> autoPlayer_;
+  std::optional<game::HomeChooser> homeChooser_;
   std::vector<DrawItem> items_;
   std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
   std::string propScene_;
@@ -465,6 +478,7 @@ int RunClient(const RunOptions& options) {
   // A share puts the text on the clipboard and a notice says so.
   ClipboardShareScope share;
   ClientLoop loop(*window.window, world);
+  if (options.player == game::PlayerMode::Autoplay) loop.PlayAutomatically();
   loop.painter().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");

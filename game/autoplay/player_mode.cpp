@@ -7,11 +7,20 @@ namespace game {
 std::optional<PlayerMode> PlayerModeNamed(std::string_view name) {
   if (name == "static") return PlayerMode::Static;
   if (name == "turret") return PlayerMode::Turret;
+  if (name == "autoplay") return PlayerMode::Autoplay;
   return std::nullopt;
 }
 
 const char* PlayerModeName(PlayerMode mode) {
-  return mode == PlayerMode::Turret ? "turret" : "static";
+  switch (mode) {
+    case PlayerMode::Turret:
+      return "turret";
+    case PlayerMode::Autoplay:
+      return "autoplay";
+    case PlayerMode::Static:
+      break;
+  }
+  return "static";
 }
 
 bool IsWeaponName(std::string_view name) {

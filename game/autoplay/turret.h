@@ -42,6 +42,10 @@ struct TargetInSight {
 // unblocked (`ignore`, the player's own body, does not block).
 TargetInSight NearestTargetInSight(engine::World& world, glm::vec3 eye, const engine::Collider* ignore,
                                    TargetSearch& search);
+// Whether the segment from `eye` reaches `point` on `target` with nothing else in between (`ignore`
+// does not block).
+bool ClearLineTo(engine::PhysicsScene& physics, glm::vec3 eye, glm::vec3 point, const engine::Object& target,
+                 const engine::Collider* ignore);
 // The point a target is aimed at, or none when it has no enabled solid collider.
 bool TargetAimPoint(const engine::Object& target, glm::vec3& out, std::vector<engine::Collider*>& colliders);
 

@@ -1,0 +1,359 @@
+#include "game/autoplay/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/transform.h"
+#include "engine/nav/nav_query.h"
+#include "engine/nav/nav_scene.h"
+#include "framework/camera.h"
+#include "framework/input.h"
+#include "framework/inventory.h"
+#include "framework/player_damage_handler.h"
+#include "game/autoplay/look_drag.h"
+#include "game/layout/arena_layout.h"
+#include "game/level/xm_game_ui.h"
+#include "game/scenes/game_resources.h"
+#include "game/state/combat_tally.h"
+
+namespace game {
+namespace {
+
+using engine::Object;
+
+constexpr float kGunPressSeconds = 0.5f;  // a person presses reload or next weapon no faster
+
+glm::vec3 Flat(glm::vec3 v) {
+  v.y = 0.f;
+  return v;
+}
+
+float FlatDistance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(Flat(a - b));
+}
+
+// A small generator of its own, so that where the player walks draws nothing from the game's.
+std::uint32_t NextRandom(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+framework::InputFrame& Controls(engine::World& world) {
+  return world.Service<framework::InputService>().frame;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world, AutoPlayerDef def)
+    : world_(world), def_(def), hand_(world), random_(def.seed ? def.seed : 1u) {}
+
+bool AutoPlayer::FindPlayer() {
+  if (player_ && look_ && handler_) return true;
+  Object* player = world_.FindWithTag("Player");
+  if (!player) return false;
+  player_ = player->ref();
+  if (auto* look = player->GetComponent<framework::TouchLookControl>())
+    look_ = engine::Ref<framework::TouchLookControl>(*look);
+  if (auto* mobile = player->GetComponent<framework::MobileInput>())
+    mobile_ = engine::Ref<framework::MobileInput>(*mobile);
+  if (auto* handler = player->GetComponentInChildren<framework::WeaponHandler>())
+    handler_ = engine::Ref<framework::WeaponHandler>(*handler);
+  if (auto* health = player->GetComponent<framework::PlayerDamageHandler>())
+    health_ = engine::Ref<framework::PlayerDamageHandler>(*health);
+  if (auto* body = player->GetComponent<engine::Collider>()) body_ = engine::Ref<engine::Collider>(*body);
+  return look_ && handler_;
+}
+
+void AutoPlayer::ReleaseControls() {
+  framework::InputFrame& controls = Controls(world_);
+  controls.move = glm::vec2(0.f);
+  controls.fireHeld = false;
+  heldLastStep_ = false;
+  burstLeft_ = 0.f;
+}
+
+// Out: no gun has a round left, loaded or spare. Low: the drawn gun's rounds would not fill its
+// magazine twice more.
+AmmoNeed AutoPlayer::Need() const {
+  const framework::PlayerInventory* inventory = handler_ ? handler_->inventory.get() : nullptr;
+  const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
+  if (!item) return AmmoNeed::None;
+  const bool anyRounds =
+      std::any_of(inventory->weapons().begin(), inventory->weapons().end(),
+                  [&](const auto& w) { return w.loaded > 0 || inventory->AmmoCount(w.ammo) > 0; });
+  if (!anyRounds) return AmmoNeed::Out;
+  return item->loaded + inventory->AmmoCount(item->ammo) < 2 * item->magazine ? AmmoNeed::Low
+                                                                              : AmmoNeed::None;
+}
+
+void AutoPlayer::BeforeStep(float dt) {
+  const bool found = FindPlayer();
+  const framework::PlayerDamageHandler* health = health_.get();
+  const bool alive = found && !(health && health->isDead());
+  const AmmoNeed need = alive ? Need() : AmmoNeed::None;
+  outOfRoundsFor_ = need == AmmoNeed::Out ? outOfRoundsFor_ + dt : 0.f;
+  hand_.BeforeStep(dt, need);
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !found) return;
+  if (ScreenHand::ScreenUp(*ui) || (health && health->isDead())) {
+    ReleaseControls();
+    return;
+  }
+  sinceGunPress_ += dt;
+  const Object* pivot = look_->cameraPivot.get();
+  const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
+  const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
+
+  // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
+  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, need == AmmoNeed::Low);
+  target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
+  // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
+  const float now = health ? health->currentHealth() : 0.f;
+  if (!sight.object && lastHealth_ >= 0.f && now < lastHealth_) searchLeft_ = def_.searchTurnSeconds;
+  lastHealth_ = now;
+
+  if (sight.object) {
+    searchLeft_ = 0.f;
+    // Too close for comfort: step back while firing, as a person keeps out of a strike's reach.
+    const bool close =
+        sight.object->CompareTag("Enemy") && FlatDistance(eye, sight.point) < def_.backAwayMetres;
+    Controls(world_).move = close ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
+    Fight(sight, eye, facing, dt);
+    KeepGunReady(true);
+    return;
+  }
+  Trigger(false, dt);
+  KeepGunReady(false);
+  sinceLookRound_ += dt;
+  // After a kill a person looks round for the next one before walking on.
+  const int kills = CombatTally::Of(world_).kills;
+  const bool killed = kills != killsSeen_;
+  killsSeen_ = kills;
+  if (killed || sinceLookRound_ >= def_.lookRoundEverySeconds) {
+    sinceLookRound_ = 0.f;
+    searchLeft_ = std::max(searchLeft_, 360.f / def_.turnDegreesPerSecond);
+  }
+  if (searchLeft_ > 0.f) {
+    LookRound(dt);
+    return;
+  }
+  Walk(dt);
+}
+
+// The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
+// `wantCrates`, the nearest ammunition crate seen the same way.
+AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
+  Sight nearest;
+  engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
+  if (!physics) return nearest;
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
+  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
+  const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+  float nearestDistance = def_.sightMetres;
+  for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
+    if (tag == "Crate" && (nearest.object || !wantCrates)) break;
+    search_.found.clear();
+    world_.FindObjectsWithTag(tag, search_.found);
+    for (Object* candidate : search_.found) {
+      if (tag == "Crate" && candidate->name() != TemplateNames::CrateGetBullet) continue;
+      glm::vec3 point;
+      if (!TargetAimPoint(*candidate, point, search_.colliders)) continue;
+      const float distance = glm::distance(eye, point);
+      if (distance >= nearestDistance) continue;
+      if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
+      if (!ClearLineTo(*physics, eye, point, *candidate, body_.get())) continue;
+      nearest = {candidate, point};
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt) {
+  DragLookToward(world_, *player_, *look_, mobile_.get(), sight.point - eye, def_.turnDegreesPerSecond, dt);
+  // The sights, lifted by the recoil so far, must be on the target's body: the farther and smaller it
+  // is, the closer the aim has to be.
+  const float off = DegreesOff(facing, eye, sight.point);
+  const float targetDegrees =
+      glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, sight.point), 0.1f)));
+  const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
+  Trigger(off + handler_->recoilPitch() <= allowed, dt);
+}
+
+// Bursts: an automatic gun is held for a burst and let go for a pause; the others need a fresh press
+// for every shot, so their trigger is let go every other step.
+void AutoPlayer::Trigger(bool pull, float dt) {
+  bool hold = false;
+  if (!pull) {
+    burstLeft_ = 0.f;
+  } else if (pauseLeft_ > 0.f) {
+    pauseLeft_ -= dt;
+  } else {
+    if (burstLeft_ <= 0.f) burstLeft_ = def_.burstSeconds;
+    const framework::Weapon* gun = handler_->CurrentWeapon();
+    const bool automatic = gun && gun->def.automatic;
+    hold = automatic || !heldLastStep_;
+    burstLeft_ -= dt;
+    if (burstLeft_ <= 0.f) pauseLeft_ = def_.burstPauseSeconds;
+  }
+  Controls(world_).fireHeld = hold;
+  heldLastStep_ = hold;
+}
+
+// An empty magazine is reloaded from the spare rounds, a gun with none left is put away for the next;
+// between fights a magazine that is not full is topped up.
+void AutoPlayer::KeepGunReady(bool fighting) {
+  framework::PlayerInventory* inventory = handler_->inventory.get();
+  const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
+  if (!item || handler_->IsReloading() || sinceGunPress_ < kGunPressSeconds) return;
+  const int spare = inventory->AmmoCount(item->ammo);
+  framework::InputFrame& controls = Controls(world_);
+  if (item->loaded == 0 && spare == 0) {
+    if (inventory->weapons().size() < 2) return;
+    controls.nextWeaponPressed = true;
+    sinceGunPress_ = 0.f;
+    return;
+  }
+  const bool reload = item->loaded == 0 || (!fighting && item->loaded < item->magazine);
+  if (!reload || spare == 0) return;
+  controls.reloadPressed = true;
+  sinceGunPress_ = 0.f;
+}
+
+// Stands and turns round on the spot, as a person looking for who is shooting.
+void AutoPlayer::LookRound(float dt) {
+  searchLeft_ -= dt;
+  Controls(world_).move = glm::vec2(0.f);
+  const glm::vec3 side = player_->transform().right();
+  DragLookToward(world_, *player_, *look_, mobile_.get(), Flat(side), def_.turnDegreesPerSecond * 0.8f, dt);
+}
+
+// The ground under a cover point: where enemies stand guard, so where a person goes looking.
+glm::vec3 AutoPlayer::Ground(std::size_t node) const {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  return nodes[node]->transform().position() - glm::vec3(0.f, kCoverPointHeight, 0.f);
+}
+
+// Cover points passed close by count as searched, until every one has been or a new level fills
+// them again.
+void AutoPlayer::MarkSearched(glm::vec3 at) {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  if (searchedLevel_ != ui->currentLevelCount) {
+    searchedLevel_ = ui->currentLevelCount;
+    searched_.assign(nodes.size(), false);
+  }
+  searched_.resize(nodes.size(), false);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searched_[i] = true;
+}
+
+// The next cover point to search: one of the few nearest not searched yet (its own draw among them),
+// so that the whole arena is gone through before any part of it again.
+bool AutoPlayer::PickGoal() {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return false;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  const glm::vec3 at = player_->transform().position();
+  MarkSearched(at);
+  if (std::none_of(searched_.begin(), searched_.end(), [](bool s) { return !s; }))
+    std::fill(searched_.begin(), searched_.end(), false);
+  constexpr std::size_t kChoices = 3;
+  std::array<std::size_t, kChoices> nearest{};
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i] || searched_[i] || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
+    // Insertion into the few nearest, kept in order.
+    std::size_t slot = std::min(found, kChoices);
+    while (slot > 0 && FlatDistance(Ground(nearest[slot - 1]), at) > FlatDistance(Ground(i), at)) {
+      if (slot < kChoices) nearest[slot] = nearest[slot - 1];
+      --slot;
+    }
+    if (slot < kChoices) nearest[slot] = i;
+    found = std::min(found + 1, kChoices);
+  }
+  if (found == 0) return false;
+  goal_ = Ground(nearest[NextRandom(random_) % found]);
+  hasGoal_ = true;
+  cornerCount_ = 0;
+  closest_ = FlatDistance(goal_, at);
+  stuckFor_ = 0.f;
+  return true;
+}
+
+void AutoPlayer::MarkGoalSearched() {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  for (std::size_t i = 0; i < searched_.size() && i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searched_[i] = true;
+}
+
+// The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.
+glm::vec3 AutoPlayer::NextCorner() {
+  const glm::vec3 at = player_->transform().position();
+  engine::NavScene* nav = engine::NavScene::Find(world_);
+  engine::NavQuery* query = nav ? nav->query() : nullptr;
+  if (query && (cornerCount_ == 0 || sincePath_ >= def_.repathSeconds)) {
+    sincePath_ = 0.f;
+    const engine::PathResult path = query->FindPath(at, goal_, std::span<glm::vec3>(corners_));
+    cornerCount_ = path.cornerCount;
+    corner_ = cornerCount_ > 1 ? 1 : 0;
+  }
+  if (cornerCount_ == 0) return goal_;
+  while (corner_ + 1 < cornerCount_ && FlatDistance(at, corners_[std::size_t(corner_)]) < def_.waypointMetres)
+    ++corner_;
+  return corners_[std::size_t(corner_)];
+}
+
+void AutoPlayer::Walk(float dt) {
+  framework::InputFrame& controls = Controls(world_);
+  if (!hasGoal_ && !PickGoal()) {
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  sincePath_ += dt;
+  const glm::vec3 at = player_->transform().position();
+  MarkSearched(at);
+  if (FlatDistance(at, goal_) < def_.waypointMetres) {
+    hasGoal_ = false;
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  const glm::vec3 way = Flat(NextCorner() - at);
+  if (glm::length(way) < 1e-4f) {
+    hasGoal_ = false;
+    return;
+  }
+  const glm::vec3 direction = glm::normalize(way);
+  DragLookToward(world_, *player_, *look_, mobile_.get(), direction, def_.walkTurnDegreesPerSecond, dt);
+  const glm::vec3 forward = glm::normalize(Flat(player_->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(player_->transform().right()));
+  controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
+
+  // Walking without coming closer to the goal: a wall or another body is in the way, or the way
+  // leads round in circles, so go somewhere else.
+  stuckFor_ += dt;
+  const float left = FlatDistance(at, goal_);
+  if (left < closest_ - 0.5f) {
+    closest_ = left;
+    stuckFor_ = 0.f;
+  } else if (stuckFor_ >= def_.stuckSeconds) {
+    // A goal it cannot reach counts as searched, so that it is not picked again and again.
+    hasGoal_ = false;
+    MarkGoalSearched();
+    controls.jumpPressed = true;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#pragma once
+// The automated player of an arena: it walks the navigation mesh from one part of the arena to
+// another, looking where it walks, and fights what it sees as a person would: the enemies in the
+// camera's view with a clear line to them, the nearest first, aimed at through the look input at a
+// person's turn speed and fired at in bursts. It reloads, switches guns when one runs dry, shoots
+// ammunition crates when low on rounds and turns round when the HUD's health drops under fire it
+// cannot see. Its screen hand (screen_hand.h) takes the offers and presses next and continue.
+//
+// It feeds the world's Input service between steps; call BeforeStep before each World::Step. It owns
+// nothing of the world and must not outlive it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/scene_colliders.h"
+#include "framework/look.h"
+#include "framework/weapon_handler.h"
+#include "game/autoplay/screen_hand.h"
+#include "game/autoplay/turret.h"
+
+namespace framework {
+class PlayerDamageHandler;
+}
+
+namespace game {
+
+struct AutoPlayerDef {
+  float turnDegreesPerSecond = 300.f;      // a person's fastest turn onto a target
+  float walkTurnDegreesPerSecond = 120.f;  // turning to look along the way
+  float sightMetres = 45.f;                // farther than this a person makes out no enemy
+  float viewAspect = 16.f / 9.f;           // the screen's width over its height, for the view's width
+  float onTargetDegrees = 2.5f;            // the trigger is pulled while the aim is this close ...
+  float minOnTargetDegrees = 0.6f;         // ... or, for far targets, no closer than this
+  float targetRadius = 0.3f;               // metres a target's body spans round its aim point
+  float burstSeconds = 0.35f;              // a burst of an automatic gun
+  float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
+  float backAwayMetres = 4.f;              // an enemy closer than this is backed away from while firing
+  float searchedMetres = 6.f;              // a cover point passed this close counts as searched
+  float waypointMetres = 1.2f;             // a way point this close is reached
+  float repathSeconds = 1.f;               // how often the way is asked for again
+  float stuckSeconds = 3.f;                // walking without getting anywhere this long picks another goal
+  float searchTurnSeconds = 1.5f;          // how long it turns round after a hit from out of sight
+  float lookRoundEverySeconds = 6.f;       // walking, it stops this often and looks round once
+  float strandedSeconds = 60.f;            // out of rounds this long, it gives the arena up
+  std::uint32_t seed = 1;                  // its own choice of where to go next
+};
+
+class AutoPlayer {
+ public:
+  explicit AutoPlayer(engine::World& world, AutoPlayerDef def = {});
+
+  // Taps the screens, then looks, aims, fires, reloads and walks for the next step of `dt` seconds.
+  void BeforeStep(float dt);
+
+  engine::Object* target() const { return target_.get(); }
+  // No gun has had a round for `strandedSeconds` and no ammunition came: a person would give the
+  // arena up and leave it.
+  bool stranded() const { return outOfRoundsFor_ >= def_.strandedSeconds; }
+  const ScreenHand& hand() const { return hand_; }
+
+ private:
+  struct Sight {
+    engine::Object* object = nullptr;
+    glm::vec3 point{0.f};
+  };
+
+  bool FindPlayer();
+  void ReleaseControls();
+  AmmoNeed Need() const;
+  Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates);
+  void Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt);
+  void Trigger(bool pull, float dt);
+  void KeepGunReady(bool fighting);
+  void LookRound(float dt);
+  void Walk(float dt);
+  bool PickGoal();
+  glm::vec3 Ground(std::size_t node) const;
+  void MarkSearched(glm::vec3 at);
+  void MarkGoalSearched();
+  glm::vec3 NextCorner();
+
+  engine::World& world_;
+  AutoPlayerDef def_;
+  ScreenHand hand_;
+  engine::Ref<engine::Object> player_;
+  engine::Ref<framework::TouchLookControl> look_;
+  engine::Ref<framework::MobileInput> mobile_;
+  engine::Ref<framework::WeaponHandler> handler_;
+  engine::Ref<framework::PlayerDamageHandler> health_;
+  engine::Ref<engine::Collider> body_;
+  engine::Ref<engine::Object> target_;
+  TargetSearch search_;
+  // Firing.
+  float burstLeft_ = 0.f;
+  float pauseLeft_ = 0.f;
+  bool heldLastStep_ = false;
+  float sinceGunPress_ = 0.f;
+  // Walking.
+  bool hasGoal_ = false;
+  glm::vec3 goal_{0.f};
+  std::array<glm::vec3, 32> corners_{};
+  int cornerCount_ = 0;
+  int corner_ = 0;
+  float sincePath_ = 0.f;
+  float closest_ = 0.f;   // the closest it came to the goal so far (metres)
+  float stuckFor_ = 0.f;  // seconds since it last came closer
+  // Reacting to hits from out of sight.
+  float lastHealth_ = -1.f;
+  float searchLeft_ = 0.f;
+  float sinceLookRound_ = 0.f;
+  int killsSeen_ = 0;
+  float outOfRoundsFor_ = 0.f;
+  std::vector<bool> searched_;  // by cover point: passed close by since the last full round
+  int searchedLevel_ = 0;
+  std::uint32_t random_;
+};
+
+}  // namespace game
