@@ -1,5 +1,6 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -17,6 +18,7 @@ constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
 struct FrameArena {
   std::array<std::vector<void*>, kClasses> free;
+  std::array<std::size_t, kClasses> made{};  // frames of each class taken from the heap so far
   ~FrameArena() {
     for (auto& list : free)
       for (void* p : list) ::operator delete(p);
@@ -35,7 +37,13 @@ void* AllocateRoutineFrame(std::size_t size) {
   std::size_t c = ClassOf(size);
   if (c >= kClasses) return ::operator new(size);
   auto& list = Arena().free[c];
-  if (list.empty()) return ::operator new(c* kClassBytes);
+  if (list.empty()) {
+    // The free list gets room for every frame of its class now, while the heap is in use anyway, so
+    // giving a frame back never grows it.
+    const std::size_t made = ++Arena().made[c];
+    if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
+    return ::operator new(c* kClassBytes);
+  }
   void* p = list.back();
   list.pop_back();
   return p;

@@ -824,6 +824,8 @@ RoutineHandle World::StartRoutine(Component& owner, Name name, Routine routine) 
   } else {
     index = std::uint32_t(routines_.size());
     routines_.emplace_back();
+    // Room for every slot to come back, so ending a routine never grows the free list.
+    if (freeRoutineSlots_.capacity() < routines_.size()) freeRoutineSlots_.reserve(routines_.capacity());
   }
   Traversal guard(*this);  // the routine runs now, up to its first wait
   RoutineSlot& s = routines_[index];

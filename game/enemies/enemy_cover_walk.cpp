@@ -19,6 +19,9 @@
 
 namespace game {
 namespace {
+
+// Interned when the program starts, so the chase that first asks for it takes nothing from the heap.
+const engine::Name kUnoccupiedAllCoverNode{"UnoccupiedAllCoverNode"};
 constexpr float kEyeHeight = 0.4f;            // metres above the head
 constexpr float kGuardRange = 10.f;           // metres around the enemy for the fall-back point
 constexpr float kLeftNodeDistanceSqrd = 1.f;  // beyond 1 m the enemy has left a node
@@ -254,8 +257,8 @@ engine::Routine EnemyCoverWalk::UnoccupiedCurrentCoverNode() {
 
 void EnemyCoverWalk::StartUnoccupiedAllCoverNode() {
   // One check a second serves the whole chase; a new one starts once the last has ended.
-  if (RunningRoutines("UnoccupiedAllCoverNode") > 0) return;
-  StartRoutine("UnoccupiedAllCoverNode", UnoccupiedAllCoverNode());
+  if (RunningRoutines(kUnoccupiedAllCoverNode) > 0) return;
+  StartRoutine(kUnoccupiedAllCoverNode, UnoccupiedAllCoverNode());
 }
 
 engine::Routine EnemyCoverWalk::UnoccupiedAllCoverNode() {

@@ -24,6 +24,12 @@ void ParkedCopies::Append(engine::Object& copy) {
   if (std::find(list.begin(), list.end(), copy.ref()) == list.end()) list.push_back(copy.ref());
 }
 
+void ParkedCopies::Reserve(std::string_view name, std::size_t copies) {
+  auto it = lists_.find(name);
+  if (it == lists_.end() || it->second.capacity() >= copies) return;
+  it->second.reserve(std::max(copies, 2 * it->second.capacity()));
+}
+
 int ParkedCopies::Count(std::string_view name) const {
   auto it = lists_.find(name);
   if (it == lists_.end()) return 0;

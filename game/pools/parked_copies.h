@@ -20,6 +20,9 @@ class ParkedCopies {
   // The oldest live parked copy of that name, removed from its list; nullptr when there is none.
   engine::Object* TakeOldest(std::string_view name);
   void Append(engine::Object& copy);
+  // Gives that name's list room for `copies` (every copy of the name there is), so parking them all
+  // again never grows it.
+  void Reserve(std::string_view name, std::size_t copies);
   int Count(std::string_view name) const;
 
  private:

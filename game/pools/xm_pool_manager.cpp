@@ -29,6 +29,10 @@ void XM_PoolManager::AddToPool(const engine::Prefab* prefab, const glm::vec3& po
     copy.transform().SetParent(m_Transform);
     m_AvailableObjects.Append(copy);
   }
+  // Copies are made while the heap is in use anyway: the list makes room for all of them then.
+  std::size_t& made = madeCopies_[prefab->name];
+  made += std::size_t(amount);
+  m_AvailableObjects.Reserve(prefab->name, made);
 }
 
 engine::Object* XM_PoolManager::SpawnInternal(const engine::Prefab* prefab, const glm::vec3& position,

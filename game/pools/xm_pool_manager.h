@@ -2,7 +2,9 @@
 // XM_PoolManager: the process-wide game object pool. It keeps parked (inactive) copies of templates
 // under its own node, filed by the template's name, oldest first; spawning places, parents and
 // then switches a copy on; removing switches it off and parks it again.
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -49,6 +51,7 @@ class XM_PoolManager : public engine::Component {
  private:
   engine::Transform* m_Transform = nullptr;  // the own transform; lives as long as this component
   ParkedCopies m_AvailableObjects;           // per template name, oldest first
+  std::unordered_map<std::string, std::size_t> madeCopies_;  // copies made per template name
   static inline engine::Ref<XM_PoolManager> m_Instance;
 };
 
