@@ -34,6 +34,7 @@
 #include "game/scenes/home_scene.h"
 #include "game/state/xm_data.h"
 #include "sdk/localization/localization.h"
+#include "tests/app/interface_snapshot.h"
 #include "tests/support/temp_folder.h"
 
 namespace app::client {
@@ -83,57 +84,11 @@ int DrawHome(const fs::path& folder) {
     WriteTextRects(*world.Find("Canvas"), rects);
   }
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  int status = 11;
-  if (context) {
-    glewExperimental = GL_TRUE;
-    status = glewInit() == GLEW_OK ? 0 : 12;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
-  if (status == 0) {
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    {
-      InterfacePainter painter;  // before ImGui's context goes, and with the GL context current
-      painter.LoadFonts();
-      const bool platform = ImGui_ImplSDL2_InitForOpenGL(window, context);
-      const bool renderer = platform && ImGui_ImplOpenGL3_Init("#version 330 core");
-      status = 13;
-      if (renderer) {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(kBackground[0] / 255.f, kBackground[1] / 255.f, kBackground[2] / 255.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        painter.PaintInterface(world, {float(kWidth), float(kHeight)});
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glFinish();
-        status = SaveFramebufferPng((folder / "home.png").string(), {kWidth, kHeight}) ? 0 : 14;
-        ImGui_ImplOpenGL3_Shutdown();
-      }
-      if (platform) ImGui_ImplSDL2_Shutdown();
-    }
-    ImGui::DestroyContext();
-  }
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
-  return status;
+  return snapshot::PaintInterfaceToPng(world, "home", kWidth, kHeight, kBackground,
+                                       (folder / "home.png").string());
 }
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using snapshot::RunShell;
 
 struct Image {
   int width = 0, height = 0;

@@ -32,6 +32,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/services/my_video_ad.h"
+#include "tests/app/interface_snapshot.h"
 #include "tests/app/trailer_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -97,58 +98,12 @@ int DrawPanel(const fs::path& folder) {
       << trailerBox.left << ' ' << trailerBox.top << ' ' << trailerBox.right << ' ' << trailerBox.bottom
       << ' ' << stillBox.left << ' ' << stillBox.top << ' ' << stillBox.right << ' ' << stillBox.bottom;
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("video", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  int status = 11;
-  if (context) {
-    glewExperimental = GL_TRUE;
-    status = glewInit() == GLEW_OK ? 0 : 12;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
-  if (status == 0) {
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    {
-      InterfacePainter painter;  // before ImGui's context goes, and with the GL context current
-      painter.LoadFonts();
-      const bool platform = ImGui_ImplSDL2_InitForOpenGL(window, context);
-      const bool renderer = platform && ImGui_ImplOpenGL3_Init("#version 330 core");
-      status = 13;
-      if (renderer) {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(kBackground[0] / 255.f, kBackground[1] / 255.f, kBackground[2] / 255.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        painter.PaintInterface(world, {float(kWidth), float(kHeight)});
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glFinish();
-        status = SaveFramebufferPng((folder / "panel.png").string(), {kWidth, kHeight}) ? 0 : 14;
-        ImGui_ImplOpenGL3_Shutdown();
-      }
-      if (platform) ImGui_ImplSDL2_Shutdown();
-    }
-    ImGui::DestroyContext();
-  }
-  game::VideoPlayer::SetSourceFactory({});
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
-  return status;
+  return snapshot::PaintInterfaceToPng(world, "video", kWidth, kHeight, kBackground,
+                                       (folder / "panel.png").string(),
+                                       [] { game::VideoPlayer::SetSourceFactory({}); });
 }
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using snapshot::RunShell;
 
 struct Pixels {
   int width = 0, height = 0;
