@@ -27,6 +27,7 @@
 #include "app/client/screenshot.h"
 #include "app/client/view_math.h"
 #include "tests/app/gun_scene.h"
+#include "tests/app/interface_snapshot.h"
 #include "tests/support/temp_folder.h"
 
 namespace app::client {
@@ -97,21 +98,8 @@ bool SaveOverlayFrame(SDL_Window* window, SDL_GLContext context, const GunView& 
 
 // The child's work: a window, the armed scene with the rifle drawn and fired once, two frames.
 int DrawGunFrames(const fs::path& folder) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("guns", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  int status = 11;
-  if (context) {
-    glewExperimental = GL_TRUE;
-    status = glewInit() == GLEW_OK ? 0 : 12;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
+  snapshot::GlWindow gl("guns", kWidth, kHeight, /*depth=*/true);
+  int status = gl.status();
   if (status == 0) {
     SceneRenderer renderer;
     guntest::GunScene scene(/*wallAhead=*/7.f);
@@ -128,28 +116,19 @@ int DrawGunFrames(const fs::path& folder) {
     }
     scene.Fire();
     view.Update(scene.world);
-    status = !renderer.Init()                                                 ? 13
-             : !view.gunVisible()                                             ? 14
-             : !SaveFrame(renderer, scene, view, false, folder / "world.png") ? 15
-             : !SaveFrame(renderer, scene, view, true, folder / "gun.png")    ? 16
-             : !SaveOverlayFrame(window, context, view, folder / "hud.png")   ? 17
-                                                                              : 0;
+    status = !renderer.Init()                                                     ? 13
+             : !view.gunVisible()                                                 ? 14
+             : !SaveFrame(renderer, scene, view, false, folder / "world.png")     ? 15
+             : !SaveFrame(renderer, scene, view, true, folder / "gun.png")        ? 16
+             : !SaveOverlayFrame(gl.window, gl.context, view, folder / "hud.png") ? 17
+                                                                                  : 0;
   }
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return status;
 }
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using snapshot::RunShell;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using snapshot::ReadText;
 
 TEST(ClientGunScreenshot, TheGunIsDrawnInTheLowerRightWithItsMuzzleFlash) {
   if (const char* folder = std::getenv(kChildFolder)) {

@@ -27,6 +27,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/scenes/game_resources.h"
+#include "tests/app/interface_snapshot.h"
 #include "tests/support/temp_folder.h"
 
 namespace app::client {
@@ -65,21 +66,8 @@ void BuildLineUp(engine::World& world) {
 }
 
 int DrawLineUp(const fs::path& folder) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("rigs", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  int status = 11;
-  if (context) {
-    glewExperimental = GL_TRUE;
-    status = glewInit() == GLEW_OK ? 0 : 12;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
+  snapshot::GlWindow gl("rigs", kWidth, kHeight, /*depth=*/true);
+  int status = gl.status();
   if (status == 0) {
     SceneRenderer renderer;
     engine::World world;
@@ -101,21 +89,12 @@ int DrawLineUp(const fs::path& folder) {
       status = SaveFramebufferPng((folder / "rigs.png").string(), {kWidth, kHeight}) ? 0 : 14;
     }
   }
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return status;
 }
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using snapshot::RunShell;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using snapshot::ReadText;
 
 TEST(ClientRigScreenshot, EachEnemyIsDrawnInItsColumnAndTheSpiderLooksDiffer) {
   if (const char* folder = std::getenv(kChildFolder)) {

@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/client/interface_painter.h"
@@ -19,32 +22,59 @@
 
 namespace app::client::snapshot {
 
-// 10: no video, 11: no GL context, 12: no GLEW, 13: no ImGui back end, 14: the PNG was not written.
+// A window with an OpenGL 3.3 core context made current and GLEW loaded, for one test's drawing;
+// status() is 0 when it is ready, else 10 (no video), 11 (no GL context) or 12 (no GLEW).
+class GlWindow {
+ public:
+  GlWindow(const char* title, int width, int height, bool depth = false) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    video_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (depth) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    status_ = 11;
+    if (!context) return;
+    glewExperimental = GL_TRUE;
+    status_ = glewInit() == GLEW_OK ? 0 : 12;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  ~GlWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (video_) SDL_Quit();
+  }
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  int status() const { return status_; }
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+ private:
+  bool video_ = false;
+  int status_ = 10;
+};
+
+// 10-12 as GlWindow, 13: no ImGui back end, 14: the PNG was not written.
 // `beforeContextGoes` runs after the painting, while the GL context is still current.
 inline int PaintInterfaceToPng(engine::World& world, const char* title, int width, int height,
                                const unsigned char background[3], const std::string& png,
                                const std::function<void()>& beforeContextGoes = {}) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 10;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  int status = 11;
-  if (context) {
-    glewExperimental = GL_TRUE;
-    status = glewInit() == GLEW_OK ? 0 : 12;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
+  GlWindow gl(title, width, height);
+  int status = gl.status();
   if (status == 0) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     {
       InterfacePainter painter;  // before ImGui's context goes, and with the GL context current
       painter.LoadFonts();
-      const bool platform = ImGui_ImplSDL2_InitForOpenGL(window, context);
+      const bool platform = ImGui_ImplSDL2_InitForOpenGL(gl.window, gl.context);
       const bool renderer = platform && ImGui_ImplOpenGL3_Init("#version 330 core");
       status = 13;
       if (renderer) {
@@ -66,9 +96,6 @@ inline int PaintInterfaceToPng(engine::World& world, const char* title, int widt
     ImGui::DestroyContext();
   }
   if (beforeContextGoes) beforeContextGoes();
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return status;
 }
 
@@ -76,6 +103,12 @@ inline int PaintInterfaceToPng(engine::World& world, const char* title, int widt
 inline int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A whole text file; empty when it cannot be read (a child's log that was never written).
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace app::client::snapshot
