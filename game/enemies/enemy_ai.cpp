@@ -77,20 +77,6 @@ void EnemyAI::OnDisable() {
   myCurrentState = CurrentState::Guard;
 }
 
-void EnemyAI::Gather() {
-  myAgent = engine::Ref<engine::NavMeshAgent>(object().GetComponent<engine::NavMeshAgent>());
-  myDamageHandler = engine::Ref<XM_DamageHandler>(object().GetComponent<XM_DamageHandler>());
-  myAIShooter = engine::Ref<XM_AIShooter>(object().GetComponent<XM_AIShooter>());
-  myAnimator = engine::Ref<Animator>(object().GetComponentInChildren<Animator>());
-}
-
-void EnemyAI::RefreshHealthCopies() {
-  const XM_DamageHandler* handler = myDamageHandler.get();
-  if (!handler) return;
-  myMaxHealth = handler->maxHealth;
-  myCurrentHealth = handler->currentHealth;
-}
-
 // --- Messages and events ---------------------------------------------------------------------------
 
 void EnemyAI::DoDamageMessage() {

@@ -8,14 +8,7 @@
 #include "engine/core/routine.h"
 #include "game/enemies/enemy_cover_walk.h"
 
-namespace engine::anim {
-class Animator;
-}
-
 namespace game {
-
-class XM_DamageHandler;
-class XM_AIShooter;
 
 class EnemyAI : public EnemyCoverWalk {
  public:
@@ -34,10 +27,6 @@ class EnemyAI : public EnemyCoverWalk {
   bool isRunning = false;  // set when a run starts; nothing reads it
   bool hasSetPlayerRebornState = false;
 
-  engine::Ref<engine::anim::Animator> myAnimator;
-  engine::Ref<XM_DamageHandler> myDamageHandler;
-  engine::Ref<XM_AIShooter> myAIShooter;
-
   int viewAngle = 170;  // degrees, the full width of the view cone
   int viewRange = 30;   // metres
   int viewRangeSqrd = 0;
@@ -48,7 +37,6 @@ class EnemyAI : public EnemyCoverWalk {
   float walkSpeed = 1.5f;  // metres per second
   float runSpeed = 3.f;
   float chaseStoppingDistance = 2.5f;  // the agent's reach while chasing; a walk reaches its goal
-  int myMaxHealth = 100, myCurrentHealth = 100;
 
   const engine::Prefab* EnemyDieAniPrefab = nullptr;  // the death replacement (set per template)
 
@@ -72,8 +60,6 @@ class EnemyAI : public EnemyCoverWalk {
 
  private:
   void Run();
-  void Gather();
-  void RefreshHealthCopies();
   // The None pass: the agent stopped and every motion parameter back to idle.
   void StandIdle();
   bool SeesPlayer();

@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -15,6 +16,8 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/physics/scene_colliders.h"
+#include "game/enemies/xm_ai_shooter.h"
+#include "game/enemies/xm_damage_handler.h"
 #include "game/state/xm_data.h"
 
 namespace game {
@@ -309,6 +312,20 @@ glm::vec3 EnemyCoverWalk::RandomPoint(const glm::vec3& centre, float range, floa
     const glm::vec3 p = centre + range * engine::Random::insideUnitSphere();
     if (glm::distance(centre, p) >= innerRadius) return p;
   }
+}
+
+void EnemyCoverWalk::Gather() {
+  myAgent = engine::Ref<engine::NavMeshAgent>(object().GetComponent<engine::NavMeshAgent>());
+  myDamageHandler = engine::Ref<XM_DamageHandler>(object().GetComponent<XM_DamageHandler>());
+  myAIShooter = engine::Ref<XM_AIShooter>(object().GetComponent<XM_AIShooter>());
+  myAnimator = engine::Ref<engine::anim::Animator>(object().GetComponentInChildren<engine::anim::Animator>());
+}
+
+void EnemyCoverWalk::RefreshHealthCopies() {
+  const XM_DamageHandler* handler = myDamageHandler.get();
+  if (!handler) return;
+  myMaxHealth = handler->maxHealth;
+  myCurrentHealth = handler->currentHealth;
 }
 
 }  // namespace game

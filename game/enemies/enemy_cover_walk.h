@@ -23,11 +23,18 @@
 #include "engine/core/routine.h"
 #include "game/layout/xm_cover_control.h"
 
+namespace engine::anim {
+class Animator;
+}  // namespace engine::anim
+
 namespace engine {
 class NavMeshAgent;
 }
 
 namespace game {
+
+class XM_DamageHandler;
+class XM_AIShooter;
 
 class EnemyCoverWalk : public engine::Component {
  public:
@@ -45,6 +52,11 @@ class EnemyCoverWalk : public engine::Component {
   bool isWalking = false;
   engine::Ref<engine::Object> m_Player;
   engine::Ref<engine::Object> EnemyMiniMap;  // the enemy's marker on the minimap (set per template)
+  // Gathered on every enable; the animator may sit on a descendant.
+  engine::Ref<engine::anim::Animator> myAnimator;
+  engine::Ref<XM_DamageHandler> myDamageHandler;
+  engine::Ref<XM_AIShooter> myAIShooter;
+  int myMaxHealth = 100, myCurrentHealth = 100;  // copies of the damage handler's, not read
 
   // The player (tagged "Player"), looked up on first use and kept.
   engine::Object* myPlayer();
@@ -78,6 +90,9 @@ class EnemyCoverWalk : public engine::Component {
   // Finds the cover control and counts its nodes, then reads the node the enemy stands on from its
   // parent's name (when the grandparent is "CoverNodeRoot"); holds no node otherwise.
   void GatherCover();
+  // The agent, damage handler, shooter and animator of this enemy.
+  void Gather();
+  void RefreshHealthCopies();
   // The routines the behaviours start by these names.
   engine::Routine GuardMove();
   engine::Routine UnoccupiedCurrentCoverNode();

@@ -64,20 +64,6 @@ void SpiderAI::OnDisable() {
   myCurrentState = CurrentState::Guard;
 }
 
-void SpiderAI::Gather() {
-  myAgent = engine::Ref<engine::NavMeshAgent>(object().GetComponent<engine::NavMeshAgent>());
-  myDamageHandler = engine::Ref<XM_DamageHandler>(object().GetComponent<XM_DamageHandler>());
-  myAIShooter = engine::Ref<XM_AIShooter>(object().GetComponent<XM_AIShooter>());
-  myAnimator = engine::Ref<Animator>(object().GetComponentInChildren<Animator>());
-}
-
-void SpiderAI::RefreshHealthCopies() {
-  const XM_DamageHandler* handler = myDamageHandler.get();
-  if (!handler) return;
-  myMaxHealth = handler->maxHealth;
-  myCurrentHealth = handler->currentHealth;
-}
-
 // --- Messages and events ---------------------------------------------------------------------------
 
 void SpiderAI::DoDamageMessage() {

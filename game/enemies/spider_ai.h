@@ -6,14 +6,7 @@
 #include "engine/core/routine.h"
 #include "game/enemies/enemy_cover_walk.h"
 
-namespace engine::anim {
-class Animator;
-}
-
 namespace game {
-
-class XM_DamageHandler;
-class XM_AIShooter;
 
 class SpiderAI : public EnemyCoverWalk {
  public:
@@ -36,10 +29,6 @@ class SpiderAI : public EnemyCoverWalk {
   bool hasSetPlayerRebornState = false;
   bool isDrawGizmos = true;  // editor drawing; the game ignores it
 
-  engine::Ref<engine::anim::Animator> myAnimator;
-  engine::Ref<XM_DamageHandler> myDamageHandler;
-  engine::Ref<XM_AIShooter> myAIShooter;
-
   float attackDist = 2.8f;
   float attackDistSqrd = 0.f;
   float traceDist = 8.f;
@@ -47,7 +36,6 @@ class SpiderAI : public EnemyCoverWalk {
   float viewAngle = 120.f;  // degrees, the full width of the view cone
   float viewRange = 35.f;   // metres
   float viewRangeSqrd = 0.f;
-  int myMaxHealth = 100, myCurrentHealth = 100;
 
   // Animator parameter identifiers, computed on enable.
   int canWalkID = 0, isDieID = 0, isHitID = 0, canAttackID = 0, randomAttackID = 0, randomHitID = 0;
@@ -65,8 +53,6 @@ class SpiderAI : public EnemyCoverWalk {
 
  private:
   void Run();
-  void Gather();
-  void RefreshHealthCopies();
   // The None pass: the agent stopped, neither walking nor attacking.
   void StandIdle();
   bool SeesPlayer();
