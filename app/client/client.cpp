@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <glm/common.hpp>
@@ -151,6 +152,15 @@ sdk::ads::AdScreen* CurrentAdScreen() {
 std::string Hint(std::string_view key, std::string_view english) {
   const sdk::localization::Localization& texts = sdk::localization::Get();
   return texts.HasText(key) ? std::string(texts.Get(key)) : std::string(english);
+}
+
+// The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
+double Percentile(std::vector<double> samples, double q) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  const auto rank =
+      std::size_t(std::min(double(samples.size() - 1), std::ceil(q * double(samples.size())) - 1.0));
+  return samples[rank];
 }
 
 class ClientLoop {
@@ -489,6 +499,8 @@ int RunClient(const RunOptions& options) {
   if (!loop.Init()) return 1;
 
   const bool scripted = options.frames > 0;
+  std::vector<double> frameMs;  // a scripted run's frame times, for the log
+  if (scripted) frameMs.reserve(std::size_t(options.frames));
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
   // A quit button of the game (an exit dialog's Yes, a refused consent) closes the window after the
@@ -503,6 +515,8 @@ int RunClient(const RunOptions& options) {
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
     loop.Frame(scripted ? kClientStep : real);
+    // The frame's own work (events, steps, drawing), before the swap waits for the display.
+    if (scripted) frameMs.push_back(1000.0 * double(SDL_GetPerformanceCounter() - now) / ticksPerSecond);
     if (scripted && frame + 1 >= options.frames) {
       int status = 0;
       if (!options.screenshotFile.empty()) {
@@ -510,7 +524,9 @@ int RunClient(const RunOptions& options) {
         status = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize()) ? 0 : 1;
       }
       SDL_GL_SwapWindow(window.window.get());
-      engine::Log::Infof("client session done: {} frames", frame + 1);
+      engine::Log::Infof(
+          "client session done: {} frames; frame work median {:.2f} ms, 99th percentile {:.2f} ms", frame + 1,
+          Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
       return status;
     }
     SDL_GL_SwapWindow(window.window.get());
