@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app/client/client_audio.h"
 #include "app/client/clipboard_share.h"
 #include "app/client/combat_overlay.h"
+#include "app/client/frame_diagnostics.h"
 #include "app/client/gun_view.h"
 #include "app/client/input_mapper.h"
 #include "app/client/interface_painter.h"
@@ -177,6 +179,7 @@ class ClientLoop {
   static bool InArena() { return bool(game::XM_GameUI::Instance); }
   bool quit() const { return quit_; }
   // --autoplay: the automated player plays, and the adverts are left to their automated viewer.
+  void ToggleDiagnostics() { diagnostics_.Toggle(); }
   void PlayAutomatically() {
     autoPlayer_.emplace(world_);
     homeChooser_.emplace(
@@ -197,9 +200,16 @@ class ClientLoop {
     mode_.FollowGamePause();
     SyncPointer();
     mapper_.Apply(realSeconds);
-    Simulate(realSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    const int steps = Simulate(realSeconds);
     guns_.Update(world_);
+    const auto simulated = std::chrono::steady_clock::now();
+    diagnostics_.Label(WindowSize().y);
     Draw();
+    const auto drawn = std::chrono::steady_clock::now();
+    using Ms = std::chrono::duration<double, std::milli>;
+    diagnostics_.AddFrame(Ms(drawn - started).count(), Ms(simulated - started).count(),
+                          Ms(drawn - simulated).count(), steps, renderer_.drawCalls());
   }
 
   glm::ivec2 DrawableSize() const {
@@ -229,7 +239,8 @@ class ClientLoop {
     return {float(w), float(h)};
   }
 
-  void Simulate(float realSeconds) {
+  // Runs the fixed steps this frame's time allows; returns how many ran.
+  int Simulate(float realSeconds) {
     accumulator_ += realSeconds;
     int steps = 0;
     while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
@@ -241,6 +252,7 @@ class ClientLoop {
     }
     // A frame that took too long drops the time it could not catch up instead of spiralling.
     if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, kClientStep);
+    return steps;
   }
 
   // Mirrors the pointer mode into SDL's relative mouse mode after any change.
@@ -286,6 +298,9 @@ class ClientLoop {
         break;
       case ClientCommand::ToggleLook:
         if (InArena()) mode_.Toggle(AdvertShowing());
+        break;
+      case ClientCommand::ToggleDiagnostics:
+        diagnostics_.Toggle();
         break;
       case ClientCommand::None:
         break;
@@ -412,6 +427,7 @@ class ClientLoop {
   InputMapper mapper_;
   GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
+  FrameDiagnostics diagnostics_{world_};
   std::optional<game::AutoPlayer> autoPlayer_;
   std::optional<game::HomeChooser> homeChooser_;
   std::vector<DrawItem> items_;
@@ -489,6 +505,8 @@ int RunClient(const RunOptions& options) {
   ClipboardShareScope share;
   ClientLoop loop(*window.window, world);
   if (options.player == game::PlayerMode::Autoplay) loop.PlayAutomatically();
+  // --show-fps starts with the diagnostics under the frame rate; F3 toggles them.
+  if (options.showFps) loop.ToggleDiagnostics();
   loop.painter().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -26,6 +26,8 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
         Input::PressBack();  // the screens that answer the back key (home, exit dialog) hear it too
         return ClientCommand::ToggleLook;
       }
+      if (down && event.key.keysym.scancode == SDL_SCANCODE_F3 && !event.key.repeat)
+        return ClientCommand::ToggleDiagnostics;
       Key(event.key.keysym.scancode, down, event.key.repeat != 0, lookMode);
       return ClientCommand::None;
     }

@@ -10,7 +10,7 @@
 
 namespace app::client {
 
-enum class ClientCommand { None, ToggleLook, Quit };
+enum class ClientCommand { None, ToggleLook, ToggleDiagnostics, Quit };
 
 struct InputMapperDef {
   float stickDeadZone = 0.2f;         // fraction of full deflection ignored around the centre

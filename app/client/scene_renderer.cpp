@@ -176,6 +176,7 @@ bool SceneRenderer::Init() {
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
+  drawCalls_ = 0;
   glm::mat4 sunViewProjection(1.f);
   float shadowStrength = 0.f;
   if (program_) {
@@ -230,6 +231,7 @@ void SceneRenderer::DrawBatches() {
     Mesh& mesh = meshes_[std::size_t(p)];
     glBindVertexArray(mesh.vao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
+    ++drawCalls_;
   }
   glBindVertexArray(0);
 }

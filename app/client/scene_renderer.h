@@ -42,8 +42,11 @@ class SceneRenderer {
   // the depth buffer is cleared first, the colour kept.
   void DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view, const glm::mat4& projection,
                 const SceneLook& look);
+  // Draw calls since the last Draw began (its passes and any DrawOver after it).
+  int drawCalls() const { return drawCalls_; }
 
  private:
+  int drawCalls_ = 0;
   struct Instance {
     glm::mat4 model;
     glm::vec4 colourAndGlow;

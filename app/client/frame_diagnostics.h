@@ -1,0 +1,47 @@
+#pragma once
+// The window's diagnostic overlay (F3): a frame's time and where it went (the game's steps, their
+// physics and navigation phase, the drawing) and the draw calls, averaged over half a second of real
+// time and drawn as labels under the frame-rate overlay. Owns only its figures and its two phase hooks.
+#include <chrono>
+
+#include "engine/core/world.h"
+
+namespace app::client {
+
+class FrameDiagnostics {
+ public:
+  explicit FrameDiagnostics(engine::World& world);
+  ~FrameDiagnostics();
+  FrameDiagnostics(const FrameDiagnostics&) = delete;
+  FrameDiagnostics& operator=(const FrameDiagnostics&) = delete;
+
+  bool shown() const { return shown_; }
+  void Toggle() { shown_ = !shown_; }
+
+  // One drawn frame's parts, milliseconds; the physics phase is timed by the hooks.
+  void AddFrame(double frameMs, double gameMs, double renderMs, int steps, int drawCalls);
+  // Puts this half second's averages on the screen as labels (when shown).
+  void Label(float screenHeight) const;
+
+  // The last averages, for tests.
+  double frameMs() const { return shownFrameMs_; }
+  double physicsMs() const { return shownPhysicsMs_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  engine::World& world_;
+  int startHook_ = 0, endHook_ = 0;
+  Clock::time_point physicsStart_{};
+  bool shown_ = false;
+
+  // This half second's sums.
+  double frameSum_ = 0, gameSum_ = 0, physicsSum_ = 0, renderSum_ = 0;
+  int frames_ = 0, steps_ = 0, drawCalls_ = 0;
+  double sinceShown_ = 0;
+  // The averages on show.
+  double shownFrameMs_ = 0, shownGameMs_ = 0, shownPhysicsMs_ = 0, shownRenderMs_ = 0;
+  double shownSteps_ = 0, shownDrawCalls_ = 0;
+};
+
+}  // namespace app::client
