@@ -60,11 +60,12 @@ void FrameDiagnostics::Label(float screenHeight) const {
   int row = 0;
   auto label = [&](fmt::format_to_n_result<char*> written) {
     const std::string_view text(line.data(), std::min(written.size, line.size()));
-    engine::ui::DebugLabels::Label({0.f, screenHeight - kFirstLineBelowTop - kLineHeight * float(row++)}, text,
-                                   kYellow);
+    engine::ui::DebugLabels::Label({0.f, screenHeight - kFirstLineBelowTop - kLineHeight * float(row++)},
+                                   text, kYellow);
   };
   label(fmt::format_to_n(line.data(), line.size(), "frame  {:.2f} ms", shownFrameMs_));
-  label(fmt::format_to_n(line.data(), line.size(), "game   {:.2f} ms ({:.1f} steps)", shownGameMs_, shownSteps_));
+  label(fmt::format_to_n(line.data(), line.size(), "game   {:.2f} ms ({:.1f} steps)", shownGameMs_,
+                         shownSteps_));
   label(fmt::format_to_n(line.data(), line.size(), "  physics + navigation {:.2f} ms", shownPhysicsMs_));
   label(fmt::format_to_n(line.data(), line.size(), "render {:.2f} ms", shownRenderMs_));
   label(fmt::format_to_n(line.data(), line.size(), "draw calls {:.0f}", shownDrawCalls_));
