@@ -130,11 +130,8 @@ TEST(ClientArenaScreenshot, EveryArenaReadsWithLightAndShade) {
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   testsupport::TempFolder dir("arenas");
   const fs::path log = dir.Path() / "child.log";
-  const std::string command = std::string(kChildFolder) + "=" + dir.Path().string() +
-                              " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                              "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                              fs::read_symlink("/proc/self/exe").string() +
-                              " --gtest_filter=ClientArenaScreenshot.* >" + log.string() + " 2>&1";
+  const std::string command = snapshot::SelfUnderXvfb(std::string(kChildFolder) + "=" + dir.Path().string(),
+                                                      "ClientArenaScreenshot.*", log);
   ASSERT_EQ(RunShell(command), 0) << ReadText(log);
   for (const char* arena : kArenas) {
     SCOPED_TRACE(arena);

@@ -140,13 +140,8 @@ TEST(ClientGunScreenshot, TheGunIsDrawnInTheLowerRightWithItsMuzzleFlash) {
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   testsupport::TempFolder dir("guns");
   const fs::path log = dir.Path() / "child.log";
-  // The software driver keeps allocations past exit that the leak check cannot name (see the
-  // client window test), so leak checking is off for the child.
-  const std::string command = std::string(kChildFolder) + "=" + dir.Path().string() +
-                              " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                              "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                              fs::read_symlink("/proc/self/exe").string() +
-                              " --gtest_filter=ClientGunScreenshot.* >" + log.string() + " 2>&1";
+  const std::string command = snapshot::SelfUnderXvfb(std::string(kChildFolder) + "=" + dir.Path().string(),
+                                                      "ClientGunScreenshot.*", log);
   ASSERT_EQ(RunShell(command), 0) << ReadText(log);
   Image world, gun;
   ASSERT_TRUE(world.Load(dir.Path() / "world.png")) << ReadText(log);

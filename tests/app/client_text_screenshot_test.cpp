@@ -183,14 +183,10 @@ TEST(ClientTextScreenshot, ArabicJapaneseAndThaiTextsAreDrawnWholeAndInReadingOr
   for (const Case& c : cases) {
     const fs::path folder = dir.Path() / c.language, log = folder / "child.log";
     fs::create_directories(folder);
-    // LC_ALL and LC_MESSAGES come before LANG: emptied, so that LANG decides. Leak checking is off
-    // for the child, as the software driver keeps allocations past exit (see the client window test).
-    const std::string command = std::string(kChildFolder) + "=" + folder.string() + " LANG=" + c.locale +
-                                " LC_ALL= LC_MESSAGES= LIBGL_ALWAYS_SOFTWARE=1 "
-                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                                "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                " --gtest_filter=ClientTextScreenshot.* >" + log.string() + " 2>&1";
+    // LC_ALL and LC_MESSAGES come before LANG: emptied, so that LANG decides.
+    const std::string command = snapshot::SelfUnderXvfb(
+        std::string(kChildFolder) + "=" + folder.string() + " LANG=" + c.locale + " LC_ALL= LC_MESSAGES=",
+        "ClientTextScreenshot.*", log);
     ASSERT_EQ(RunShell(command), 0) << c.language << "\n" << ReadText(log);
     EXPECT_EQ(ReadText(folder / "language.txt"), c.language) << "LANG " << c.locale;
     EXPECT_EQ(ReadText(log).find("no font has a glyph"), std::string::npos) << ReadText(log);

@@ -130,12 +130,8 @@ TEST(ClientVideoScreenshot, TheVideoPanelShowsTheDecodedPictureAndTheStillItsMar
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   testsupport::TempFolder folder("video-panel");
   const fs::path log = folder.Path() / "child.log";
-  // Leak checking is off for the child, as the software driver keeps allocations past exit.
-  const std::string command = std::string(kChildFolder) + "=" + folder.Path().string() +
-                              " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                              "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                              fs::read_symlink("/proc/self/exe").string() +
-                              " --gtest_filter=ClientVideoScreenshot.* >" + log.string() + " 2>&1";
+  const std::string command = snapshot::SelfUnderXvfb(
+      std::string(kChildFolder) + "=" + folder.Path().string(), "ClientVideoScreenshot.*", log);
   ASSERT_EQ(RunShell(command), 0) << ReadText(log);
   Pixels shot;
   ASSERT_TRUE(shot.Load(folder.Path() / "panel.png")) << ReadText(log);

@@ -105,6 +105,18 @@ inline int RunShell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The command that runs this test binary again in a virtual display with `environment` (NAME=value
+// assignments) in front and only the tests of `filter`, its output in `log`. Leak checking is off
+// for the child, as the software GL driver keeps allocations past exit.
+inline std::string SelfUnderXvfb(const std::string& environment, const std::string& filter,
+                                 const std::filesystem::path& log) {
+  return environment +
+         " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+         std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " >" +
+         log.string() + " 2>&1";
+}
+
 // A whole text file; empty when it cannot be read (a child's log that was never written).
 inline std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file);
