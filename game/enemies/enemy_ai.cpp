@@ -70,10 +70,7 @@ void EnemyAI::OnDisable() {
     return;
   }
   XM_GameUI::OnGameOver.Remove<&EnemyAI::OnGameOver>(*this);
-  if (engine::NavMeshAgent* agent = myAgent.get()) agent->SetEnabled(true);
-  if (XM_DamageHandler* handler = myDamageHandler.get()) handler->currentHealth = handler->maxHealth;
-  RefreshHealthCopies();
-  if (engine::Object* marker = EnemyMiniMap.get()) marker->SetActive(false);
+  ReadyForNextLife();
   myCurrentState = CurrentState::Guard;
 }
 
@@ -264,14 +261,6 @@ void EnemyAI::StandIdle() {
   SetBool(isIdleID, true);
   SetBool(isAttackID, false);
   SetBool(isWaitAttackID, false);
-}
-
-void EnemyAI::SetBool(int id, bool value) {
-  if (Animator* animator = myAnimator.get()) animator->SetBool(id, value);
-}
-
-void EnemyAI::SetTrigger(int id) {
-  if (Animator* animator = myAnimator.get()) animator->SetTrigger(id);
 }
 
 }  // namespace game

@@ -67,8 +67,6 @@ class EnemyAI : public EnemyCoverWalk {
   engine::Routine CheckAIAction();
   engine::Routine DoAIAction();
   engine::Routine ActOn(CurrentState state);
-  void SetBool(int id, bool value);
-  void SetTrigger(int id);
 };
 
 }  // namespace game

@@ -328,4 +328,23 @@ void EnemyCoverWalk::RefreshHealthCopies() {
   myCurrentHealth = handler->currentHealth;
 }
 
+void EnemyCoverWalk::ReadyForNextLife() {
+  if (engine::NavMeshAgent* agent = myAgent.get()) agent->SetEnabled(true);
+  if (XM_DamageHandler* handler = myDamageHandler.get()) handler->currentHealth = handler->maxHealth;
+  RefreshHealthCopies();
+  if (engine::Object* marker = EnemyMiniMap.get()) marker->SetActive(false);
+}
+
+void EnemyCoverWalk::SetBool(int id, bool value) {
+  if (engine::anim::Animator* animator = myAnimator.get()) animator->SetBool(id, value);
+}
+
+void EnemyCoverWalk::SetFloat(int id, float value) {
+  if (engine::anim::Animator* animator = myAnimator.get()) animator->SetFloat(id, value);
+}
+
+void EnemyCoverWalk::SetTrigger(int id) {
+  if (engine::anim::Animator* animator = myAnimator.get()) animator->SetTrigger(id);
+}
+
 }  // namespace game

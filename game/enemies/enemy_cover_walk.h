@@ -93,6 +93,12 @@ class EnemyCoverWalk : public engine::Component {
   // The agent, damage handler, shooter and animator of this enemy.
   void Gather();
   void RefreshHealthCopies();
+  // Going back to the pool: the agent on again, full health, the minimap marker hidden.
+  void ReadyForNextLife();
+  // The animator's parameters by id; nothing without an animator.
+  void SetBool(int id, bool value);
+  void SetFloat(int id, float value);
+  void SetTrigger(int id);
   // The routines the behaviours start by these names.
   engine::Routine GuardMove();
   engine::Routine UnoccupiedCurrentCoverNode();

@@ -57,10 +57,7 @@ void SpiderAI::OnDisable() {
     return;
   }
   XM_GameUI::OnGameOver.Remove<&SpiderAI::OnGameOver>(*this);
-  if (engine::NavMeshAgent* agent = myAgent.get()) agent->SetEnabled(true);
-  if (XM_DamageHandler* handler = myDamageHandler.get()) handler->currentHealth = handler->maxHealth;
-  RefreshHealthCopies();
-  if (engine::Object* marker = EnemyMiniMap.get()) marker->SetActive(false);
+  ReadyForNextLife();
   myCurrentState = CurrentState::Guard;
 }
 
@@ -231,18 +228,6 @@ void SpiderAI::StandIdle() {
     agent->SetStopped(true);
   SetBool(canAttackID, false);
   SetBool(canWalkID, false);
-}
-
-void SpiderAI::SetBool(int id, bool value) {
-  if (Animator* animator = myAnimator.get()) animator->SetBool(id, value);
-}
-
-void SpiderAI::SetFloat(int id, float value) {
-  if (Animator* animator = myAnimator.get()) animator->SetFloat(id, value);
-}
-
-void SpiderAI::SetTrigger(int id) {
-  if (Animator* animator = myAnimator.get()) animator->SetTrigger(id);
 }
 
 float SpiderAI::RandomVariant() {

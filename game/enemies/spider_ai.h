@@ -59,9 +59,6 @@ class SpiderAI : public EnemyCoverWalk {
   engine::Routine FindPlayer();
   engine::Routine CheckAIState();
   engine::Routine DoAIAction();
-  void SetBool(int id, bool value);
-  void SetFloat(int id, float value);
-  void SetTrigger(int id);
   // 0.2 or 0.7 with equal chance: the attack and hit clip variants.
   static float RandomVariant();
 };
