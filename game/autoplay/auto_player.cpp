@@ -55,20 +55,11 @@ AutoPlayer::AutoPlayer(engine::World& world, AutoPlayerDef def)
     : world_(world), def_(def), hand_(world), random_(def.seed ? def.seed : 1u) {}
 
 bool AutoPlayer::FindPlayer() {
-  if (player_ && look_ && handler_) return true;
-  Object* player = world_.FindWithTag("Player");
-  if (!player) return false;
-  player_ = player->ref();
-  if (auto* look = player->GetComponent<framework::TouchLookControl>())
-    look_ = engine::Ref<framework::TouchLookControl>(*look);
-  if (auto* mobile = player->GetComponent<framework::MobileInput>())
-    mobile_ = engine::Ref<framework::MobileInput>(*mobile);
-  if (auto* handler = player->GetComponentInChildren<framework::WeaponHandler>())
-    handler_ = engine::Ref<framework::WeaponHandler>(*handler);
-  if (auto* health = player->GetComponent<framework::PlayerDamageHandler>())
-    health_ = engine::Ref<framework::PlayerDamageHandler>(*health);
-  if (auto* body = player->GetComponent<engine::Collider>()) body_ = engine::Ref<engine::Collider>(*body);
-  return look_ && handler_;
+  if (!parts_.Find(world_)) return false;
+  if (!health_)
+    if (auto* health = parts_.player->GetComponent<framework::PlayerDamageHandler>())
+      health_ = engine::Ref<framework::PlayerDamageHandler>(*health);
+  return true;
 }
 
 void AutoPlayer::ReleaseControls() {
@@ -82,7 +73,7 @@ void AutoPlayer::ReleaseControls() {
 // Out: no gun has a round left, loaded or spare. Low: the drawn gun's rounds would not fill its
 // magazine twice more.
 AmmoNeed AutoPlayer::Need() const {
-  const framework::PlayerInventory* inventory = handler_ ? handler_->inventory.get() : nullptr;
+  const framework::PlayerInventory* inventory = parts_.handler ? parts_.handler->inventory.get() : nullptr;
   const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
   if (!item) return AmmoNeed::None;
   const bool anyRounds =
@@ -107,9 +98,9 @@ void AutoPlayer::BeforeStep(float dt) {
     return;
   }
   sinceGunPress_ += dt;
-  const Object* pivot = look_->cameraPivot.get();
-  const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
-  const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
+  const Object* pivot = parts_.look->cameraPivot.get();
+  const glm::vec3 eye = pivot ? pivot->transform().position() : parts_.player->transform().position();
+  const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
 
   // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
   const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, need == AmmoNeed::Low);
@@ -169,7 +160,7 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
       const float distance = glm::distance(eye, point);
       if (distance >= nearestDistance) continue;
       if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
-      if (!ClearLineTo(*physics, eye, point, *candidate, body_.get())) continue;
+      if (!ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
       nearest = {candidate, point};
       nearestDistance = distance;
     }
@@ -178,14 +169,15 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
 }
 
 void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt) {
-  DragLookToward(world_, *player_, *look_, mobile_.get(), sight.point - eye, def_.turnDegreesPerSecond, dt);
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), sight.point - eye,
+                 def_.turnDegreesPerSecond, dt);
   // The sights, lifted by the recoil so far, must be on the target's body: the farther and smaller it
   // is, the closer the aim has to be.
   const float off = DegreesOff(facing, eye, sight.point);
   const float targetDegrees =
       glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, sight.point), 0.1f)));
   const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
-  Trigger(off + handler_->recoilPitch() <= allowed, dt);
+  Trigger(off + parts_.handler->recoilPitch() <= allowed, dt);
 }
 
 // Bursts: an automatic gun is held for a burst and let go for a pause; the others need a fresh press
@@ -198,7 +190,7 @@ void AutoPlayer::Trigger(bool pull, float dt) {
     pauseLeft_ -= dt;
   } else {
     if (burstLeft_ <= 0.f) burstLeft_ = def_.burstSeconds;
-    const framework::Weapon* gun = handler_->CurrentWeapon();
+    const framework::Weapon* gun = parts_.handler->CurrentWeapon();
     const bool automatic = gun && gun->def.automatic;
     hold = automatic || !heldLastStep_;
     burstLeft_ -= dt;
@@ -211,9 +203,9 @@ void AutoPlayer::Trigger(bool pull, float dt) {
 // An empty magazine is reloaded from the spare rounds, a gun with none left is put away for the next;
 // between fights a magazine that is not full is topped up.
 void AutoPlayer::KeepGunReady(bool fighting) {
-  framework::PlayerInventory* inventory = handler_->inventory.get();
+  framework::PlayerInventory* inventory = parts_.handler->inventory.get();
   const framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
-  if (!item || handler_->IsReloading() || sinceGunPress_ < kGunPressSeconds) return;
+  if (!item || parts_.handler->IsReloading() || sinceGunPress_ < kGunPressSeconds) return;
   const int spare = inventory->AmmoCount(item->ammo);
   framework::InputFrame& controls = Controls(world_);
   if (item->loaded == 0 && spare == 0) {
@@ -232,8 +224,9 @@ void AutoPlayer::KeepGunReady(bool fighting) {
 void AutoPlayer::LookRound(float dt) {
   searchLeft_ -= dt;
   Controls(world_).move = glm::vec2(0.f);
-  const glm::vec3 side = player_->transform().right();
-  DragLookToward(world_, *player_, *look_, mobile_.get(), Flat(side), def_.turnDegreesPerSecond * 0.8f, dt);
+  const glm::vec3 side = parts_.player->transform().right();
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), Flat(side),
+                 def_.turnDegreesPerSecond * 0.8f, dt);
 }
 
 // The ground under a cover point: where enemies stand guard, so where a person goes looking.
@@ -264,7 +257,7 @@ bool AutoPlayer::PickGoal() {
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !ui->CoverControl) return false;
   const auto& nodes = ui->CoverControl->myCoverNodes;
-  const glm::vec3 at = player_->transform().position();
+  const glm::vec3 at = parts_.player->transform().position();
   MarkSearched(at);
   if (std::none_of(searched_.begin(), searched_.end(), [](bool s) { return !s; }))
     std::fill(searched_.begin(), searched_.end(), false);
@@ -301,7 +294,7 @@ void AutoPlayer::MarkGoalSearched() {
 
 // The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.
 glm::vec3 AutoPlayer::NextCorner() {
-  const glm::vec3 at = player_->transform().position();
+  const glm::vec3 at = parts_.player->transform().position();
   engine::NavScene* nav = engine::NavScene::Find(world_);
   engine::NavQuery* query = nav ? nav->query() : nullptr;
   if (query && (cornerCount_ == 0 || sincePath_ >= def_.repathSeconds)) {
@@ -323,7 +316,7 @@ void AutoPlayer::Walk(float dt) {
     return;
   }
   sincePath_ += dt;
-  const glm::vec3 at = player_->transform().position();
+  const glm::vec3 at = parts_.player->transform().position();
   MarkSearched(at);
   if (FlatDistance(at, goal_) < def_.waypointMetres) {
     hasGoal_ = false;
@@ -336,9 +329,10 @@ void AutoPlayer::Walk(float dt) {
     return;
   }
   const glm::vec3 direction = glm::normalize(way);
-  DragLookToward(world_, *player_, *look_, mobile_.get(), direction, def_.walkTurnDegreesPerSecond, dt);
-  const glm::vec3 forward = glm::normalize(Flat(player_->transform().forward()));
-  const glm::vec3 right = glm::normalize(Flat(player_->transform().right()));
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), direction,
+                 def_.walkTurnDegreesPerSecond, dt);
+  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
   controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 
   // Walking without coming closer to the goal: a wall or another body is in the way, or the way

@@ -20,6 +20,7 @@
 #include "engine/physics/scene_colliders.h"
 #include "framework/look.h"
 #include "framework/weapon_handler.h"
+#include "game/autoplay/player_parts.h"
 #include "game/autoplay/screen_hand.h"
 #include "game/autoplay/turret.h"
 
@@ -87,12 +88,8 @@ class AutoPlayer {
   engine::World& world_;
   AutoPlayerDef def_;
   ScreenHand hand_;
-  engine::Ref<engine::Object> player_;
-  engine::Ref<framework::TouchLookControl> look_;
-  engine::Ref<framework::MobileInput> mobile_;
-  engine::Ref<framework::WeaponHandler> handler_;
+  PlayerParts parts_;
   engine::Ref<framework::PlayerDamageHandler> health_;
-  engine::Ref<engine::Collider> body_;
   engine::Ref<engine::Object> target_;
   TargetSearch search_;
   // Firing.

@@ -72,26 +72,15 @@ TargetInSight NearestTargetInSight(engine::World& world, glm::vec3 eye, const en
 Turret::Turret(engine::World& world, TurretDef def) : world_(world), def_(def) {}
 
 bool Turret::FindPlayer() {
-  if (player_ && look_ && handler_) return true;
-  Object* player = world_.FindWithTag("Player");
-  if (!player) return false;
-  player_ = player->ref();
-  if (auto* look = player->GetComponent<framework::TouchLookControl>())
-    look_ = engine::Ref<framework::TouchLookControl>(*look);
-  if (auto* mobile = player->GetComponent<framework::MobileInput>())
-    mobile_ = engine::Ref<framework::MobileInput>(*mobile);
-  if (auto* handler = player->GetComponentInChildren<framework::WeaponHandler>())
-    handler_ = engine::Ref<framework::WeaponHandler>(*handler);
-  if (auto* body = player->GetComponent<engine::Collider>()) body_ = engine::Ref<engine::Collider>(*body);
-  return look_ && handler_;
+  return parts_.Find(world_);
 }
 
 void Turret::BeforeStep(float dt) {
   if (!FindPlayer()) return;
   KeepAmmunition();
-  const engine::Object* pivot = look_->cameraPivot.get();
-  const glm::vec3 eye = pivot ? pivot->transform().position() : player_->transform().position();
-  const TargetInSight target = NearestTargetInSight(world_, eye, body_.get(), search_);
+  const engine::Object* pivot = parts_.look->cameraPivot.get();
+  const glm::vec3 eye = pivot ? pivot->transform().position() : parts_.player->transform().position();
+  const TargetInSight target = NearestTargetInSight(world_, eye, parts_.body.get(), search_);
   target_ = target.object ? target.object->ref() : engine::Ref<Object>();
   if (!target.object) {
     Trigger(false);
@@ -99,24 +88,25 @@ void Turret::BeforeStep(float dt) {
   }
   const glm::vec3 point = target.aimPoint;
   Aim(eye, point, dt);
-  const glm::vec3 facing = pivot ? pivot->transform().forward() : player_->transform().forward();
+  const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
   const float off = DegreesOff(facing, eye, point);
   // A person fires while the sights, lifted by the recoil so far, are on the target, and lets the
   // gun settle in between: bursts that are shorter the farther and smaller the target is.
   const float targetDegrees =
       glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, point), 0.1f)));
   const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
-  Trigger(off + handler_->recoilPitch() <= allowed);
+  Trigger(off + parts_.handler->recoilPitch() <= allowed);
 }
 
 void Turret::Aim(const glm::vec3& eye, const glm::vec3& point, float dt) {
-  DragLookToward(world_, *player_, *look_, mobile_.get(), point - eye, def_.maxTurnDegreesPerSecond, dt);
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), point - eye,
+                 def_.maxTurnDegreesPerSecond, dt);
 }
 
 // Automatic guns fire while held; the others need a fresh press, so the trigger is let go every
 // other step.
 void Turret::Trigger(bool onTarget) {
-  const framework::Weapon* gun = handler_->CurrentWeapon();
+  const framework::Weapon* gun = parts_.handler->CurrentWeapon();
   const bool automatic = gun && gun->def.automatic;
   const bool hold = onTarget && (automatic || !heldLastStep_);
   world_.Service<framework::InputService>().frame.fireHeld = hold;
@@ -124,11 +114,11 @@ void Turret::Trigger(bool onTarget) {
 }
 
 void Turret::KeepAmmunition() {
-  framework::PlayerInventory* inventory = handler_->inventory.get();
+  framework::PlayerInventory* inventory = parts_.handler->inventory.get();
   framework::WeaponItem* item = inventory ? inventory->Selected() : nullptr;
   if (!item) return;
   if (inventory->AmmoCount(item->ammo) < item->magazine) inventory->AddAmmo(item->ammo, item->magazine);
-  if (item->loaded == 0 && !handler_->IsReloading())
+  if (item->loaded == 0 && !parts_.handler->IsReloading())
     world_.Service<framework::InputService>().frame.reloadPressed = true;
 }
 

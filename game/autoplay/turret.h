@@ -17,6 +17,7 @@
 #include "engine/physics/scene_colliders.h"
 #include "framework/look.h"
 #include "framework/weapon_handler.h"
+#include "game/autoplay/player_parts.h"
 
 namespace game {
 
@@ -67,11 +68,7 @@ class Turret {
 
   engine::World& world_;
   TurretDef def_;
-  engine::Ref<engine::Object> player_;
-  engine::Ref<framework::TouchLookControl> look_;
-  engine::Ref<framework::MobileInput> mobile_;
-  engine::Ref<framework::WeaponHandler> handler_;
-  engine::Ref<engine::Collider> body_;
+  PlayerParts parts_;
   engine::Ref<engine::Object> target_;
   TargetSearch search_;
   bool heldLastStep_ = false;
