@@ -13,7 +13,8 @@ bool PlayerParts::Find(engine::World& world) {
     mobile = engine::Ref<framework::MobileInput>(*input);
   if (auto* weapons = found->GetComponentInChildren<framework::WeaponHandler>())
     handler = engine::Ref<framework::WeaponHandler>(*weapons);
-  if (auto* collider = found->GetComponent<engine::Collider>()) body = engine::Ref<engine::Collider>(*collider);
+  if (auto* collider = found->GetComponent<engine::Collider>())
+    body = engine::Ref<engine::Collider>(*collider);
   return look && handler;
 }
 

@@ -9,43 +9,23 @@
 #include "engine/ui/text.h"
 #include "game/frontend/text_keys.h"
 #include "game/level/xm_game_ui.h"
+#include "game/scenes/front_end_widgets.h"
 #include "game/scenes/game_resources.h"
 #include "game/services/my_icon_ad.h"
-#include "sdk/localization/localization.h"
-#include "sdk/localization/localized_text.h"
 
 namespace game {
 namespace {
 
 using engine::Object;
 
-constexpr glm::vec4 kDim{0.02f, 0.02f, 0.04f, 0.78f};
-constexpr glm::vec4 kButtonColour{0.55f, 0.16f, 0.10f, 0.95f};
-constexpr glm::vec4 kTitleColour{1.f, 0.86f, 0.45f, 1.f};
+using frontend_widgets::Caption;
+using frontend_widgets::kButtonColour;
+using frontend_widgets::kTitleColour;
 
-// A rectangle of `size` whose centre sits `offset` from the centre of its parent.
-engine::ui::RectTransform& Place(Object& o, glm::vec2 size, glm::vec2 offset) {
-  auto& rect = o.AddComponent<engine::ui::RectTransform>();
-  rect.sizeDelta = size;
-  rect.SetAnchoredPosition(offset);
-  return rect;
-}
-
-// A text in the player's language (this English text while no localisation table is loaded).
-engine::ui::Text& Caption(Object& o, std::string_view key, std::string_view english, int fontSize) {
-  auto& text = o.AddComponent<engine::ui::Text>();
-  text.fontSize = fontSize;
-  text.raycastTarget = false;
-  text.SetText(english);
-  auto& localized = o.AddComponent<sdk::localization::LocalizedText>();
-  if (sdk::localization::Get().HasText(key)) localized.SetKey(key);
-  return text;
-}
+constexpr glm::vec4 kDim{0.02f, 0.02f, 0.04f, 0.78f};  // over the arena, a little lighter than the home's
 
 Object& Label(Object& parent, std::string_view name, glm::vec2 size, glm::vec2 offset) {
-  Object& o = parent.world().CreateObject(name, &parent.transform());
-  Place(o, size, offset);
-  return o;
+  return frontend_widgets::Element(parent, name, size, offset);
 }
 
 engine::Ref<engine::ui::Button> AddButton(Object& parent, std::string_view name, glm::vec2 offset,
@@ -53,17 +33,13 @@ engine::Ref<engine::ui::Button> AddButton(Object& parent, std::string_view name,
   Object& o = Label(parent, name, {340.f, 92.f}, offset);
   o.AddComponent<engine::ui::Image>().color = kButtonColour;
   auto& button = o.AddComponent<engine::ui::Button>();
-  Object& text = Label(o, "Text", {320.f, 80.f}, {0.f, 0.f});
-  Caption(text, key, english, 36);
+  Caption(Label(o, "Text", {320.f, 80.f}, {0.f, 0.f}), key, english, 36);
   return engine::Ref<engine::ui::Button>(button);
 }
 
 // A full-screen panel that dims the arena behind it and takes every tap, hidden until shown.
 Object& Screen(Object& canvas, std::string_view name) {
-  Object& panel = canvas.world().CreateObject(name, &canvas.transform());
-  panel.AddComponent<engine::ui::RectTransform>().Stretch();
-  panel.AddComponent<engine::ui::Image>().color = kDim;
-  return panel;
+  return frontend_widgets::Panel(canvas, name, kDim);
 }
 
 void BuildPassLevelUI(Object& canvas, XM_GameUI& ui) {
