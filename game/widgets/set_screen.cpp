@@ -1,6 +1,6 @@
 #include "game/widgets/set_screen.h"
 
-#include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -10,12 +10,6 @@ namespace game {
 namespace {
 constexpr int kDesignWidth = 960;
 constexpr int kDesignHeight = 640;
-constexpr double kDesignRatio = 1.5;
-// The design sizes are whole pixels of a ratio worked out in floating point; a ratio such as
-// 4:3 must not lose its last pixel to rounding (960 / (4/3) is 720, not 719.99).
-int WholePixels(double value) {
-  return static_cast<int>(std::floor(value + 1e-6));
-}
 }  // namespace
 
 void SetScreen::OnEnable() {
@@ -53,14 +47,16 @@ void SetScreen::ChooseDesignSize() {
                             display.x, display.y);
     return;
   }
-  const double ratio = static_cast<double>(display.x) / display.y;
+  // The display's ratio against the design's 3:2, in whole numbers: floor(r * 640) and floor(960 / r)
+  // with r = width / height, exact where a floating ratio (4:3 gives 719.99...) would lose a pixel.
+  const long long w = display.x, h = display.y;
   int designWidth = kDesignWidth;
   int designHeight = kDesignHeight;
-  if (ratio > kDesignRatio)
-    designWidth = WholePixels(ratio * kDesignHeight);
-  else if (ratio < kDesignRatio)
-    designHeight = WholePixels(kDesignWidth / ratio);
-  if (static_cast<double>(designWidth) / display.x >= 1.0) return;  // not wider than the design
+  if (2 * w > 3 * h)
+    designWidth = static_cast<int>(w * kDesignHeight / h);
+  else if (2 * w < 3 * h)
+    designHeight = static_cast<int>(kDesignWidth * h / w);
+  if (designWidth >= display.x) return;  // not wider than the design
   scaleWidth = designWidth;
   scaleHeight = designHeight;
 }
