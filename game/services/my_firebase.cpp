@@ -142,12 +142,13 @@ void MyFirebase::FetchComplete(FetchOutcome outcome) {
 }
 
 void MyFirebase::ApplyInt(std::string_view key, int& field, int least) {
-  const std::optional<std::int64_t> value = services.remoteConfig->GetValue(key).TryLong();
+  const sdk::analytics::ConfigValue remote = services.remoteConfig->GetValue(key);
+  const std::optional<std::int64_t> value = remote.TryLong();
   // A value the game cannot use keeps the field as it is and costs only this key.
   if (!value || *value < least || *value > std::numeric_limits<int>::max()) {
     engine::Log::Warningf("remote configuration: \"{}\" = {} is not a whole number from {} to {}; keeping {}",
-                          key, engine::LogValue(services.remoteConfig->GetValue(key).AsString()), least,
-                          std::numeric_limits<int>::max(), field);
+                          key, engine::LogValue(remote.AsString()), least, std::numeric_limits<int>::max(),
+                          field);
     return;
   }
   field = static_cast<int>(*value);
