@@ -150,11 +150,27 @@ sdk::ads::AdScreen* CurrentAdScreen() {
   return simulation ? &simulation->Screen() : nullptr;
 }
 
-// The hint line in the player's language; English while no table is loaded.
-std::string Hint(std::string_view key, std::string_view english) {
-  const sdk::localization::Localization& texts = sdk::localization::Get();
-  return texts.HasText(key) ? std::string(texts.Get(key)) : std::string(english);
-}
+// The hint line in the player's language (English while the table has no such text), looked up
+// again only when the hint, the language or the table's answer changes, not every frame.
+class HintText {
+ public:
+  const std::string& For(std::string_view wanted, std::string_view english) {
+    const sdk::localization::Localization& texts = sdk::localization::Get();
+    const bool found = texts.HasText(wanted);
+    if (wanted != key_ || found != found_ || texts.CurrentLanguage() != language_) {
+      key_ = wanted;
+      found_ = found;
+      language_ = texts.CurrentLanguage();
+      text_ = found ? texts.Get(wanted) : std::string(english);
+    }
+    return text_;
+  }
+
+ private:
+  std::string_view key_;  // one of the text keys' constants
+  bool found_ = false;
+  std::string language_, text_;
+};
 
 // The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
 double Percentile(std::vector<double> samples, double q) {
@@ -408,12 +424,13 @@ class ClientLoop {
     if (!InArena()) {
       // No hint over the front end's own screens.
     } else if (mode_.looking()) {
-      painter_.PaintHint(Hint(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"), window);
+      painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
+                         window);
     } else if (!AdvertShowing()) {
       painter_.PaintHint(
           mode_.pausedByClient()
-              ? Hint(game::TextKeys::kClientHintPaused, "Paused - Esc or click the arena to play")
-              : Hint(game::TextKeys::kClientHintClickToLook, "Click the arena to look around"),
+              ? hint_.For(game::TextKeys::kClientHintPaused, "Paused - Esc or click the arena to play")
+              : hint_.For(game::TextKeys::kClientHintClickToLook, "Click the arena to look around"),
           window);
     }
     ImGui::Render();
@@ -428,6 +445,7 @@ class ClientLoop {
   GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
   FrameDiagnostics diagnostics_{world_};
+  HintText hint_;
   std::optional<game::AutoPlayer> autoPlayer_;
   std::optional<game::HomeChooser> homeChooser_;
   std::vector<DrawItem> items_;
