@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/client/shot_names.h"
 #include "game/scenes/game_resources.h"
 
 namespace app {
@@ -55,7 +56,7 @@ std::string UsageText() {
              "               [--report FILE] [--player static|turret|autoplay] [--autoplay] [--weapon NAME]\n"
              "               [--soak MINUTES] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
-             "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME]\n"
+             "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME] [--shot NAME]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     start in that arena: MazeWall, Bridge, Center or Cemetery (default: the "
              "loading\n"
@@ -82,6 +83,8 @@ std::string UsageText() {
          "  --windowed WxH   the client's window size (default 1280x720)\n"
          "  --screenshot F   client: save a PNG of the window to F after the last frame and quit\n"
          "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
+         "  --shot NAME      client: play from the start to a named state as a player would (home, offer,\n"
+         "                   fight, ...: the screenshot set) and save it to the --screenshot file\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
          "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n"
@@ -158,6 +161,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {{}, "--windowed needs a size from 64x64 to 16384x16384, e.g. --windowed 1280x720"};
     } else if (flag == "--screenshot") {
       if (!value(o.screenshotFile) || o.screenshotFile.empty()) return {{}, "--screenshot needs a file name"};
+    } else if (flag == "--shot") {
+      if (!value(v) || !client::IsShotName(v)) return {{}, "--shot needs one of: " + client::ShotNameList()};
+      o.shot = v;
     } else if (flag == "--frames") {
       std::uint64_t n = 0;
       if (!value(v) || !ParseUnsigned(v, n) || n == 0 || n > 1'000'000)
@@ -171,6 +177,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
   if (o.player == game::PlayerMode::Turret && o.weapon.empty())
     return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
+  if (!o.shot.empty()) {
+    if (o.screenshotFile.empty()) return {{}, "--shot saves a picture: name its file with --screenshot"};
+    if (o.headless || o.frames > 0 || !o.arena.empty() || o.player != game::PlayerMode::Static ||
+        !o.weapon.empty())
+      return {{},
+              "--shot plays its own way to the picture from the start: no --headless, --frames, --arena, "
+              "--player or --weapon with it"};
+    return {o, {}};
+  }
   if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 60;
   if (o.player == game::PlayerMode::Autoplay && !secondsGiven) o.seconds = kAutoplayArenaSeconds;
   return {o, {}};

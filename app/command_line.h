@@ -35,6 +35,7 @@ struct RunOptions {
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;
   std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
+  std::string shot;            // non-empty: play the named screenshot's script, save it and quit
   long frames = 0;             // frames to run before quitting; 0 runs until the window closes
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)

@@ -31,6 +31,7 @@
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
 #include "app/client/screenshot.h"
+#include "app/client/shot_script.h"
 #include "app/client/video/decoding_video_source.h"
 #include "app/client/view_math.h"
 #include "app/session.h"
@@ -196,6 +197,9 @@ class ClientLoop {
   bool quit() const { return quit_; }
   // --autoplay: the automated player plays, and the adverts are left to their automated viewer.
   void ToggleDiagnostics() { diagnostics_.Toggle(); }
+  // A screenshot's script plays instead of a person; it must outlive the loop's frames.
+  void FollowShot(ShotScript& script) { shot_ = &script; }
+  bool MuzzleFlashLit() const { return glm::length(guns_.muzzleLight().colour) > 0.f; }
   void PlayAutomatically() {
     autoPlayer_.emplace(world_);
     homeChooser_.emplace(
@@ -203,7 +207,7 @@ class ClientLoop {
   }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
-  void Frame(float realSeconds) {
+  void Frame(float realSeconds, bool draw = true) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     ReportScreen();
@@ -221,7 +225,11 @@ class ClientLoop {
     guns_.Update(world_);
     const auto simulated = std::chrono::steady_clock::now();
     diagnostics_.Label(WindowSize().y);
-    Draw();
+    if (draw) {
+      Draw();
+    } else {
+      LayOut();  // buttons are pressed where they are, drawn or not
+    }
     const auto drawn = std::chrono::steady_clock::now();
     using Ms = std::chrono::duration<double, std::milli>;
     diagnostics_.AddFrame(Ms(drawn - started).count(), Ms(simulated - started).count(),
@@ -262,6 +270,7 @@ class ClientLoop {
     while (accumulator_ >= kClientStep && steps < kMaxStepsPerFrame) {
       if (homeChooser_) homeChooser_->BeforeStep(kClientStep);
       if (autoPlayer_) autoPlayer_->BeforeStep(kClientStep);
+      if (shot_) shot_->BeforeStep(kClientStep);
       world_.Step(kClientStep);
       accumulator_ -= kClientStep;
       ++steps;
@@ -369,6 +378,12 @@ class ClientLoop {
     return engine::ui::UiDriver(world_).events();
   }
 
+  void LayOut() {
+    engine::ui::EventSystem& events = EventSystem();
+    events.screenSize = WindowSize();
+    events.LayoutAll();
+  }
+
   void Draw() {
     const glm::ivec2 drawable = DrawableSize();
     const glm::vec2 window = WindowSize();
@@ -407,9 +422,7 @@ class ClientLoop {
       renderer_.DrawOver(guns_.gunItems(), guns_.gunView(), Projection(guns_.gunLens(aspect)), look);
     }
 
-    engine::ui::EventSystem& events = EventSystem();
-    events.screenSize = window;
-    events.LayoutAll();
+    LayOut();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -448,6 +461,7 @@ class ClientLoop {
   HintText hint_;
   std::optional<game::AutoPlayer> autoPlayer_;
   std::optional<game::HomeChooser> homeChooser_;
+  ShotScript* shot_ = nullptr;
   std::vector<DrawItem> items_;
   std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
   std::string propScene_;
@@ -470,6 +484,35 @@ void HoldFrame(Uint64 start, double ticksPerSecond) {
   const double spent = double(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
   const double left = 1.0 / kFramesPerSecondWithoutVsync - spent;
   if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+}
+
+// A --shot run: the script plays, undrawn frames on the way, until the frame it waits for is drawn and
+// saved. Exit status 0 with the PNG written, 1 otherwise.
+int RunShot(const RunOptions& options, ClientLoop& loop, SDL_Window& window, engine::World& world) {
+  ShotScript script(world, options.shot);
+  loop.FollowShot(script);
+  for (long frame = 0; !loop.quit() && !engine::Application::QuitRequested(); ++frame) {
+    const bool drawing = script.Drawing();
+    loop.Frame(kClientStep, drawing);
+    switch (script.AfterFrame({.muzzleFlash = loop.MuzzleFlashLit()})) {
+      case ShotVerdict::Continue:
+        break;
+      case ShotVerdict::Fail:
+        engine::Log::Errorf("shot {}: {}; nothing saved", options.shot, script.failure());
+        std::fprintf(stderr, "ossuary: shot %s: %s\n", options.shot.c_str(), script.failure().c_str());
+        return 1;
+      case ShotVerdict::Save: {
+        glReadBuffer(GL_BACK);
+        const bool saved = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize());
+        engine::Log::Infof("shot {}: frame {}, {:.1f} s of game time", options.shot, frame + 1,
+                           double(frame + 1) * kClientStep);
+        return saved ? 0 : 1;
+      }
+    }
+    if (drawing) SDL_GL_SwapWindow(&window);
+  }
+  std::fprintf(stderr, "ossuary: shot %s: the game quit before the shot\n", options.shot.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -533,6 +576,7 @@ int RunClient(const RunOptions& options) {
     return 1;
   }
   if (!loop.Init()) return 1;
+  if (!options.shot.empty()) return RunShot(options, loop, *window.window, world);
 
   const bool scripted = options.frames > 0;
   std::vector<double> frameMs;  // a scripted run's frame times, for the log
