@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_driver.h"
 #include "framework/input.h"
@@ -31,6 +32,7 @@ constexpr float kPersonsPause = 0.5f;     // seconds a screen is up before a per
 constexpr float kTurnDegrees = 180.f;     // a calm turn toward an enemy, per second
 constexpr float kAimedDegrees = 3.f;      // the enemy is in the middle of the view
 constexpr float kCloseEnemyMetres = 9.f;  // the fight shot's enemy is this near
+constexpr float kInViewMetres = 20.f;     // a level's first enemy near enough to be seen whole
 constexpr int kScreenSettleFrames = 30;   // half a second for fades and slides to end
 
 bool Shown(const engine::Object* o) {
@@ -127,7 +129,7 @@ void ShotScript::ReachLevel(std::string_view arena, bool closeOffers) {
   }
   Then("the offer screen taken and closed", [] {
     const game::XM_GameUI* ui = Level();
-    return ui && ui->currentGetWeaponCount == 2 && !Shown(ui->chooseWeaponUI) && Shown(ui->gameUI);
+    return ui && ui->currentGetWeaponCount == 2 && !Shown(ui->chooseWeaponUI) && HudClear();
   });
 }
 
@@ -166,8 +168,11 @@ void ShotScript::Build(std::string_view name) {
   if (name.starts_with("level1-")) {
     ReachLevel(name.substr(7));
     stages_.back().hands = aiming;
-    Then("an enemy in the middle of the view", [this] { return AimedAtEnemy(); }, {}, 60.f);
-    Finish(kScreenSettleFrames, aiming, [this](const ShotFrame&) { return AimedAtEnemy(); });
+    // The weapon's "get" notice gone, and the enemy near enough to be more than a dot.
+    Then(
+        "an enemy in the middle of the view",
+        [this] { return AimedAtEnemy() && NearestEnemyMetres() < kInViewMetres && HudClear(); }, {}, 60.f);
+    Finish(kScreenSettleFrames, aiming, [this](const ShotFrame&) { return AimedAtEnemy() && HudClear(); });
     return;
   }
   if (name == "offer") {
@@ -180,9 +185,11 @@ void ShotScript::Build(std::string_view name) {
   }
   if (name == "fight") {
     ReachLevel("Center");
-    stages_.back().hands = firing;
+    // Holding fire until an enemy comes close, then firing at it; saved on a frame with the flash.
+    stages_.back().hands = aiming;
     Then("an enemy close in the fight", [this] { return NearestEnemyMetres() < kCloseEnemyMetres; }, {}, 90.f);
-    Finish(1, firing, [](const ShotFrame& frame) { return frame.muzzleFlash; });
+    Finish(1, firing,
+           [](const ShotFrame& frame) { return frame.muzzleFlash && Level() && Shown(Level()->gameUI); });
     return;
   }
   if (name == "scope") {
@@ -219,7 +226,7 @@ void ShotScript::Build(std::string_view name) {
           return "the pause menu has no button named \"OptionsButton\"";
         return Press("OptionsButton");
       };
-      Then("the options screen", [this] { return Shown(engine::ui::UiDriver(world_).FindByName("OptionsUI")); });
+      Then("the options screen laid out on a canvas", [this] { return OnScreen("OptionsUI"); });
     }
     Finish(kScreenSettleFrames, still);
     return;
@@ -257,11 +264,24 @@ void ShotScript::Build(std::string_view name) {
     stages_.back().act = [this] {
       return PressOutcomeText("Remove Ads", engine::ui::UiDriver(world_).Press(*Home()->removeAdsBtn));
     };
-    Then("the remove-ads offer", [this] { return Shown(engine::ui::UiDriver(world_).FindByName("RemoveAdsPanel")); });
+    Then("the remove-ads offer laid out on a canvas", [this] { return OnScreen("RemoveAdsPanel"); }, {}, 5.f);
     Finish(kScreenSettleFrames, still);
     return;
   }
   failure_ = fmt::format("there is no shot named '{}'", name);
+}
+
+// The element is active and has a place on the screen: a panel without a rectangle is never drawn.
+bool ShotScript::OnScreen(std::string_view name) {
+  const engine::Object* o = engine::ui::UiDriver(world_).FindByName(name);
+  const auto* rect = o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
+  return Shown(o) && rect && rect->laidOut() && rect->screenRect().size.x > 0.f;
+}
+
+// The HUD is up with no notice over it.
+bool ShotScript::HudClear() {
+  const game::XM_GameUI* ui = Level();
+  return ui && Shown(ui->gameUI) && !Shown(ui->tipsUI);
 }
 
 const ShotScript::Hands& ShotScript::CurrentHands() const {

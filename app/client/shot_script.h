@@ -72,6 +72,8 @@ class ShotScript {
   bool EnemyInSight(glm::vec3& eye, glm::vec3& point);
   bool AimedAtEnemy();
   float NearestEnemyMetres();
+  static bool HudClear();
+  bool OnScreen(std::string_view name);
   const Hands& CurrentHands() const;
 
   engine::World& world_;
