@@ -10,9 +10,9 @@ namespace app::client {
 
 // In the order the set is made.
 inline constexpr std::array<std::string_view, 18> kShotNames = {
-    "loading",         "home",  "arena-choice", "level1-MazeWall", "level1-Bridge", "level1-Center",
-    "level1-Cemetery", "offer", "fight",        "scope",           "pause",         "options",
-    "pass-level",      "game-over", "remove-ads", "rewarded-video", "home-arabic", "home-japanese"};
+    "loading",         "home",      "arena-choice", "level1-MazeWall", "level1-Bridge", "level1-Center",
+    "level1-Cemetery", "offer",     "fight",        "scope",           "pause",         "options",
+    "pass-level",      "game-over", "remove-ads",   "rewarded-video",  "home-arabic",   "home-japanese"};
 
 inline bool IsShotName(std::string_view name) {
   return std::find(kShotNames.begin(), kShotNames.end(), name) != kShotNames.end();

@@ -136,7 +136,8 @@ void ShotScript::ReachLevel(std::string_view arena, bool closeOffers) {
 // Standing in the fight without firing until the continue screen comes up.
 void ShotScript::ReachDeath(std::string_view arena) {
   ReachLevel(arena);
-  Then("the continue screen after a death", [] { return Level() && Shown(Level()->continueUI); }, {}, 240.f);
+  Then(
+      "the continue screen after a death", [] { return Level() && Shown(Level()->continueUI); }, {}, 240.f);
 }
 
 void ShotScript::Build(std::string_view name) {
@@ -154,8 +155,9 @@ void ShotScript::Build(std::string_view name) {
     ReachHome();
     if (name != "home") {
       const std::string wanted = name == "home-arabic" ? "Arabic" : "Japanese";
-      Then(fmt::format("the interface in {} (start with LANG set to its locale)", wanted),
-           [wanted] { return sdk::localization::Get().CurrentLanguage() == wanted; }, {}, 0.1f);
+      Then(
+          fmt::format("the interface in {} (start with LANG set to its locale)", wanted),
+          [wanted] { return sdk::localization::Get().CurrentLanguage() == wanted; }, {}, 0.1f);
     }
     Finish(kScreenSettleFrames, still);
     return;
@@ -177,8 +179,12 @@ void ShotScript::Build(std::string_view name) {
   }
   if (name == "offer") {
     ReachLevel("MazeWall", false);
-    Then("the offer screen", [] { return Level() && Shown(Level()->chooseWeaponRoot); },
-         [this] { return PressOutcomeText("the first offer", engine::ui::UiDriver(world_).Press(*Level()->chooseWeaponABtn)); });
+    Then(
+        "the offer screen", [] { return Level() && Shown(Level()->chooseWeaponRoot); },
+        [this] {
+          return PressOutcomeText("the first offer",
+                                  engine::ui::UiDriver(world_).Press(*Level()->chooseWeaponABtn));
+        });
     Then("the first free weapon taken", [] { return Level() && Level()->currentGetWeaponCount == 1; });
     Finish(kScreenSettleFrames, Hands{.offers = false});
     return;
@@ -187,7 +193,8 @@ void ShotScript::Build(std::string_view name) {
     ReachLevel("Center");
     // Holding fire until an enemy comes close, then firing at it; saved on a frame with the flash.
     stages_.back().hands = aiming;
-    Then("an enemy close in the fight", [this] { return NearestEnemyMetres() < kCloseEnemyMetres; }, {}, 90.f);
+    Then(
+        "an enemy close in the fight", [this] { return NearestEnemyMetres() < kCloseEnemyMetres; }, {}, 90.f);
     Finish(1, firing,
            [](const ShotFrame& frame) { return frame.muzzleFlash && Level() && Shown(Level()->gameUI); });
     return;
@@ -199,16 +206,22 @@ void ShotScript::Build(std::string_view name) {
       return game::OwnOfferedWeapon("M95") ? std::string() : std::string("the sniper rifle cannot be given");
     };
     // Until the rifle comes up, the next-weapon button cycles through the guns, a second apart.
-    Then("the sniper rifle drawn", [this] {
-      game::XM_GameUI* ui = Level();
-      if (!ui) return false;
-      if (Shown(ui->zoomBtn)) return true;
-      if (Shown(ui->nextWeaponBtn) && stageSeconds_ >= nextCycleSeconds_) {
-        nextCycleSeconds_ = stageSeconds_ + 1.f;
-        engine::ui::UiDriver(world_).Press(*ui->nextWeaponBtn);
-      }
-      return false;
-    }, [this] { return PressOutcomeText("the scope button", engine::ui::UiDriver(world_).Press(*Level()->zoomBtn)); }, 15.f);
+    Then(
+        "the sniper rifle drawn",
+        [this] {
+          game::XM_GameUI* ui = Level();
+          if (!ui) return false;
+          if (Shown(ui->zoomBtn)) return true;
+          if (Shown(ui->nextWeaponBtn) && stageSeconds_ >= nextCycleSeconds_) {
+            nextCycleSeconds_ = stageSeconds_ + 1.f;
+            engine::ui::UiDriver(world_).Press(*ui->nextWeaponBtn);
+          }
+          return false;
+        },
+        [this] {
+          return PressOutcomeText("the scope button", engine::ui::UiDriver(world_).Press(*Level()->zoomBtn));
+        },
+        15.f);
     Then("the scope view", [] { return Level() && Shown(Level()->zoomUI); });
     stages_.back().hands = aiming;
     Finish(kScreenSettleFrames, aiming);
@@ -234,14 +247,16 @@ void ShotScript::Build(std::string_view name) {
   if (name == "pass-level") {
     ReachLevel("MazeWall");
     stages_.back().hands = firing;
-    Then("the pass-level screen", [] { return Level() && Shown(Level()->passLevelUI); }, {}, 240.f);
+    Then(
+        "the pass-level screen", [] { return Level() && Shown(Level()->passLevelUI); }, {}, 240.f);
     Finish(kScreenSettleFrames, firing);
     return;
   }
   if (name == "game-over") {
     // The continue is declined by letting its countdown run out.
     ReachDeath("Bridge");
-    Then("the game-over screen", [] { return Level() && Shown(Level()->gameOverUI); }, {}, 30.f);
+    Then(
+        "the game-over screen", [] { return Level() && Shown(Level()->gameOverUI); }, {}, 30.f);
     Finish(kScreenSettleFrames, still);
     return;
   }
@@ -264,7 +279,8 @@ void ShotScript::Build(std::string_view name) {
     stages_.back().act = [this] {
       return PressOutcomeText("Remove Ads", engine::ui::UiDriver(world_).Press(*Home()->removeAdsBtn));
     };
-    Then("the remove-ads offer laid out on a canvas", [this] { return OnScreen("RemoveAdsPanel"); }, {}, 5.f);
+    Then(
+        "the remove-ads offer laid out on a canvas", [this] { return OnScreen("RemoveAdsPanel"); }, {}, 5.f);
     Finish(kScreenSettleFrames, still);
     return;
   }
@@ -358,7 +374,8 @@ bool ShotScript::EnemyInSight(glm::vec3& eye, glm::vec3& point) {
 void ShotScript::Aim(float dt) {
   glm::vec3 eye, point;
   if (!EnemyInSight(eye, point)) return;
-  game::DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), point - eye, kTurnDegrees, dt);
+  game::DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), point - eye, kTurnDegrees,
+                       dt);
 }
 
 bool ShotScript::AimedAtEnemy() {
