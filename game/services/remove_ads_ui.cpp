@@ -2,15 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/audio/my_sound.h"
 #include "game/feedback/tween_rotation.h"
 #include "game/services/ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/orva.h"
 #include "game/state/xm_data.h"
+#include "sdk/localization/localized_text.h"
 
 namespace game {
 namespace {
@@ -32,17 +37,59 @@ void Paint(const RemoveAdsUI::Label& label, const glm::vec4& color) {
   if (label) label->color = color;
 }
 
-engine::ui::Text& AddLabel(engine::Object& parent, std::string_view name, std::string_view text = {}) {
-  engine::Object& child = parent.world().CreateObject(name, &parent.transform());
+constexpr int kScreenSortingOrder = 900;  // over the game's screens, under the privacy dialog
+constexpr glm::vec2 kReference{1280.f, 720.f};
+constexpr glm::vec2 kBoxSize{820.f, 480.f};
+constexpr glm::vec4 kDimming{0.f, 0.f, 0.f, 0.75f};
+constexpr glm::vec4 kBox{0.13f, 0.12f, 0.16f, 1.f};
+constexpr glm::vec4 kWatchColour{0.18f, 0.55f, 0.25f, 1.f};
+constexpr glm::vec4 kCloseColour{0.38f, 0.36f, 0.42f, 1.f};
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+
+// Where an element sits in its parent: an anchor point, the offset from it and the size.
+struct Place {
+  glm::vec2 anchor{0.5f, 0.5f};
+  glm::vec2 offset{0.f};
+  glm::vec2 size{0.f};
+};
+
+engine::Object& Element(engine::Object& parent, std::string_view name, const Place& place) {
+  engine::Object& o = parent.world().CreateObject(name, &parent.transform());
+  auto& rect = o.AddComponent<engine::ui::RectTransform>();
+  rect.anchorMin = rect.anchorMax = place.anchor;
+  rect.SetAnchoredPosition(place.offset);
+  rect.sizeDelta = place.size;
+  return o;
+}
+
+// A text with no key is filled in by the screen (the periods, the countdown, the markers).
+engine::ui::Text& AddLabel(engine::Object& parent, std::string_view name, const Place& place, int size,
+                           std::string_view key = {}, std::string_view text = {}) {
+  engine::Object& child = Element(parent, name, place);
   auto& label = child.AddComponent<engine::ui::Text>();
+  label.fontSize = size;
+  label.color = kWhite;
+  label.alignment = engine::ui::TextAlign::Center;
+  label.raycastTarget = false;
   label.SetText(text);
+  if (!key.empty()) child.AddComponent<sdk::localization::LocalizedText>().key.assign(key);
   return label;
 }
 
-engine::ui::Button& AddButton(engine::Object& parent, std::string_view name, std::string_view caption) {
-  engine::Object& child = parent.world().CreateObject(name, &parent.transform());
-  AddLabel(child, "Text", caption);
+engine::ui::Button& AddButton(engine::Object& parent, std::string_view name, const Place& place,
+                              std::string_view key, const glm::vec4& colour) {
+  engine::Object& child = Element(parent, name, place);
+  child.AddComponent<engine::ui::Image>().color = colour;
+  engine::ui::Text& caption = AddLabel(child, "Text", {{0.5f, 0.5f}, {0.f, 0.f}, place.size}, 30, key);
+  caption.object().GetComponent<engine::ui::RectTransform>()->Stretch();
   return child.AddComponent<engine::ui::Button>();
+}
+
+// A centred box on the dimmed screen; each panel has its own, so either can show alone.
+engine::Object& Box(engine::Object& root, std::string_view name) {
+  engine::Object& box = Element(root, name, {{0.5f, 0.5f}, {0.f, 0.f}, kBoxSize});
+  box.AddComponent<engine::ui::Image>().color = kBox;
+  return box;
 }
 
 }  // namespace
@@ -58,26 +105,48 @@ void RemoveAdsUI::SetLocalizer(std::function<std::string(std::string_view)> loca
 }
 
 void RemoveAdsUI::Build(engine::Object& root) {
+  auto& canvas = root.AddComponent<engine::ui::Canvas>();
+  canvas.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+  canvas.referenceResolution = kReference;
+  canvas.matchWidthOrHeight = 0.5f;
+  canvas.sortingOrder = kScreenSortingOrder;
   auto& ui = root.AddComponent<RemoveAdsUI>();
-  // A full-screen dimming Image and the panel backgrounds go here once engine/ui has images.
-  engine::Object& offer = root.world().CreateObject("RemoveAdsPanel", &root.transform());
+  // The dimming takes the pointer, so nothing of the screen under it reacts while the offer is up.
+  engine::Object& dimming = root.world().CreateObject("Dimming", &root.transform());
+  dimming.AddComponent<engine::ui::RectTransform>().Stretch();
+  dimming.AddComponent<engine::ui::Image>().color = kDimming;
+
+  // The offer: the title, the three periods of the ladder with their markers, watch and close.
+  engine::Object& offer = Box(root, "RemoveAdsPanel");
   ui.removeAdsPanel = offer;
-  AddLabel(offer, "Title", "Watch a video to remove ads");
-  ui.removeAdsTimeAText = AddLabel(offer, "RemoveAdsTimeAText");
-  ui.removeAdsTimeBText = AddLabel(offer, "RemoveAdsTimeBText");
-  ui.removeAdsTimeCText = AddLabel(offer, "RemoveAdsTimeCText");
-  ui.pointA = AddLabel(offer, "PointA");  // an Image (the level marker) goes here
-  ui.pointB = AddLabel(offer, "PointB");
-  ui.pointC = AddLabel(offer, "PointC");
-  ui.watchBtn = AddButton(offer, "WatchBtn", "Watch");
-  ui.closeBtn = AddButton(offer, "CloseBtn", "Close");
-  engine::Object& running = root.world().CreateObject("RemovedAdsPanel", &root.transform());
+  AddLabel(offer, "Title", {{0.5f, 1.f}, {0.f, -70.f}, {kBoxSize.x - 60.f, 90.f}}, 34, "Orva.RemoveAdsOffer");
+  const float columns[] = {-220.f, 0.f, 220.f};
+  ui.removeAdsTimeAText =
+      AddLabel(offer, "RemoveAdsTimeAText", {{0.5f, 0.5f}, {columns[0], 10.f}, {180.f, 70.f}}, 56);
+  ui.removeAdsTimeBText =
+      AddLabel(offer, "RemoveAdsTimeBText", {{0.5f, 0.5f}, {columns[1], 10.f}, {180.f, 70.f}}, 56);
+  ui.removeAdsTimeCText =
+      AddLabel(offer, "RemoveAdsTimeCText", {{0.5f, 0.5f}, {columns[2], 10.f}, {180.f, 70.f}}, 56);
+  // The marker under each period: green for the period a video gives now.
+  ui.pointA = AddLabel(offer, "PointA", {{0.5f, 0.5f}, {columns[0], -50.f}, {180.f, 40.f}}, 32, {}, "\u25CF");
+  ui.pointB = AddLabel(offer, "PointB", {{0.5f, 0.5f}, {columns[1], -50.f}, {180.f, 40.f}}, 32, {}, "\u25CF");
+  ui.pointC = AddLabel(offer, "PointC", {{0.5f, 0.5f}, {columns[2], -50.f}, {180.f, 40.f}}, 32, {}, "\u25CF");
+  const glm::vec2 buttonSize{260.f, 76.f};
+  ui.watchBtn =
+      AddButton(offer, "WatchBtn", {{0.5f, 0.f}, {-150.f, 80.f}, buttonSize}, "Orva.Watch", kWatchColour);
+  ui.closeBtn =
+      AddButton(offer, "CloseBtn", {{0.5f, 0.f}, {150.f, 80.f}, buttonSize}, "Common.Close", kCloseColour);
+
+  // The running period: its countdown, the spinning star and OK.
+  engine::Object& running = Box(root, "RemovedAdsPanel");
   ui.removedAdsPanel = running;
-  ui.removedAdsLeftTimeText = AddLabel(running, "RemovedAdsLeftTimeText");
-  ui.okBtn = AddButton(running, "OkBtn", "OK");
-  engine::Object& star = root.world().CreateObject("ADStar", &running.transform());
+  ui.removedAdsLeftTimeText =
+      AddLabel(running, "RemovedAdsLeftTimeText", {{0.5f, 0.5f}, {0.f, 40.f}, {kBoxSize.x - 60.f, 80.f}}, 44);
+  ui.okBtn = AddButton(running, "OkBtn", {{0.5f, 0.f}, {0.f, 80.f}, buttonSize}, "Common.OK", kWatchColour);
+  engine::Object& star = Element(running, "ADStar", {{0.5f, 1.f}, {0.f, -80.f}, {80.f, 80.f}});
+  star.AddComponent<engine::ui::Image>().color = glm::vec4(1.f, 0.84f, 0.3f, 1.f);
   star.AddComponent<TweenRotation>().duration = kStarTurnSeconds;
-  star.AddComponent<ADStarReset>();  // the spinning star Image goes on this object
+  star.AddComponent<ADStarReset>();
   running.SetActive(false);
 }
 

@@ -22,7 +22,7 @@ class RemoveAdsUI : public engine::Component {
 
   engine::Ref<engine::Object> removeAdsPanel;  // the offer
   Label removeAdsTimeAText, removeAdsTimeBText, removeAdsTimeCText;
-  Label pointA, pointB, pointC;  // level markers (coloured; an Image each once engine/ui has one)
+  Label pointA, pointB, pointC;                 // level markers, coloured by the level a video gives now
   engine::Ref<engine::Object> removedAdsPanel;  // the running period
   Label removedAdsLeftTimeText;
   ButtonRef watchBtn, closeBtn, okBtn;

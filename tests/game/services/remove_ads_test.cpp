@@ -5,6 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_driver.h"
 #include "game/audio/audio_resources.h"
 #include "game/audio/my_sound.h"
 #include "game/pools/my_pool_manager.h"
@@ -47,6 +50,24 @@ TEST_F(RemoveAdsTest, AFreshInstallationOffersLevelOneAndKeepsAdvertsOn) {
   EXPECT_EQ(Screen().removeAdsTimeCText->text(), "15");
   EXPECT_FALSE(MyRemoveAds::HasVideoRemovedAds());
   EXPECT_TRUE(engine::SaveFileStore::GetBool("HasShowRemoveAdsUI"));
+}
+
+// The screen on its own canvas, as a person meets it: its buttons have a place on the screen, and the
+// dimming under the box keeps the taps from the screen behind it.
+TEST_F(RemoveAdsTest, TheOfferIsLaidOutOnItsOwnCanvasAndCloseTakesATap) {
+  StartHub();
+  removeAds().StartShowRemoveAdsUI();
+  engine::ui::UiDriver driver(*world);
+  driver.events().screenSize = {1280.f, 720.f};
+  driver.events().LayoutAll();
+  for (const char* name : {"RemoveAdsPanel", "Title", "RemoveAdsTimeBText", "WatchBtn"}) {
+    const auto* rect = driver.FindByName(name)->GetComponent<engine::ui::RectTransform>();
+    ASSERT_TRUE(rect && rect->laidOut()) << name;
+    EXPECT_GT(rect->screenRect().size.x, 0.f) << name;
+  }
+  EXPECT_EQ(driver.Press("CloseBtn"), engine::ui::PressOutcome::Pressed);
+  Frame();
+  EXPECT_FALSE(removeAds().removeAdsUI) << "Close takes the screen away";
 }
 
 TEST_F(RemoveAdsTest, WatchingAtLevelOneRemovesAdvertsForFiveMinutesWithACountdown) {
