@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "framework/player_damage_handler.h"
+#include "game/aids/aid_feed.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/enemies/xm_damage_transfer.h"
 #include "game/state/xm_utility.h"
@@ -54,6 +55,7 @@ void XM_AIBullet::TravelStep() {
   const framework::SurfaceManager* surfaces = framework::SurfaceManager::Current();
   if (surfaces && ImpactEvent) surfaces->SpawnFrom(hit, *ImpactEvent);
   SendDamage();
+  if (engine::Object* target = hit.object()) AidFeed::Of(world()).NoteStrike(*target, from, hit.point);
   XM_Utility::Destroy(&object());
 }
 
