@@ -34,7 +34,7 @@ enum class EnemySound { Strike, Shot, Spit, Death };
 std::optional<EnemyKind> EnemyKindOfName(std::string_view name);
 // The enemy sound a clip of that name is; none for the other sounds of the game.
 std::optional<EnemySound> EnemySoundOfClip(std::string_view clipName);
-std::string_view EnemyKindName(EnemyKind kind);    // "skeleton", "magic skeleton", "spider"
+std::string_view EnemyKindName(EnemyKind kind);     // "skeleton", "magic skeleton", "spider"
 std::string_view EnemySoundName(EnemySound sound);  // "strike", "shot", "spit", "death"
 
 // Times are the world's game time in seconds.

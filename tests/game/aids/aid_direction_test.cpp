@@ -16,9 +16,12 @@ TEST(AidDirection, TheSideOfAnAngleChangesExactlyAtItsBoundaries) {
     Side side;
   };
   const Case cases[] = {
-      {0.f, Side::Ahead},     {45.f, Side::Ahead},    {45.01f, Side::Right},   {-45.f, Side::Ahead},
-      {-45.01f, Side::Left},  {90.f, Side::Right},    {-90.f, Side::Left},     {134.99f, Side::Right},
-      {135.f, Side::Behind},  {-135.f, Side::Behind}, {-134.99f, Side::Left},  {180.f, Side::Behind},
+      {0.f, Side::Ahead},     {45.f, Side::Ahead},
+      {45.01f, Side::Right},  {-45.f, Side::Ahead},
+      {-45.01f, Side::Left},  {90.f, Side::Right},
+      {-90.f, Side::Left},    {134.99f, Side::Right},
+      {135.f, Side::Behind},  {-135.f, Side::Behind},
+      {-134.99f, Side::Left}, {180.f, Side::Behind},
       {-180.f, Side::Behind}, {std::numeric_limits<float>::quiet_NaN(), Side::Ahead},
   };
   for (const Case& c : cases)

@@ -175,7 +175,8 @@ class AidFeedArena : public ::testing::Test {
   }
   Object& First(std::string_view name) {
     std::vector<Object*> found;
-    for (engine::Name tag : {engine::Name("Enemy"), engine::Name("Crate")}) world.FindObjectsWithTag(tag, found);
+    for (engine::Name tag : {engine::Name("Enemy"), engine::Name("Crate")})
+      world.FindObjectsWithTag(tag, found);
     for (Object* o : found)
       if (o->name() == name) return *o;
     ADD_FAILURE() << "no " << name;
@@ -231,7 +232,8 @@ TEST_F(AidFeedYard, AFullRingDropsTheOldestAndNotingNeverAllocates) {
   ASSERT_EQ(feed().sounds().size(), AidFeed::kSoundsKept);
   const float newest = float(AidFeed::kSoundsKept) + 4.f;
   EXPECT_EQ(feed().sounds().Newest(0).position.x, newest);
-  EXPECT_EQ(feed().sounds().Newest(AidFeed::kSoundsKept - 1).position.x, newest - float(AidFeed::kSoundsKept) + 1.f);
+  EXPECT_EQ(feed().sounds().Newest(AidFeed::kSoundsKept - 1).position.x,
+            newest - float(AidFeed::kSoundsKept) + 1.f);
   EXPECT_EQ(feed().strikes().size(), AidFeed::kStrikesKept);
   EXPECT_EQ(feed().strikes().Newest(0).from.x, newest);
 }
