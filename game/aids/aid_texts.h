@@ -16,7 +16,7 @@ std::string_view SideKey(Side side);
 
 // Every key above, for the table's test.
 inline constexpr std::array<std::string_view, 12> kAll{
-    kCaption,     "Aid.Skeleton", "Aid.MagicSkeleton", "Aid.Spider", "Aid.Strike", "Aid.Shot",
-    "Aid.Spit",   "Aid.Death",    "Aid.Left",          "Aid.Right",  "Aid.Ahead",  "Aid.Behind"};
+    kCaption,   "Aid.Skeleton", "Aid.MagicSkeleton", "Aid.Spider", "Aid.Strike", "Aid.Shot",
+    "Aid.Spit", "Aid.Death",    "Aid.Left",          "Aid.Right",  "Aid.Ahead",  "Aid.Behind"};
 
 }  // namespace game::AidTexts

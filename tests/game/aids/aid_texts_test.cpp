@@ -23,9 +23,10 @@ TEST(AidTexts, EveryReportedValueHasOneOfTheListedKeysAndTheEnglishCaptionReads)
 
   sdk::localization::CsvLocalization texts;
   ASSERT_TRUE(texts.LoadTable("Localization"));
-  EXPECT_EQ(texts.Text(AidTexts::kCaption, texts.Get(AidTexts::KindKey(EnemyKind::Skeleton)),
-                       texts.Get(AidTexts::SoundKey(EnemySound::Strike)), texts.Get(AidTexts::SideKey(Side::Left))),
-            "Skeleton (strike), left");
+  EXPECT_EQ(
+      texts.Text(AidTexts::kCaption, texts.Get(AidTexts::KindKey(EnemyKind::Skeleton)),
+                 texts.Get(AidTexts::SoundKey(EnemySound::Strike)), texts.Get(AidTexts::SideKey(Side::Left))),
+      "Skeleton (strike), left");
 }
 
 }  // namespace
