@@ -192,7 +192,8 @@ const std::string& AidOverlay::Caption(const CaptionLine& line) {
     captionsLanguage_ = texts.CurrentLanguage();
     for (std::string& caption : captions_) caption.clear();
   }
-  std::string& caption = captions_[std::size_t(line.kind) * 16 + std::size_t(line.sound) * 4 + std::size_t(line.side)];
+  std::string& caption =
+      captions_[std::size_t(line.kind) * 16 + std::size_t(line.sound) * 4 + std::size_t(line.side)];
   if (caption.empty())
     caption = texts.Text(game::AidTexts::kCaption, texts.Get(game::AidTexts::KindKey(line.kind)),
                          texts.Get(game::AidTexts::SoundKey(line.sound)),
@@ -230,7 +231,8 @@ void AidOverlay::Paint(const engine::World& world, const AidCamera& camera) {
     // The arrow stands on the side it points to; ahead and behind lead the line.
     const bool onRight = line.side == game::Side::Right;
     const float arrowX = onRight ? max.x - pad - arrow * 0.5f : min.x + pad + arrow * 0.5f;
-    PaintSideArrow(list, {arrowX, (min.y + max.y) * 0.5f}, line.side, arrow, WithAlpha(kSpottedFill, line.alpha));
+    PaintSideArrow(list, {arrowX, (min.y + max.y) * 0.5f}, line.side, arrow,
+                   WithAlpha(kSpottedFill, line.alpha));
     const float textX = onRight ? min.x + pad : min.x + 2.f * pad + arrow;
     atlas_->Draw(list, layout, {textX, min.y + pad}, layout.size.x, engine::ui::TextAlign::Left,
                  WithAlpha(kCaptionText, line.alpha));
