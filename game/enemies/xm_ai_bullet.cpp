@@ -54,8 +54,8 @@ void XM_AIBullet::TravelStep() {
   myTransform->SetPositionAndRotation(hit.point, FacingAlong(hit.normal));
   const framework::SurfaceManager* surfaces = framework::SurfaceManager::Current();
   if (surfaces && ImpactEvent) surfaces->SpawnFrom(hit, *ImpactEvent);
-  SendDamage();
   if (engine::Object* target = hit.object()) AidFeed::Of(world()).NoteStrike(*target, from, hit.point);
+  SendDamage();
   XM_Utility::Destroy(&object());
 }
 

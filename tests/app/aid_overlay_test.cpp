@@ -49,8 +49,8 @@ class AidOverlayPlanning : public ::testing::Test {
     camera.position = {0.f, 1.6f, 0.f};
     camera.forward = forward;
     camera.windowSize = {1280.f, 720.f};
-    camera.viewProjection =
-        Projection({60.f, 16.f / 9.f, 0.05f, 500.f}) * ViewFromPose(camera.position, right, {0, 1, 0}, forward);
+    camera.viewProjection = Projection({60.f, 16.f / 9.f, 0.05f, 500.f}) *
+                            ViewFromPose(camera.position, right, {0, 1, 0}, forward);
   }
   void Hear(engine::Object& at, const char* clipName) {
     engine::AudioClip clip;
@@ -117,11 +117,13 @@ TEST_F(AidOverlayPlanning, OutlinesAndTheHeadshotMarkerFollowTheirAids) {
 
 TEST_F(AidOverlayPlanning, TheOutlineColoursStayApartForColourBlindPlayers) {
   // Under deuteranopia red and green merge; the three kinds must differ in lightness or blue too.
-  const glm::vec3 colours[] = {OutlineColour(game::EnemyKind::Skeleton), OutlineColour(game::EnemyKind::Spider),
+  const glm::vec3 colours[] = {OutlineColour(game::EnemyKind::Skeleton),
+                               OutlineColour(game::EnemyKind::Spider),
                                OutlineColour(game::EnemyKind::MagicSkeleton)};
   const auto seen = [](glm::vec3 c) { return glm::vec2((c.r + c.g) * 0.5f, c.b); };  // red-green merged
   for (int a = 0; a < 3; ++a)
-    for (int b = a + 1; b < 3; ++b) EXPECT_GT(glm::distance(seen(colours[a]), seen(colours[b])), 0.2f) << a << b;
+    for (int b = a + 1; b < 3; ++b)
+      EXPECT_GT(glm::distance(seen(colours[a]), seen(colours[b])), 0.2f) << a << b;
 }
 
 TEST_F(AidOverlayPlanning, AMarkShowsOverALivingEnemyInViewForItsTime) {
