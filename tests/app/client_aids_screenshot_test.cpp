@@ -153,8 +153,9 @@ TEST(ClientAidsScreenshot, TheOutlineTheSpottedMarkAndTheCaptionShowOnlyWithTheA
   ASSERT_TRUE(on.rgb && off.rgb) << snapshot::ReadText(log);
   ASSERT_EQ(on.width, kWidth);
 
-  const glm::vec3 orange = OutlineColour(game::EnemyKind::Skeleton), yellow{240 / 255.f, 228 / 255.f, 66 / 255.f},
-                  captionText{1.f, 248 / 255.f, 230 / 255.f}, backing{12 / 255.f, 10 / 255.f, 9 / 255.f};
+  const glm::vec3 orange = OutlineColour(game::EnemyKind::Skeleton),
+                  yellow{240 / 255.f, 228 / 255.f, 66 / 255.f}, captionText{1.f, 248 / 255.f, 230 / 255.f},
+                  backing{12 / 255.f, 10 / 255.f, 9 / 255.f};
   struct Check {
     const char* what;
     glm::vec3 colour;
@@ -173,8 +174,10 @@ TEST(ClientAidsScreenshot, TheOutlineTheSpottedMarkAndTheCaptionShowOnlyWithTheA
     EXPECT_LT(off.Count(c.colour, c.near, c.top, c.bottom), c.atLeast / 10) << c.what << " with the aids off";
   }
   if (const char* keep = std::getenv("OSSUARY_KEEP_AID_SHOT")) {
-    fs::copy_file(dir.Path() / "on.png", fs::path(keep) / "aids_on.png", fs::copy_options::overwrite_existing);
-    fs::copy_file(dir.Path() / "off.png", fs::path(keep) / "aids_off.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir.Path() / "on.png", fs::path(keep) / "aids_on.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(dir.Path() / "off.png", fs::path(keep) / "aids_off.png",
+                  fs::copy_options::overwrite_existing);
   }
 }
 
