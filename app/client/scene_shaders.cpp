@@ -213,9 +213,8 @@ void main() {
   vec3 shown = mix(lit, uFog, fog);
   // An outlined item takes its outline colour where its surface turns away from the camera, after the
   // fog, so an outlined enemy stands out at any distance.
-  // A light tint all over keeps the colour on flat parts that show no edge at this angle.
   float edge = smoothstep(0.3, 0.7, 1.0 - max(dot(n, toCamera), 0.0));
-  shown = mix(shown, vRim.rgb, vRim.a * max(edge, 0.12));
+  shown = mix(shown, vRim.rgb, vRim.a * edge);
   fragColour = vec4(clamp(shown, 0.0, 1.0), 1.0);
 }
 )";
