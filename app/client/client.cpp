@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client/aid_overlay.h"
 #include "app/client/application_events.h"
 #include "app/client/arena_palette.h"
 #include "app/client/client_audio.h"
@@ -192,6 +193,7 @@ class ClientLoop {
     return renderer_.Init();
   }
   InterfacePainter& painter() { return painter_; }
+  AidOverlay& aids() { return aids_; }
   // An arena's level controller is live (not the loading or home screen).
   static bool InArena() { return bool(game::XM_GameUI::Instance); }
   bool quit() const { return quit_; }
@@ -397,6 +399,7 @@ class ClientLoop {
     items_.insert(items_.end(), propItems_.begin(), propItems_.end());
     guns_.AppendImpactItems(items_);
     glm::mat4 view(1.f), projection(1.f);
+    AidCamera aidCamera{.windowSize = window};
     if (const framework::Camera* camera = framework::Camera::Main()) {
       Lens lens{camera->fieldOfView, drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f,
                 camera->nearClip, camera->farClip};
@@ -407,6 +410,9 @@ class ClientLoop {
       lensProblem_ = problem;
       view = ViewFromTransform(camera->object().transform());
       projection = Projection(lens);
+      aidCamera.position = camera->object().transform().position();
+      aidCamera.forward = camera->object().transform().forward();
+      aidCamera.viewProjection = projection * view;
     } else if (!warnedNoCamera_) {
       warnedNoCamera_ = true;
       engine::Log::Warningf("client: the scene has no enabled main camera; drawn from the origin facing +Z");
@@ -427,6 +433,7 @@ class ClientLoop {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
+    if (!AdvertShowing() && InArena()) aids_.Paint(world_, aidCamera);
     painter_.PaintInterface(world_, window);
     banners_.clear();
     if (adScreen_) {
@@ -454,6 +461,7 @@ class ClientLoop {
   engine::World& world_;
   SceneRenderer renderer_;
   InterfacePainter painter_;
+  AidOverlay aids_;
   InputMapper mapper_;
   GunView guns_;
   sdk::ads::AdScreen* adScreen_ = nullptr;  // the simulation's, refreshed every frame
@@ -569,6 +577,7 @@ int RunClient(const RunOptions& options) {
   // --show-fps starts with the diagnostics under the frame rate; F3 toggles them.
   if (options.showFps) loop.ToggleDiagnostics();
   loop.painter().LoadFonts();
+  loop.aids().LoadFonts();
   imgui.platform = ImGui_ImplSDL2_InitForOpenGL(window.window.get(), window.context.get());
   imgui.renderer = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!imgui.platform || !imgui.renderer) {

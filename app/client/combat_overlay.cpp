@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/client/gun_motion.h"
+#include "game/options/aid_options.h"
 
 namespace app::client {
 namespace {
@@ -38,14 +39,23 @@ void Crosshair(ImDrawList& list, ImVec2 c, const CombatHud& hud, float windowHei
 }
 
 void HitMarker(ImDrawList& list, ImVec2 c, const CombatHud& hud, float scale) {
-  if (hud.hitMarker <= 0.f) return;
-  const float inner = (hud.headshot ? 9.f : 7.f) * scale, outer = (hud.headshot ? 22.f : 15.f) * scale;
+  const HitMarkerShape shape = HitMarkerOf(hud);
+  if (shape == HitMarkerShape::None) return;
+  // A headshot differs in shape as well as colour, so it reads without telling colours apart.
+  const bool head = shape == HitMarkerShape::HeadshotRing;
+  const float inner = (head ? 9.f : 7.f) * scale, outer = (head ? 22.f : 15.f) * scale;
   const ImU32 colour =
-      WithAlpha(hud.headshot ? IM_COL32(255, 40, 30, 255) : IM_COL32(255, 255, 255, 255), hud.hitMarker);
-  const float thick = (hud.headshot ? 3.f : 2.f) * scale;
-  for (float sx : {-1.f, 1.f})
-    for (float sy : {-1.f, 1.f})
-      list.AddLine({c.x + sx * inner, c.y + sy * inner}, {c.x + sx * outer, c.y + sy * outer}, colour, thick);
+      WithAlpha(head ? IM_COL32(240, 228, 66, 255) : IM_COL32(255, 255, 255, 255), hud.hitMarker);
+  const ImU32 shade = WithAlpha(IM_COL32(0, 0, 0, 150), hud.hitMarker);
+  const float thick = (head ? 3.f : 2.f) * scale;
+  for (int pass = 0; pass < 2; ++pass) {
+    const ImU32 col = pass == 0 ? shade : colour;
+    const float t = pass == 0 ? thick + 2.f : thick;
+    for (float sx : {-1.f, 1.f})
+      for (float sy : {-1.f, 1.f})
+        list.AddLine({c.x + sx * inner, c.y + sy * inner}, {c.x + sx * outer, c.y + sy * outer}, col, t);
+    if (head) list.AddCircle(c, outer + 5.f * scale, col, 32, t);
+  }
 }
 
 // A box on a backing: a small caption above a large figure, anchored at a bottom corner.
@@ -70,6 +80,12 @@ void Panel(ImDrawList& list, ImVec2 corner, bool fromRight, const char* caption,
 }
 
 }  // namespace
+
+HitMarkerShape HitMarkerOf(const CombatHud& hud) {
+  if (!(hud.hitMarker > 0.f)) return HitMarkerShape::None;
+  if (hud.headshot && game::AidEnabled(game::Aid::HeadshotMarker)) return HitMarkerShape::HeadshotRing;
+  return HitMarkerShape::Cross;
+}
 
 float OverlayScale(float windowHeight) {
   if (!std::isfinite(windowHeight)) return 1.f;

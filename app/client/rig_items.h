@@ -12,8 +12,8 @@ class EnemyRig;
 
 namespace app::client {
 
-// Appends the rig's primitives, placed by its model object's world transform. Allocates only when
-// `out` grows.
-void AppendRigItems(const game::EnemyRig& rig, std::vector<DrawItem>& out);
+// Appends the rig's primitives, placed by its model object's world transform, each with the outline
+// `rim` (none by default). Allocates only when `out` grows.
+void AppendRigItems(const game::EnemyRig& rig, std::vector<DrawItem>& out, glm::vec4 rim = glm::vec4(0.f));
 
 }  // namespace app::client

@@ -1,5 +1,7 @@
 #include "app/client/scene_items.h"
 
+#include "app/client/aid_outline.h"
+
 #include "app/client/rig_items.h"
 
 #include "app/client/block_details.h"
@@ -201,7 +203,7 @@ void CollectDrawItems(const engine::World& world, std::vector<DrawItem>& out,
     if (const auto* block = object->GetComponent<game::ArenaBlock>(); block && block->isActiveAndEnabled()) {
       AddBlock(*object, *block, out);
     } else if (const auto* rig = object->GetComponent<game::EnemyRig>(); rig && rig->isActiveAndEnabled()) {
-      AppendRigItems(*rig, out);
+      AppendRigItems(*rig, out, EnemyOutline(*object));
     } else if (const StandIn* standIn = StandInFor(*object)) {
       AddStandIn(*object, *standIn, out);
     }

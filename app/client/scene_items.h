@@ -31,6 +31,7 @@ struct DrawItem {
   glm::vec3 colour{1.f};             // RGB 0..1
   float glow = 0.f;                  // 0 lit by the scene's lights … 1 shines its own colour (flames)
   Surface surface = Surface::Plain;  // the detail the shader draws on it
+  glm::vec4 rim{0.f};                // an outline colour (rgb) at the silhouette, by strength (a) 0 … 1
 };
 
 // Walks the world's active objects. `out` and `scratch` are the caller's and are cleared first; once

@@ -169,6 +169,9 @@ bool SceneRenderer::Init() {
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, surface)));
     glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, rim)));
+    glVertexAttribDivisor(8, 1);
   }
   glBindVertexArray(0);
   return true;
@@ -207,7 +210,7 @@ void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items) {
   for (auto& batch : batches_) batch.clear();
   for (const DrawItem& item : items)
     batches_[std::size_t(item.primitive)].push_back(
-        {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface))});
+        {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface)), item.rim});
   for (int p = 0; p < kPrimitiveCount; ++p) {
     const auto& batch = batches_[std::size_t(p)];
     Mesh& mesh = meshes_[std::size_t(p)];

@@ -51,6 +51,7 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 colourAndGlow;
     float surface;
+    glm::vec4 rim;
   };
   struct Mesh {
     unsigned vao = 0, vertices = 0, instances = 0;

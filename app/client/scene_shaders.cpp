@@ -8,6 +8,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColour;  // rgb, glow
 layout(location = 7) in float aSurface;
+layout(location = 8) in vec4 aRim;  // outline rgb, strength
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform mat4 uSunViewProjection;
@@ -20,7 +21,9 @@ out vec4 vSun;
 out vec3 vGrain;
 out float vAboveBase;
 flat out int vSurface;
+flat out vec4 vRim;
 void main() {
+  vRim = aRim;
   vec4 world = aModel * vec4(aPosition, 1.0);
   // Blocks are scaled unevenly, so normals take the inverse transpose.
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
@@ -51,6 +54,7 @@ in vec4 vSun;
 in vec3 vGrain;
 in float vAboveBase;
 flat in int vSurface;
+flat in vec4 vRim;
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -206,7 +210,12 @@ void main() {
   // The fog thickens smoothly: the near middle distance stays clear, the far end closes in.
   float fog = smoothstep(uFogRange.x, max(uFogRange.y, uFogRange.x + 0.001), vDistance) * (1.0 - 0.5 * vGlow);
   // Arena colours are authored as they should look on screen, so they are written out as they are.
-  fragColour = vec4(clamp(mix(lit, uFog, fog), 0.0, 1.0), 1.0);
+  vec3 shown = mix(lit, uFog, fog);
+  // An outlined item takes its outline colour where its surface turns away from the camera, after the
+  // fog, so an outlined enemy stands out at any distance.
+  float edge = smoothstep(0.3, 0.7, 1.0 - max(dot(n, toCamera), 0.0));
+  shown = mix(shown, vRim.rgb, vRim.a * edge);
+  fragColour = vec4(clamp(shown, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
+#include "game/aids/aid_feed.h"
 #include "game/pools/my_pool_manager.h"
 
 namespace game {
@@ -96,7 +97,10 @@ void SoundManager::Play3DSound(engine::Transform* pos, const engine::ClipRef& so
 
 void SoundManager::PlaySoundInternal(const engine::ClipRef& sound, float volume, engine::Transform* pos,
                                      float delay) {
-  if (volume <= 0.0f || isMute || !sound) return;
+  if (!sound) return;
+  // Captions are for players who cannot hear it, so a muted sound is captioned too.
+  if (pos) AidFeed::Of(world()).NoteSound(*pos, *sound);
+  if (volume <= 0.0f || isMute) return;
   MyPoolManager* pool = MyPoolManager::Instance();
   if (!pool) return;
   if (!audioSourcePrefab) {

@@ -78,7 +78,7 @@ void EnemyAI::OnDisable() {
 
 void EnemyAI::DoDamageMessage() {
   if (myCurrentState == CurrentState::Guard) {
-    hasFindPlayer = true;
+    NoticePlayer();
     myCurrentState = CurrentState::Trace;
     StopRoutine("FindPlayer");
   }
@@ -135,7 +135,7 @@ engine::Routine EnemyAI::FindPlayer() {
     if (isDie || isGameOver || hasFindPlayer) co_return;
     if (SeesPlayer()) {
       myCurrentState = CurrentState::Trace;
-      hasFindPlayer = true;
+      NoticePlayer();
       StopRoutine("FindPlayer");
       co_return;
     }
@@ -150,7 +150,7 @@ engine::Routine EnemyAI::CheckAIAction() {
     if (close != Closeness::Far) {
       StopRoutine("FindPlayer");
       myCurrentState = close == Closeness::Attack ? CurrentState::Attack : CurrentState::Trace;
-      hasFindPlayer = true;
+      NoticePlayer();
       continue;
     }
     if (!hasFindPlayer) {

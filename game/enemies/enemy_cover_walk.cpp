@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/physics/scene_colliders.h"
+#include "game/aids/aid_feed.h"
 #include "game/enemies/xm_ai_shooter.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/state/xm_data.h"
@@ -50,6 +51,11 @@ glm::vec3 EnemyCoverWalk::EyePoint() const {
   const engine::Object* head = myHeadTransform.get();
   const glm::vec3 at = head ? head->transform().position() : transform().position();
   return at + glm::vec3(0.f, kEyeHeight, 0.f);
+}
+
+void EnemyCoverWalk::NoticePlayer() {
+  if (!hasFindPlayer) AidFeed::Of(world()).NoteSpotted(object());
+  hasFindPlayer = true;
 }
 
 bool EnemyCoverWalk::CanShootPlayer(const glm::vec3& from) {

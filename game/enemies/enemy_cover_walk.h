@@ -61,6 +61,8 @@ class EnemyCoverWalk : public engine::Component {
   // The player (tagged "Player"), looked up on first use and kept.
   engine::Object* myPlayer();
   glm::vec3 EyePoint() const;
+  // Sets hasFindPlayer; the moment it turns true, the aids hear that this enemy spotted the player.
+  void NoticePlayer();
   // No collider on the "Default" or "Enemy" layers lies on the segment from `from` to the player.
   bool CanShootPlayer(const glm::vec3& from);
   // Squared distance from the enemy to the player, in three dimensions; a huge value without one.

@@ -65,7 +65,7 @@ void SpiderAI::OnDisable() {
 
 void SpiderAI::DoDamageMessage() {
   if (myCurrentState == CurrentState::Guard) {
-    hasFindPlayer = true;
+    NoticePlayer();
     myCurrentState = CurrentState::Trace;
     StopRoutine("FindPlayer");
   }
@@ -114,7 +114,7 @@ engine::Routine SpiderAI::FindPlayer() {
     if (isDie || isGameOver || hasFindPlayer) co_return;
     if (SeesPlayer()) {
       // Noticing only makes the spider aware; closeness or a hit starts the chase.
-      hasFindPlayer = true;
+      NoticePlayer();
       StopRoutine("FindPlayer");
       co_return;
     }
@@ -129,7 +129,7 @@ engine::Routine SpiderAI::CheckAIState() {
     if (close != Closeness::Far) {
       StopRoutine("FindPlayer");
       myCurrentState = close == Closeness::Attack ? CurrentState::Attack : CurrentState::Trace;
-      hasFindPlayer = true;
+      NoticePlayer();
       continue;
     }
     if (!hasFindPlayer) {

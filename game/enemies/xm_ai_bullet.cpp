@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "framework/player_damage_handler.h"
+#include "game/aids/aid_feed.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/enemies/xm_damage_transfer.h"
 #include "game/state/xm_utility.h"
@@ -53,6 +54,7 @@ void XM_AIBullet::TravelStep() {
   myTransform->SetPositionAndRotation(hit.point, FacingAlong(hit.normal));
   const framework::SurfaceManager* surfaces = framework::SurfaceManager::Current();
   if (surfaces && ImpactEvent) surfaces->SpawnFrom(hit, *ImpactEvent);
+  if (engine::Object* target = hit.object()) AidFeed::Of(world()).NoteStrike(*target, from, hit.point);
   SendDamage();
   XM_Utility::Destroy(&object());
 }

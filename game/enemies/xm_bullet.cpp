@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/aids/aid_feed.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/enemies/xm_damage_transfer.h"
 #include "game/state/combat_tally.h"
@@ -79,7 +80,10 @@ void XM_Bullet::TryDamage() {
     damage = kHeadShotDamage;
     message = kHeadShot;
   }
-  if (TakesDamage(*target)) ++CombatTally::Of(world()).hits;
+  if (TakesDamage(*target)) {
+    ++CombatTally::Of(world()).hits;
+    AidFeed::Of(world()).NoteShotHit(*target, message == kHeadShot, myHit.point);
+  }
   world().SendMessage(*target, message, damage);
 }
 

@@ -1,6 +1,7 @@
 #include "game/scenes/combat_scene.h"
 
 #include "engine/core/prefab.h"
+#include "game/aids/aid_feed.h"
 #include "game/enemies/xm_damage_transfer.h"
 #include "game/scenes/game_resources.h"
 #include "game/state/xm_utility.h"
@@ -23,6 +24,7 @@ void BuildCombat(engine::World& world, engine::Object& player) {
     XM_Utility::Instantiate(engine::Resources::Load(effect), position, rotation, nullptr);
   };
   RelayPlayerDamage(player);
+  AidFeed::Of(world);  // made with the fight, so that its first event allocates nothing
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "game/aids/aid_texts.h"
 #include "game/frontend/text_keys.h"
 #include "sdk/localization/csv_localization.h"
 #include "sdk/localization/language_names.h"
@@ -110,6 +111,7 @@ TEST_F(LocalizationTable, TheSystemsFixedTextsAreTheEnglishColumn) {
 TEST_F(LocalizationTable, HasARowForEveryKeyOfTheGameAndNoOther) {
   ASSERT_TRUE(table_);
   std::set<std::string> known(TextKeys::kAll.begin(), TextKeys::kAll.end());
+  known.insert(AidTexts::kAll.begin(), AidTexts::kAll.end());
   for (std::string_view language : kLanguageNames) {
     known.insert(std::string(TextKeys::kLanguageNamePrefix) + std::string(language));
   }
