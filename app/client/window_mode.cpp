@@ -15,7 +15,8 @@ WindowModePlan::WindowModePlan(std::optional<game::WindowSize> commandLineSize) 
 }
 
 WindowModePlan::Stored WindowModePlan::ReadStored() {
-  return {engine::Settings::GetInt(game::kFullscreenKey, 0), engine::Settings::GetString(game::kWindowSizeKey)};
+  return {engine::Settings::GetInt(game::kFullscreenKey, 0),
+          engine::Settings::GetString(game::kWindowSizeKey)};
 }
 
 std::optional<WindowState> WindowModePlan::Change() {

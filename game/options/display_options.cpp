@@ -61,8 +61,8 @@ void SetStoredWindowSize(WindowSize size) {
 bool StoredFullscreen() {
   const int value = engine::Settings::GetInt(kFullscreenKey, 0);
   if (value == 0 || value == 1) return value == 1;
-  engine::Log::Warningf("options: stored {} {} is neither 0 nor 1; the game opens in a window", kFullscreenKey,
-                        value);
+  engine::Log::Warningf("options: stored {} {} is neither 0 nor 1; the game opens in a window",
+                        kFullscreenKey, value);
   return false;
 }
 

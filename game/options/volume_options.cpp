@@ -26,7 +26,8 @@ float StoredVolume(Volume volume) {
   const std::string_view key = VolumeSettingsKey(volume);
   const float value = engine::Settings::GetFloat(key, 1.f);
   if (std::isfinite(value) && value >= 0.f && value <= 1.f) return value;
-  engine::Log::Warningf("options: stored {} {} is not a volume from 0 to 1; playing at full volume", key, value);
+  engine::Log::Warningf("options: stored {} {} is not a volume from 0 to 1; playing at full volume", key,
+                        value);
   return 1.f;
 }
 

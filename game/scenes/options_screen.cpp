@@ -68,7 +68,8 @@ glm::vec2 ControlAt(int row) {
 }
 
 // A row's caption, left-aligned at the column's left edge.
-void RowCaption(Object& column, int row, std::string_view name, std::string_view key, std::string_view english) {
+void RowCaption(Object& column, int row, std::string_view name, std::string_view key,
+                std::string_view english) {
   Object& o = w::Element(column, std::string(name) + "Caption", {kCaptionWidth, kRowHeight},
                          {-kColumnWidth / 2.f + kCaptionWidth / 2.f, RowY(row)});
   ui::Text& text = w::Caption(o, key, english, kTextSize);
@@ -163,7 +164,7 @@ void OptionsScreen::BuildControls() {
 void OptionsScreen::BuildVolumeRow(Object& column, int row, Volume volume) {
   static constexpr std::array<std::string_view, 3> names{"MasterVolume", "MusicVolume", "EffectsVolume"};
   static constexpr std::array<std::string_view, 3> captionKeys{keys::kMasterVolume, keys::kMusicVolume,
-                                                                keys::kEffectsVolume};
+                                                               keys::kEffectsVolume};
   static constexpr std::array<std::string_view, 3> english{"Master Volume", "Music Volume", "Effects Volume"};
   const auto index = std::size_t(row);
   RowCaption(column, row, names[index], captionKeys[index], english[index]);
@@ -184,8 +185,8 @@ void OptionsScreen::BuildVolumeRow(Object& column, int row, Volume volume) {
 void OptionsScreen::BuildLookRows(Object& column) {
   RowCaption(column, 3, "LookSensitivity", keys::kLookSensitivity, "Look Sensitivity");
   const glm::vec2 at = ControlAt(3);
-  ui::Slider& slider = MakeSlider(column, "LookSensitivitySlider", {kControlWidth - 70.f, 26.f},
-                                  at - glm::vec2(35.f, 0.f));
+  ui::Slider& slider =
+      MakeSlider(column, "LookSensitivitySlider", {kControlWidth - 70.f, 26.f}, at - glm::vec2(35.f, 0.f));
   look_ = engine::Ref<ui::Slider>(slider);
   lookValue_ = engine::Ref<ui::Text>(
       ValueText(column, "LookSensitivityValue", {64.f, kRowHeight}, at + glm::vec2(68.f, 0.f)));
@@ -252,14 +253,14 @@ void OptionsScreen::BuildAidRows(Object& column) {
 OptionsScreen::Switch OptionsScreen::BuildSwitch(Object& column, int row, std::string_view name,
                                                  std::string_view /*captionKey*/) {
   ui::Button& button = w::AddButton(column, std::string(name) + "Switch", {120.f, 42.f},
-                                    ControlAt(row) + glm::vec2(kControlWidth / 2.f - 60.f, 0.f), keys::kOn, "On",
-                                    kTextSize, {0.5f, 0.5f}, kSwitchOn);
+                                    ControlAt(row) + glm::vec2(kControlWidth / 2.f - 60.f, 0.f), keys::kOn,
+                                    "On", kTextSize, {0.5f, 0.5f}, kSwitchOn);
   Switch control;
   control.button = engine::Ref<ui::Button>(button);
   control.image = engine::Ref<ui::Image>(*button.object().GetComponent<ui::Image>());
   Object& label = button.object().transform().GetChild(0)->object();
-  control.text = engine::Ref<sdk::localization::LocalizedText>(
-      *label.GetComponent<sdk::localization::LocalizedText>());
+  control.text =
+      engine::Ref<sdk::localization::LocalizedText>(*label.GetComponent<sdk::localization::LocalizedText>());
   return control;
 }
 
