@@ -31,12 +31,15 @@ namespace keys = TextKeys;
 
 // Rows of both columns: the first row's centre and the step down to the next, in canvas units.
 constexpr float kFirstRowY = 190.f;
-constexpr float kRowStep = 56.f;
+constexpr float kRowStep = 54.f;
 constexpr float kColumnWidth = 440.f;
-constexpr float kCaptionWidth = 220.f;
-constexpr float kControlWidth = 200.f;
-constexpr float kRowHeight = 46.f;
-constexpr int kTextSize = 24;
+constexpr float kControlWidth = 210.f;
+constexpr float kCaptionWidth = kColumnWidth - kControlWidth - 10.f;
+constexpr float kSwitchWidth = 110.f;
+// The aids' column has only switches on the right: its captions take the rest of the row.
+constexpr float kAidCaptionWidth = kColumnWidth - kSwitchWidth - 10.f;
+constexpr float kRowHeight = 48.f;
+constexpr int kTextSize = 22;
 
 constexpr glm::vec4 kBoxColour{0.08f, 0.07f, 0.1f, 0.96f};
 constexpr glm::vec4 kCaptionColour{0.92f, 0.88f, 0.8f, 1.f};
@@ -58,6 +61,16 @@ constexpr std::array<AidRow, kAllAids.size()> kAidRows{{
     {Aid::HeadshotMarker, "HeadshotMarker", keys::kAidHeadshot},
 }};
 
+// A slider row: the track on the left of the control, its value on the right.
+constexpr glm::vec2 kSliderSize{124.f, 26.f};
+constexpr glm::vec2 kSliderOffset{-kControlWidth / 2.f + 62.f, 0.f};
+constexpr glm::vec2 kSliderValueSize{78.f, kRowHeight};
+constexpr glm::vec2 kSliderValueOffset{kControlWidth / 2.f - 39.f, 0.f};
+// A stepper row: "<" and ">" at the control's ends, the value between them.
+constexpr float kArrowSize = 36.f;
+constexpr glm::vec2 kArrowOffset{kControlWidth / 2.f - kArrowSize / 2.f, 0.f};
+constexpr glm::vec2 kStepValueSize{kControlWidth - 2.f * kArrowSize - 4.f, kRowHeight};
+
 float RowY(int row) {
   return kFirstRowY - kRowStep * float(row);
 }
@@ -69,9 +82,9 @@ glm::vec2 ControlAt(int row) {
 
 // A row's caption, left-aligned at the column's left edge.
 void RowCaption(Object& column, int row, std::string_view name, std::string_view key,
-                std::string_view english) {
-  Object& o = w::Element(column, std::string(name) + "Caption", {kCaptionWidth, kRowHeight},
-                         {-kColumnWidth / 2.f + kCaptionWidth / 2.f, RowY(row)});
+                std::string_view english, float width = kCaptionWidth) {
+  Object& o = w::Element(column, std::string(name) + "Caption", {width, kRowHeight},
+                         {-kColumnWidth / 2.f + width / 2.f, RowY(row)});
   ui::Text& text = w::Caption(o, key, english, kTextSize);
   text.color = kCaptionColour;
   text.alignment = ui::TextAlign::Left;
@@ -155,7 +168,7 @@ void OptionsScreen::BuildControls() {
   BuildWindowRows(left);
   BuildLanguageRow(left, 7);
   BuildAidRows(right);
-  ui::Button& back = w::AddButton(box, "OptionsBackButton", {260.f, 64.f}, {0.f, -kHeight / 2.f + 50.f},
+  ui::Button& back = w::AddButton(box, "OptionsBackButton", {260.f, 64.f}, {0.f, -kHeight / 2.f + 52.f},
                                   keys::kBack, "Back", 30);
   backButton = engine::Ref<ui::Button>(back);
   back.onClick.Add<&OptionsScreen::Back>(*this);
@@ -169,13 +182,13 @@ void OptionsScreen::BuildVolumeRow(Object& column, int row, Volume volume) {
   const auto index = std::size_t(row);
   RowCaption(column, row, names[index], captionKeys[index], english[index]);
   const glm::vec2 at = ControlAt(row);
-  ui::Slider& slider = MakeSlider(column, std::string(names[index]) + "Slider", {kControlWidth - 70.f, 26.f},
-                                  at - glm::vec2(35.f, 0.f));
+  ui::Slider& slider =
+      MakeSlider(column, std::string(names[index]) + "Slider", kSliderSize, at + kSliderOffset);
   VolumeRow& entry = volumes_[index];
   entry.volume = volume;
   entry.slider = engine::Ref<ui::Slider>(slider);
   entry.value = engine::Ref<ui::Text>(
-      ValueText(column, std::string(names[index]) + "Value", {64.f, kRowHeight}, at + glm::vec2(68.f, 0.f)));
+      ValueText(column, std::string(names[index]) + "Value", kSliderValueSize, at + kSliderValueOffset));
   engine::Ref<OptionsScreen> self(*this);
   slider.onValueChanged.Add([self, index](float value) {
     if (OptionsScreen* screen = self.get()) screen->OnVolumeChanged(index, value);
@@ -189,7 +202,7 @@ void OptionsScreen::BuildLookRows(Object& column) {
       MakeSlider(column, "LookSensitivitySlider", {kControlWidth - 70.f, 26.f}, at - glm::vec2(35.f, 0.f));
   look_ = engine::Ref<ui::Slider>(slider);
   lookValue_ = engine::Ref<ui::Text>(
-      ValueText(column, "LookSensitivityValue", {64.f, kRowHeight}, at + glm::vec2(68.f, 0.f)));
+      ValueText(column, "LookSensitivityValue", kSliderValueSize, at + kSliderValueOffset));
   slider.onValueChanged.Add<&OptionsScreen::OnLookChanged>(*this);
 
   RowCaption(column, 4, "InvertLook", keys::kInvertLook, "Invert Look");
@@ -204,11 +217,11 @@ void OptionsScreen::BuildWindowRows(Object& column) {
 
   RowCaption(column, 6, "WindowSize", keys::kWindowSize, "Window Size");
   const glm::vec2 at = ControlAt(6);
-  ui::Button& smaller = w::AddButton(column, "WindowSizeSmaller", {40.f, 40.f}, at - glm::vec2(80.f, 0.f), {},
-                                     "<", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
-  ui::Button& larger = w::AddButton(column, "WindowSizeLarger", {40.f, 40.f}, at + glm::vec2(80.f, 0.f), {},
-                                    ">", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
-  windowSize_ = engine::Ref<ui::Text>(ValueText(column, "WindowSizeValue", {120.f, kRowHeight}, at));
+  ui::Button& smaller = w::AddButton(column, "WindowSizeSmaller", {kArrowSize, kArrowSize}, at - kArrowOffset,
+                                     {}, "<", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
+  ui::Button& larger = w::AddButton(column, "WindowSizeLarger", {kArrowSize, kArrowSize}, at + kArrowOffset,
+                                    {}, ">", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
+  windowSize_ = engine::Ref<ui::Text>(ValueText(column, "WindowSizeValue", kStepValueSize, at));
   engine::Ref<OptionsScreen> self(*this);
   smaller.onClick.Add([self] {
     if (OptionsScreen* screen = self.get()) screen->StepWindowSize(false);
@@ -221,12 +234,12 @@ void OptionsScreen::BuildWindowRows(Object& column) {
 void OptionsScreen::BuildLanguageRow(Object& column, int row) {
   RowCaption(column, row, "Language", keys::kLanguageTitle, "Language");
   const glm::vec2 at = ControlAt(row);
-  ui::Button& previous = w::AddButton(column, "LanguagePrevious", {40.f, 40.f}, at - glm::vec2(80.f, 0.f), {},
-                                      "<", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
-  ui::Button& next = w::AddButton(column, "LanguageNext", {40.f, 40.f}, at + glm::vec2(80.f, 0.f), {}, ">",
-                                  kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
-  Object& name = w::Element(column, "LanguageValue", {120.f, kRowHeight}, at);
-  ui::Text& text = ValueText(name, "Text", {120.f, kRowHeight}, {0.f, 0.f});
+  ui::Button& previous = w::AddButton(column, "LanguagePrevious", {kArrowSize, kArrowSize}, at - kArrowOffset,
+                                      {}, "<", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
+  ui::Button& next = w::AddButton(column, "LanguageNext", {kArrowSize, kArrowSize}, at + kArrowOffset, {},
+                                  ">", kTextSize, {0.5f, 0.5f}, w::kQuietButtonColour);
+  Object& name = w::Element(column, "LanguageValue", kStepValueSize, at);
+  ui::Text& text = ValueText(name, "Text", kStepValueSize, {0.f, 0.f});
   auto& localized = text.object().AddComponent<sdk::localization::LocalizedText>();
   language_ = engine::Ref<sdk::localization::LocalizedText>(localized);
   engine::Ref<OptionsScreen> self(*this);
@@ -241,7 +254,7 @@ void OptionsScreen::BuildLanguageRow(Object& column, int row) {
 void OptionsScreen::BuildAidRows(Object& column) {
   for (std::size_t i = 0; i < kAidRows.size(); ++i) {
     const AidRow& row = kAidRows[i];
-    RowCaption(column, int(i), row.name, row.key, row.name);
+    RowCaption(column, int(i), row.name, row.key, row.name, kAidCaptionWidth);
     aids_[i] = BuildSwitch(column, int(i), row.name, row.key);
     engine::Ref<OptionsScreen> self(*this);
     aids_[i].button->onClick.Add([self, i] {
@@ -358,7 +371,7 @@ void OptionsScreen::FlipAid(std::size_t index) {
 
 void OptionsScreen::ShowWindowSize() {
   const WindowSize size = StoredWindowSize();
-  if (ui::Text* text = windowSize_.get()) text->SetText(fmt::format("{} x {}", size.width, size.height));
+  if (ui::Text* text = windowSize_.get()) text->SetText(WindowSizeText(size));
 }
 
 void OptionsScreen::ShowLanguage() {

@@ -44,7 +44,10 @@ TEST_F(PauseOptionsTest, ThePauseScreensOptionsChangeTheGameAndBackAndResumeRest
   ASSERT_TRUE(driver().DragSlider("Canvas/OptionsUI/Box/General/MusicVolumeSlider", 0.f));
   EXPECT_FLOAT_EQ(mixer().BusVolume(engine::AudioBus::Music), 0.f);
   EXPECT_FLOAT_EQ(mixer().BusVolume(engine::AudioBus::Effects), 1.f) << "the other bus stays";
-  EXPECT_EQ(driver().Find("Canvas/OptionsUI/Box/General/MusicVolumeValue")->GetComponent<engine::ui::Text>()->text(),
+  EXPECT_EQ(driver()
+                .Find("Canvas/OptionsUI/Box/General/MusicVolumeValue")
+                ->GetComponent<engine::ui::Text>()
+                ->text(),
             "0%");
 
   ASSERT_EQ(driver().Press("Canvas/OptionsUI/Box/Aids/DamageDirectionSwitch"), PressOutcome::Pressed);

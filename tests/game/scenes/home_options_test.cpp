@@ -42,10 +42,10 @@ TEST_F(HomeOptionsTest, OptionsOpensFromTheMenuAndBackReturnsToIt) {
   EXPECT_TRUE(Shown("OptionsUI"));
   EXPECT_FALSE(On(home->homeUI));
   EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/Title"), "Options");
-  EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/General/WindowSizeValue"), "1280 x 720");
+  EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/General/WindowSizeValue"), "1280x720");
   ASSERT_EQ(driver().Press("WindowSizeLarger"), PressOutcome::Pressed);
   EXPECT_EQ(StoredWindowSize(), (WindowSize{1600, 900}));
-  EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/General/WindowSizeValue"), "1600 x 900");
+  EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/General/WindowSizeValue"), "1600x900");
   ASSERT_EQ(driver().Press("FullscreenSwitch"), PressOutcome::Pressed);
   EXPECT_TRUE(StoredFullscreen());
   EXPECT_EQ(TextOf("Canvas/HomePanel/OptionsUI/Box/General/FullscreenSwitch/Text"), "On");
