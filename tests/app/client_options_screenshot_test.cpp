@@ -133,9 +133,10 @@ TEST(ClientOptionsScreenshot, ThePauseAndOptionsScreensAreWholeAndLegibleFrom640
   for (const Case& c : cases) {
     const fs::path folder = dir.Path() / c.size, log = folder / "child.log";
     fs::create_directories(folder);
-    const std::string command = snapshot::SelfUnderXvfb(std::string(kChildFolder) + "=" + folder.string() + " " +
-                                                            kChildSize + "=" + c.size + " LANG=C LC_ALL=",
-                                                        "ClientOptionsScreenshot.*", log);
+    const std::string command =
+        snapshot::SelfUnderXvfb(std::string(kChildFolder) + "=" + folder.string() + " " + kChildSize + "=" +
+                                    c.size + " LANG=C LC_ALL=",
+                                "ClientOptionsScreenshot.*", log);
     ASSERT_EQ(snapshot::RunShell(command), 0) << c.size << "\n" << snapshot::ReadText(log);
     for (const char* screen : {"PauseUI", "OptionsUI"}) {
       Image shot;
