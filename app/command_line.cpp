@@ -159,6 +159,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--windowed") {
       if (!value(v) || !ParseWindowSize(v, o.windowWidth, o.windowHeight))
         return {{}, "--windowed needs a size from 64x64 to 16384x16384, e.g. --windowed 1280x720"};
+      o.windowSizeGiven = true;
     } else if (flag == "--screenshot") {
       if (!value(o.screenshotFile) || o.screenshotFile.empty()) return {{}, "--screenshot needs a file name"};
     } else if (flag == "--shot") {

@@ -34,9 +34,10 @@ struct RunOptions {
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;
-  std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
-  std::string shot;            // non-empty: play the named screenshot's script, save it and quit
-  long frames = 0;             // frames to run before quitting; 0 runs until the window closes
+  bool windowSizeGiven = false;  // --windowed: the size holds for this run over the stored one
+  std::string screenshotFile;    // non-empty: save a PNG of the window after `frames` frames and quit
+  std::string shot;              // non-empty: play the named screenshot's script, save it and quit
+  long frames = 0;               // frames to run before quitting; 0 runs until the window closes
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop

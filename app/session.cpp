@@ -11,6 +11,7 @@
 #include "engine/storage/settings.h"
 #include "engine/storage/typed_store.h"
 #include "game/frontend/my_language.h"
+#include "game/options/volume_options.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/loading_scene.h"
 #include "game/services/ads.h"
@@ -102,6 +103,8 @@ Session::~Session() {
 }
 
 bool Session::Start() {
+  // The player's volumes hold from the first sound on, in the window and headless alike.
+  if (options_.audio) game::ApplyStoredVolumes(*world_);
   const bool started = options_.arena.empty() ? world_->LoadSceneNow(game::kLoadingScene) : LoadArena();
   if (started) AddFpsOverlay();
   return started;

@@ -35,6 +35,7 @@
 #include "app/client/shot_script.h"
 #include "app/client/video/decoding_video_source.h"
 #include "app/client/view_math.h"
+#include "app/client/window_mode.h"
 #include "app/session.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -86,7 +87,7 @@ struct GlWindow {
   ContextPtr context;
   bool vsync = false;  // swaps wait for the display
 
-  bool Open(const RunOptions& options) {
+  bool Open(const RunOptions& options, const WindowState& state) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -94,8 +95,9 @@ struct GlWindow {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::string title = options.arena.empty() ? std::string("Ossuary") : "Ossuary - " + options.arena;
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.windowWidth, options.windowHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                  state.size.width, state.size.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window) {
       engine::Log::Errorf("client: the window cannot open ({}); nothing to play in", SDL_GetError());
       return false;
@@ -185,7 +187,8 @@ double Percentile(std::vector<double> samples, double q) {
 
 class ClientLoop {
  public:
-  ClientLoop(SDL_Window& window, engine::World& world) : window_(window), world_(world) {}
+  ClientLoop(SDL_Window& window, engine::World& world, WindowMode& windowMode)
+      : window_(window), world_(world), windowMode_(windowMode) {}
 
   bool Init() {
     mode_.Resume(false);
@@ -217,10 +220,11 @@ class ClientLoop {
     if (adScreen_ && !autoPlayer_ && !adScreen_->PersonDriving()) adScreen_->SetPersonDriving(true);
     // A person has to reach the advert's buttons: the pointer comes free while it shows.
     if (AdvertShowing()) mode_.Free();
+    mode_.Follow(GameViewNow());
     // The loading and home screens are all interface: the pointer stays free for their buttons.
     if (!InArena()) mode_.Free();
-    mode_.FollowGamePause();
     SyncPointer();
+    windowMode_.Follow();
     mapper_.Apply(realSeconds);
     const auto started = std::chrono::steady_clock::now();
     const int steps = Simulate(realSeconds);
@@ -246,6 +250,28 @@ class ClientLoop {
 
  private:
   bool AdvertShowing() const { return adScreen_ && adScreen_->Showing(); }
+
+  GameView GameViewNow() const {
+    const game::XM_GameUI* ui = game::XM_GameUI::Instance.get();
+    return {ui && ui->PauseMenuOpen(), AdvertShowing()};
+  }
+
+  // Escape or Start in an arena: the game's pause menu opens, or closes a step.
+  void EscapeInArena() {
+    game::XM_GameUI* ui = game::XM_GameUI::Instance.get();
+    if (!ui) return;
+    switch (mode_.Escape(GameViewNow())) {
+      case PointerMode::MenuRequest::Open:
+        ui->OpenPauseMenu();
+        break;
+      case PointerMode::MenuRequest::Close:
+        ui->ClosePauseMenu();
+        break;
+      case PointerMode::MenuRequest::None:
+        break;
+    }
+    mode_.Follow(GameViewNow());
+  }
 
   // The game sees its window as its display. A request for another rendering resolution (made to
   // spare a phone's fill rate) is not applied: the player sizes a desktop window.
@@ -324,7 +350,10 @@ class ClientLoop {
         quit_ = true;
         break;
       case ClientCommand::ToggleLook:
-        if (InArena()) mode_.Toggle(AdvertShowing());
+        if (InArena()) EscapeInArena();
+        break;
+      case ClientCommand::ToggleFullscreen:
+        windowMode_.ToggleFullscreen();
         break;
       case ClientCommand::ToggleDiagnostics:
         diagnostics_.Toggle();
@@ -446,12 +475,9 @@ class ClientLoop {
     } else if (mode_.looking()) {
       painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
                          window);
-    } else if (!AdvertShowing()) {
-      painter_.PaintHint(
-          mode_.pausedByClient()
-              ? hint_.For(game::TextKeys::kClientHintPaused, "Paused - Esc or click the arena to play")
-              : hint_.For(game::TextKeys::kClientHintClickToLook, "Click the arena to look around"),
-          window);
+    } else if (!AdvertShowing() && !GameViewNow().pauseMenuOpen) {
+      painter_.PaintHint(hint_.For(game::TextKeys::kClientHintClickToLook, "Click the arena to look around"),
+                         window);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -459,6 +485,7 @@ class ClientLoop {
 
   SDL_Window& window_;
   engine::World& world_;
+  WindowMode& windowMode_;
   SceneRenderer renderer_;
   InterfacePainter painter_;
   AidOverlay aids_;
@@ -548,17 +575,22 @@ int RunClient(const RunOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     engine::Log::Warningf("client: game controllers are unavailable ({}); keyboard and mouse only",
                           SDL_GetError());
-  GlWindow window;
-  if (!window.Open(options)) return 1;
-  ImGuiScope imgui;
-
   video::InstallTrailerPlayback();  // trailers decode their pictures and sound in the window
+  // The session opens the stored settings, which say how the window opens.
   Session session(options);
   engine::World& world = session.world();
+  const WindowModePlan windowPlan(
+      options.windowSizeGiven ? std::optional(game::WindowSize{options.windowWidth, options.windowHeight})
+                              : std::nullopt);
+  const WindowState& opening = windowPlan.opening();
+  GlWindow window;
+  if (!window.Open(options, opening)) return 1;
+  ImGuiScope imgui;
+  WindowMode windowMode(*window.window, windowPlan);
   engine::Log::Infof(
-      "client session: {}, seed {}, window {}x{}, data in {}",
+      "client session: {}, seed {}, window {}x{}{}, data in {}",
       options.arena.empty() ? std::string("from the loading screen") : "arena " + options.arena, options.seed,
-      options.windowWidth, options.windowHeight,
+      opening.size.width, opening.size.height, opening.fullscreen ? " (fullscreen)" : "",
       engine::LogValue(engine::Application::PersistentDataPath().string()));
   OpenClientAudio(world, options.frames > 0);
   if (!session.Start()) return 2;
@@ -572,7 +604,7 @@ int RunClient(const RunOptions& options) {
 
   // A share puts the text on the clipboard and a notice says so.
   ClipboardShareScope share;
-  ClientLoop loop(*window.window, world);
+  ClientLoop loop(*window.window, world, windowMode);
   if (options.player == game::PlayerMode::Autoplay) loop.PlayAutomatically();
   // --show-fps starts with the diagnostics under the frame rate; F3 toggles them.
   if (options.showFps) loop.ToggleDiagnostics();

@@ -28,6 +28,8 @@ ClientCommand InputMapper::Handle(const SDL_Event& event, bool lookMode) {
       }
       if (down && event.key.keysym.scancode == SDL_SCANCODE_F3 && !event.key.repeat)
         return ClientCommand::ToggleDiagnostics;
+      if (down && event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat)
+        return ClientCommand::ToggleFullscreen;
       Key(event.key.keysym.scancode, down, event.key.repeat != 0, lookMode);
       return ClientCommand::None;
     }

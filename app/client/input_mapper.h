@@ -2,7 +2,8 @@
 // Turns SDL keyboard, mouse and game-controller events into the framework's Input service: WASD or
 // the arrows and the left stick move, the mouse (in look mode) and the right stick look, the left
 // button and the triggers fire, Space or A jumps, R or X reloads, Q, Y or the wheel changes weapon.
-// Escape and Start ask the client to toggle look mode; the window's close asks it to quit. Holds
+// Escape and Start ask the client for the pause menu, F11 for a fullscreen switch; the window's
+// close asks it to quit. Holds
 // only the held keys and stick positions; opening controllers and the mouse mode are the client's.
 #include <SDL.h>
 
@@ -10,7 +11,7 @@
 
 namespace app::client {
 
-enum class ClientCommand { None, ToggleLook, ToggleDiagnostics, Quit };
+enum class ClientCommand { None, ToggleLook, ToggleDiagnostics, ToggleFullscreen, Quit };
 
 struct InputMapperDef {
   float stickDeadZone = 0.2f;         // fraction of full deflection ignored around the centre

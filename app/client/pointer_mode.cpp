@@ -4,28 +4,24 @@
 
 namespace app::client {
 
-void PointerMode::Toggle(bool advertShowing) {
-  if (!looking_) {
-    Resume(advertShowing);
-    return;
-  }
-  looking_ = false;
-  // A pause that the game already holds (a dialog, an advert) stays the game's to lift.
-  if (!framework::TimePause::IsPaused()) {
-    framework::TimePause::SetPaused(true);
-    pausedByClient_ = true;
-  }
-}
-
-void PointerMode::FollowGamePause() {
-  if (framework::TimePause::IsPaused() && !pausedByClient_) looking_ = false;
+PointerMode::MenuRequest PointerMode::Escape(const GameView& game) const {
+  if (game.advertShowing) return MenuRequest::None;
+  if (game.pauseMenuOpen) return MenuRequest::Close;
+  if (framework::TimePause::IsPaused()) return MenuRequest::None;
+  return MenuRequest::Open;
 }
 
 void PointerMode::Resume(bool advertShowing) {
-  if (advertShowing) return;  // the advert's buttons need the pointer; the game stays as it is
-  if (pausedByClient_) framework::TimePause::SetPaused(false);
-  pausedByClient_ = false;
+  if (advertShowing) return;  // the advert's buttons need the pointer
   looking_ = true;
+}
+
+void PointerMode::Follow(const GameView& game) {
+  const bool held = game.pauseMenuOpen || game.advertShowing || framework::TimePause::IsPaused();
+  // Resume on the pause menu (or Escape) hands play back under the mouse look it was taken from.
+  if (menuWasOpen_ && !held) looking_ = true;
+  if (held) looking_ = false;
+  menuWasOpen_ = game.pauseMenuOpen;
 }
 
 }  // namespace app::client

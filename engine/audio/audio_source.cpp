@@ -26,6 +26,7 @@ void AudioSource::Play() {
   mixer.Stop(voice_);  // a restart replaces the voice; a stale id is ignored
   VoiceDef def;
   def.clip = clip;
+  def.bus = bus;
   def.volume = volume;
   def.pitch = pitch;
   def.loop = loop;

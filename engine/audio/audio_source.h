@@ -14,13 +14,14 @@ class AudioSystem;
 class AudioSource : public Component {
  public:
   ClipRef clip;
-  float volume = 1.0f;         // 0 .. 1; changes apply to a playing voice at the next frame
-  float pitch = 1.0f;          // playback speed, > 0; applies to a playing voice at the next frame
-  bool loop = false;           // applies to a playing voice at the next frame
-  float spatialBlend = 0.0f;   // 0 = 2D .. 1 = fully 3D; read when playback starts
-  float minDistance = 1.0f;    // world units, full volume inside; read when playback starts
-  float maxDistance = 500.0f;  // world units, silent beyond; read when playback starts
-  bool playOnAwake = false;    // play each time the source becomes enabled in an active object
+  AudioBus bus = AudioBus::Effects;  // read when playback starts
+  float volume = 1.0f;               // 0 .. 1; changes apply to a playing voice at the next frame
+  float pitch = 1.0f;                // playback speed, > 0; applies to a playing voice at the next frame
+  bool loop = false;                 // applies to a playing voice at the next frame
+  float spatialBlend = 0.0f;         // 0 = 2D .. 1 = fully 3D; read when playback starts
+  float minDistance = 1.0f;          // world units, full volume inside; read when playback starts
+  float maxDistance = 500.0f;        // world units, silent beyond; read when playback starts
+  bool playOnAwake = false;          // play each time the source becomes enabled in an active object
 
   ~AudioSource() override;
 

@@ -74,6 +74,7 @@ VoiceId Mixer::Play(const VoiceDef& def) {
   if (!started) return {};
   Voice& voice = *started;
   voice.clip = def.clip;
+  voice.bus = def.bus;
   voice.loop = def.loop;
   voice.step = static_cast<double>(pitch) * def.clip->sampleRateHz / sampleRateHz_;
   // Whole frames: a float delay such as 0.013 s must not start a frame late at 1000 Hz.
@@ -88,7 +89,7 @@ VoiceId Mixer::Play(const VoiceDef& def) {
   return VoiceId{static_cast<uint32_t>(&voice - voices_.data()), voice.generation};
 }
 
-VoiceId Mixer::PlayStream(SampleStreamRef stream, float volume) {
+VoiceId Mixer::PlayStream(SampleStreamRef stream, float volume, AudioBus bus) {
   if (!stream) {
     Log::Warning("mixer: no stream given; nothing plays");
     return {};
@@ -103,6 +104,7 @@ VoiceId Mixer::PlayStream(SampleStreamRef stream, float volume) {
   if (!started) return {};
   Voice& voice = *started;
   voice.stream = std::move(stream);
+  voice.bus = bus;
   voice.loop = false;
   voice.step = 1;
   voice.delayFrames = 0;
@@ -207,6 +209,20 @@ float Mixer::MasterVolume() const {
   return masterVolume_;
 }
 
+void Mixer::SetBusVolume(AudioBus bus, float volume) {
+  const auto index = static_cast<size_t>(bus);
+  if (index >= kAudioBusCount) return;
+  std::lock_guard lock(mutex_);
+  busVolumes_[index] = Clamp01(volume);
+}
+
+float Mixer::BusVolume(AudioBus bus) const {
+  const auto index = static_cast<size_t>(bus);
+  if (index >= kAudioBusCount) return 0.0f;
+  std::lock_guard lock(mutex_);
+  return busVolumes_[index];
+}
+
 int Mixer::ActiveVoiceCount() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(
@@ -219,7 +235,7 @@ int Mixer::StolenVoiceCount() const {
 }
 
 void Mixer::TargetGains(const Voice& voice, float& left, float& right) const {
-  const float base = voice.volume * masterVolume_;
+  const float base = voice.volume * busVolumes_[static_cast<size_t>(voice.bus)] * masterVolume_;
   float spatialLeft = 0.0f;
   float spatialRight = 0.0f;
   if (voice.spatialBlend > 0.0f) {

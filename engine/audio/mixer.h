@@ -25,8 +25,14 @@ struct VoiceId {
   bool operator==(const VoiceId&) const = default;
 };
 
+// The buses a voice plays on: each has a volume of its own under the master volume, so the player
+// turns music and sound effects up or down separately.
+enum class AudioBus : uint8_t { Effects, Music };
+inline constexpr int kAudioBusCount = 2;
+
 struct VoiceDef {
-  ClipRef clip;         // required
+  ClipRef clip;  // required
+  AudioBus bus = AudioBus::Effects;
   float volume = 1.0f;  // 0 .. 1, clamped
   float pitch = 1.0f;   // playback speed factor, > 0 (2 = an octave up and half the length)
   bool loop = false;
@@ -52,7 +58,7 @@ float DistanceGain(float distance, float minDistance, float maxDistance);
 // A 3D voice is also panned by p = cos of the angle between the listener's right axis and the source:
 // left gain min(1, 1 - p), right gain min(1, 1 + p), so a source ahead plays in both ears at full
 // distance gain and one straight to the right is silent on the left. spatialBlend b mixes the two:
-// gain = volume x master x ((1 - b) + b x distance gain x pan gain).
+// gain = volume x bus x master x ((1 - b) + b x distance gain x pan gain).
 
 class Mixer {
  public:
@@ -68,7 +74,7 @@ class Mixer {
   // the end once the producer has finished and the ring is drained. The stream must be at the
   // mixer's rate (it is refused with a warning otherwise). Pitch and loop do not apply to it; it is
   // stolen like any non-looping voice. Never allocates.
-  VoiceId PlayStream(SampleStreamRef stream, float volume = 1.0f);
+  VoiceId PlayStream(SampleStreamRef stream, float volume = 1.0f, AudioBus bus = AudioBus::Effects);
   void Stop(VoiceId id);
   void StopAll();
   // True from Play (a delayed voice counts) until the clip ends, the voice is stopped or stolen.
@@ -87,6 +93,8 @@ class Mixer {
   void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up);
   void SetMasterVolume(float volume);  // 0 .. 1, clamped
   float MasterVolume() const;
+  void SetBusVolume(AudioBus bus, float volume);  // 0 .. 1, clamped; applies to playing voices too
+  float BusVolume(AudioBus bus) const;
 
   // Renders `frames` frames of interleaved stereo (left, right) into the caller's buffer, overwriting
   // it, and moves every voice on by that much time. Output is clamped to -1 .. 1.
@@ -103,6 +111,7 @@ class Mixer {
   struct Voice {
     ClipRef clip;
     SampleStreamRef stream;  // set instead of the clip for a streamed voice
+    AudioBus bus = AudioBus::Effects;
     uint32_t generation = 0;
     bool active = false;
     bool loop = false;
@@ -133,6 +142,7 @@ class Mixer {
   std::vector<Voice> voices_;
   int sampleRateHz_;
   float masterVolume_;
+  float busVolumes_[kAudioBusCount] = {1.0f, 1.0f};
   glm::vec3 listenerPosition_{0.0f};
   glm::vec3 listenerRight_{1.0f, 0.0f, 0.0f};
   uint64_t nextStartOrder_ = 1;

@@ -48,6 +48,7 @@ void AssignClips(XM_LevelBGSound& background, const engine::SoundLibrary& librar
 
 void AssignHomeMusic(engine::AudioSource& music, const engine::SoundLibrary& library) {
   music.clip = library.Find("home_music");
+  music.bus = engine::AudioBus::Music;
   music.loop = true;
 }
 

@@ -51,6 +51,7 @@ void XM_LevelBGSound::PlayRandomClip() {
   float v = SoundManager::soundVolume;
   if (v > 0.5f) v = engine::Random::Range(v - kQuietestDrop, v);
   source->volume = v;
+  source->bus = engine::AudioBus::Music;
   source->loop = false;
   source->Play();
 }

@@ -74,8 +74,7 @@ void LanguageSetting::OnEnable() {
 
 void LanguageSetting::Choose(Languages language) {
   SoundManager::PlayBtnSound();
-  sdk::localization::Get().SetLanguage(LanguageName(language));
-  if (MyLanguage* hubLanguage = HubLanguage()) hubLanguage->curLanguage = language;
+  ChooseLanguage(language);
   Highlight(int(language));
 }
 

@@ -1,8 +1,12 @@
 #include "game/frontend/languages.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "game/options/language_option.h"
 #include "sdk/localization/language_names.h"
 #include "sdk/localization/localization.h"
 
@@ -35,10 +39,24 @@ Languages LanguageFromSystem(std::string_view systemLanguage) {
   return IsPanelOnly(language) ? Languages::English : language;
 }
 
+namespace {
+
+// The language the player chose in an earlier run, if one was stored and is still a language of the
+// game; a stored name that is not one is logged and the system's language decides.
+std::optional<Languages> StoredLanguage() {
+  const std::string name = StoredLanguageName();
+  if (name.empty()) return std::nullopt;
+  if (auto index = sdk::localization::LanguageIndex(name)) return Languages(*index);
+  engine::Log::Warningf("options: stored language '{}' is not one of the game's; using the system's", name);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Languages ApplyStartUpLanguage() {
   auto& localization = sdk::localization::Get();
   localization.LoadTable(kTable);
-  Languages language = LanguageFromSystem(engine::Application::SystemLanguage());
+  Languages language = StoredLanguage().value_or(LanguageFromSystem(engine::Application::SystemLanguage()));
   localization.SetLanguage(LanguageName(language));
   return language;
 }

@@ -38,8 +38,9 @@ std::string_view LanguageName(Languages language);
 // generic "Chinese" (neither script), which give English, as every name not in the list does.
 Languages LanguageFromSystem(std::string_view systemLanguage);
 
-// Reads the table "Localization", sets the system language's choice in the localisation service and
-// returns it: the start-up steps of MyLanguage and LanguageManager.
+// Reads the table "Localization", sets the stored choice of an earlier run (or else the system
+// language's choice) in the localisation service and returns it: the start-up steps of MyLanguage
+// and LanguageManager.
 Languages ApplyStartUpLanguage();
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/frontend/text_keys.h"
+#include "game/options/language_option.h"
 #include "game/services/orva.h"
 #include "game/services/remove_ads_ui.h"
 #include "sdk/localization/localization.h"
@@ -23,6 +24,14 @@ void MyLanguage::OnCreate() {
 MyLanguage* HubLanguage() {
   Orva* hub = Orva::Instance.get();
   return hub ? hub->object().GetComponent<MyLanguage>() : nullptr;
+}
+
+void ChooseLanguage(Languages language) {
+  const std::string_view name = LanguageName(language);
+  if (name.empty()) return;
+  sdk::localization::Get().SetLanguage(name);
+  if (MyLanguage* hubLanguage = HubLanguage()) hubLanguage->curLanguage = language;
+  StoreLanguageName(name);
 }
 
 }  // namespace game

@@ -110,6 +110,23 @@ inline constexpr std::string_view kAgeTipsText = "Orva.AgeTipsText";
 inline constexpr std::string_view kLanguageTitle = "Language.Title";
 
 // The window's hint line in an arena.
+// The pause screen's way out and the options screen
+inline constexpr std::string_view kOptions = "Common.Options";
+inline constexpr std::string_view kLeave = "Pause.Leave";
+inline constexpr std::string_view kMasterVolume = "Options.MasterVolume";
+inline constexpr std::string_view kMusicVolume = "Options.MusicVolume";
+inline constexpr std::string_view kEffectsVolume = "Options.EffectsVolume";
+inline constexpr std::string_view kInvertLook = "Options.InvertLook";
+inline constexpr std::string_view kFullscreen = "Options.Fullscreen";
+inline constexpr std::string_view kWindowSize = "Options.WindowSize";
+inline constexpr std::string_view kOn = "Options.On";
+inline constexpr std::string_view kOff = "Options.Off";
+inline constexpr std::string_view kAidSpotted = "Options.AidSpotted";
+inline constexpr std::string_view kAidSoundCaptions = "Options.AidSoundCaptions";
+inline constexpr std::string_view kAidDamageDirection = "Options.AidDamageDirection";
+inline constexpr std::string_view kAidOutlines = "Options.AidOutlines";
+inline constexpr std::string_view kAidHeadshot = "Options.AidHeadshot";
+
 inline constexpr std::string_view kClientHintLooking = "Client.HintLooking";
 inline constexpr std::string_view kClientHintClickToLook = "Client.HintClickToLook";
 inline constexpr std::string_view kClientHintPaused = "Client.HintPaused";
@@ -202,6 +219,21 @@ inline constexpr std::array kAll{
     kAgeTipsTitle,
     kAgeTipsText,
     kLanguageTitle,
+    kOptions,
+    kLeave,
+    kMasterVolume,
+    kMusicVolume,
+    kEffectsVolume,
+    kInvertLook,
+    kFullscreen,
+    kWindowSize,
+    kOn,
+    kOff,
+    kAidSpotted,
+    kAidSoundCaptions,
+    kAidDamageDirection,
+    kAidOutlines,
+    kAidHeadshot,
 };
 
 // The key of a language's own name on the panel: "Language." + the language's name.

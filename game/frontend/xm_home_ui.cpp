@@ -10,6 +10,7 @@
 #include "game/feedback/delay_to_invoke.h"
 #include "game/frontend/player_pause_flag.h"
 #include "game/level/screen_history.h"
+#include "game/options/look_options.h"
 #include "game/services/ads.h"
 #include "game/services/my_game_config.h"
 #include "game/services/my_privacy.h"
@@ -45,7 +46,7 @@ void XM_HomeUI::OnCreate() {
   ClearPlayerPauseFlag();
   BtnListen();
   XM_Data.PassLevelTime = engine::Settings::GetInt("PassLevelTime", XM_Data.PassLevelTime);
-  XM_Data.LookSensitivity = engine::Settings::GetFloat("LookSensitivity", 0.5f);
+  XM_Data.LookSensitivity = StoredLookSensitivity();
   XM_Data.LookSmooth = engine::Settings::GetFloat("LookSmooth", 0.5f);
   XM_Data.hasShowGuideUI = engine::Settings::GetInt("hasShowGuideUI", 0);
   if (engine::ui::Button* exit = exitBtn.get()) exit->object().SetActive(false);

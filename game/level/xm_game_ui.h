@@ -63,6 +63,7 @@ class XM_GameUI : public engine::Component {
   // --- Screens ---
   Panel gameUI, pauseUI, passLevelUI, gameOverUI, winUI, chooseWeaponUI, chooseWeaponRoot, chooseBulletRoot,
       continueUI, tipsUI, lowHealthUI, zoomUI;
+  Panel optionsUI;  // the options screen the pause screen opens (its Back returns to the pause screen)
 
   // --- Texts ---
   Label tipsText, timeCountText_ContinueUI, currentLevelCountText, hasAmmoCountText, hasHealthCountText,
@@ -74,6 +75,7 @@ class XM_GameUI : public engine::Component {
       passLevelNextBtn, gameOverExitBtn, gameOverShareBtn, pauseExitBtn, pauseResumeBtn, CloseChooseWeaponBtn,
       chooseWeaponABtn, chooseWeaponBBtn, chooseWeaponCBtn, chooseBulletABtn, chooseBulletBBtn,
       chooseBulletCBtn;
+  ButtonRef pauseOptionsBtn, optionsBackBtn;  // the pause screen's Options, the options screen's Back
 
   // --- Cameras ---
   engine::Ref<framework::Camera> myMainCamera, myWeaponCamera;
@@ -261,6 +263,14 @@ class XM_GameUI : public engine::Component {
   void OnClickGameUIZoomBtn();
   void OnClickPauseUIExitBtn();
   void OnClickPauseUIResumeBtn();
+  void OnClickPauseUIOptionsBtn();
+  // The options screen went back to the pause screen: its look settings are put in force again.
+  void OnOptionsClosed();
+  // The pause menu as a desktop's Escape drives it: open from play (while the HUD shows), closed
+  // again from the pause screen (resume) or the options screen (back to the pause screen).
+  bool PauseMenuOpen() const { return pauseMenuOpen_; }
+  void OpenPauseMenu();
+  void ClosePauseMenu();
   void OnLookValueChanged();
   void OnClickPauseUIChangeLookValue() { OnLookValueChanged(); }
   void OnSmoothValueChanged();
@@ -332,7 +342,8 @@ class XM_GameUI : public engine::Component {
   void ShowHud(bool shown);
   // A death ends the views of play: an open scope closes and a pause on its way is dropped.
   void CloseViewsForDeath();
-  bool hudShown_ = false;  // the HUD was up in the last frame (for the screens shown)
+  bool hudShown_ = false;       // the HUD was up in the last frame (for the screens shown)
+  bool pauseMenuOpen_ = false;  // from the pause button until resume, leave or a death
 };
 
 // Shows a number in a text that may be absent.

@@ -1,5 +1,5 @@
 // The in-level HUD (ammunition and health texts, its buttons), the pause screen with its exit to the
-// home screen, the two look settings and the sniper rifle's scope view.
+// home screen and its way to the options screen, the two look settings and the sniper rifle's scope view.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,6 +19,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
+#include "game/options/look_options.h"
 #include "game/services/ads.h"
 #include "game/services/orva.h"
 #include "game/state/xm_data.h"
@@ -65,6 +66,7 @@ void XM_GameUI::BtnListenHud() {
   if (zoomBtn) zoomBtn->onClick.Add<&XM_GameUI::OnClickGameUIZoomBtn>(*this);
   if (pauseExitBtn) pauseExitBtn->onClick.Add<&XM_GameUI::OnClickPauseUIExitBtn>(*this);
   if (pauseResumeBtn) pauseResumeBtn->onClick.Add<&XM_GameUI::OnClickPauseUIResumeBtn>(*this);
+  if (pauseOptionsBtn) pauseOptionsBtn->onClick.Add<&XM_GameUI::OnClickPauseUIOptionsBtn>(*this);
 }
 
 // --- Every frame -----------------------------------------------------------------------------------
@@ -128,6 +130,7 @@ void XM_GameUI::CanNotMoveAndShoot() {
 
 void XM_GameUI::OnClickGameUIPauseBtn() {
   SoundManager::PlaySound(buttonSound);
+  pauseMenuOpen_ = true;
   StartRoutine("ShowPauseUI", ShowPauseUI());
 }
 
@@ -150,6 +153,7 @@ void XM_GameUI::PauseGame() {
 
 void XM_GameUI::OnClickPauseUIResumeBtn() {
   SoundManager::PlaySound(buttonSound);
+  pauseMenuOpen_ = false;
   StopRoutine("ShowPauseUI");
   framework::TimePause::SetPaused(false);
   Show(pauseUI, false);
@@ -158,8 +162,37 @@ void XM_GameUI::OnClickPauseUIResumeBtn() {
 }
 
 void XM_GameUI::OnClickPauseUIExitBtn() {
+  pauseMenuOpen_ = false;
   StopRoutine("ShowPauseUI");
   LeaveToHome();
+}
+
+void XM_GameUI::OnClickPauseUIOptionsBtn() {
+  SoundManager::PlaySound(buttonSound);
+  if (!optionsUI) return;
+  Show(pauseUI, false);
+  Show(optionsUI, true);
+  ScreenHistory::Of(world()).Shown("Options");
+}
+
+void XM_GameUI::OnOptionsClosed() {
+  ApplyStoredLookSettings();
+}
+
+void XM_GameUI::OpenPauseMenu() {
+  const engine::Object* hud = gameUI.get();
+  if (pauseMenuOpen_ || !hud || !hud->activeInHierarchy()) return;
+  OnClickGameUIPauseBtn();
+}
+
+void XM_GameUI::ClosePauseMenu() {
+  if (!pauseMenuOpen_) return;
+  const engine::Object* options = optionsUI.get();
+  if (options && options->activeInHierarchy()) {
+    if (engine::ui::Button* back = optionsBackBtn.get()) back->onClick.Raise();
+    return;
+  }
+  OnClickPauseUIResumeBtn();
 }
 
 // --- Look settings ---------------------------------------------------------------------------------
@@ -175,7 +208,7 @@ void XM_GameUI::UpdateTouchLook() {
   framework::TouchLookControl* look = LookSensitivityControl.get();
   if (!look) return;
   const float sensitivity = Round(XM_Data.LookSensitivity / 5.f + 0.03f);
-  look->SetRotationSensitivity(sensitivity, sensitivity);
+  look->SetRotationSensitivity(sensitivity, PitchSensitivity(sensitivity));
 }
 
 void XM_GameUI::OnLookValueChanged() {
@@ -235,7 +268,9 @@ void XM_GameUI::OnClickZoomUQuitZoomBtn() {
 
 void XM_GameUI::CloseViewsForDeath() {
   StopRoutine("ShowPauseUI");
+  pauseMenuOpen_ = false;
   Show(pauseUI, false);
+  Show(optionsUI, false);
   if (!XM_Data.isInZoomView) return;
   XM_Data.isInZoomView = false;
   if (framework::Camera* main = myMainCamera.get()) main->fieldOfView = kNormalFieldOfView;

@@ -26,6 +26,7 @@
 #include "game/scenes/front_end_widgets.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/loading_scene.h"
+#include "game/scenes/options_screen.h"
 #include "game/services/my_icon_ad.h"
 #include "game/services/my_loading.h"
 #include "game/services/my_social.h"
@@ -151,6 +152,19 @@ void BuildLanguagePanel(Object& homePanel, Object& menu) {
   SwitchPanels(open, menu, panel);
 }
 
+// Options under Settings: the volumes, look, window, language and aids (the language panel stays
+// on Settings, each language under its own name).
+void BuildOptionsEntry(Object& homePanel, Object& menu) {
+  OptionsScreen& options = OptionsScreen::Build(homePanel);
+  auto& open = w::AddButton(menu, "OptionsBtn", {300.f, 70.f}, {170.f, -380.f}, TextKeys::kOptions, "Options",
+                            28, kTopLeft, w::kQuietButtonColour);
+  engine::Ref<OptionsScreen> screen(options);
+  open.onClick.Add([screen, menu = menu.ref()] {
+    OptionsScreen* s = screen.get();
+    if (Object* m = menu.get(); s && m) s->OpenFrom(*m);
+  });
+}
+
 void BuildCrossPromotion(Object& homePanel, XM_HomeUI& ui) {
   MyIconAD& icon = MyIconAD::Build(homePanel);
   if (auto* rect = icon.object().GetComponent<engine::ui::RectTransform>()) {
@@ -254,6 +268,7 @@ void BuildHome(engine::World& world) {
   BuildMapUI(homePanel, ui);
   BuildExitUI(homePanel, ui);
   BuildLanguagePanel(homePanel, *ui.homeUI.get());
+  BuildOptionsEntry(homePanel, *ui.homeUI.get());
   ui.homeLoadingUI = BuildLoadingScreen(canvas).object().ref();
   if (const engine::SoundLibrary* sounds = GameSoundLibrary()) ui.buttonSound = sounds->Find("button");
   BuildScenery(world, stage);

@@ -19,6 +19,7 @@
 #include "game/level/xm_game_ui.h"
 #include "game/level/xm_sniper_gun.h"
 #include "game/scenes/game_resources.h"
+#include "game/scenes/options_screen.h"
 #include "game/services/my_icon_ad.h"
 #include "sdk/localization/localized_text.h"
 
@@ -207,7 +208,16 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
   ui.zoomBtn->object().SetActive(false);
 }
 
-// The pause screen: the title, the two look sliders with their values, resume and exit.
+// The options screen the pause screen's Options opens; its Back returns to the pause screen.
+void BuildPauseOptions(Object& canvas, XM_GameUI& ui) {
+  OptionsScreen& options = OptionsScreen::Build(canvas);
+  options.backTo = ui.pauseUI;
+  options.onBack.Add<&XM_GameUI::OnOptionsClosed>(ui);
+  ui.optionsUI = options.object().ref();
+  ui.optionsBackBtn = options.backButton;
+}
+
+// The pause screen: the title, the two look sliders with their values, resume, options and leave.
 void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
   Object& pause = Screen(world, canvas, "PauseUI", kDim, false);
   ui.pauseUI = pause.ref();
@@ -238,10 +248,13 @@ void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
   WireSlider<&XM_GameUI::OnLookValueChanged>(ui.lookSlider, ui);
   WireSlider<&XM_GameUI::OnSmoothValueChanged>(ui.smoothSlider, ui);
   ui.pauseResumeBtn =
-      MakeButton(world, pause, "ResumeBtn", {{0.5f, 0.f}, {0.5f, 0.f}, {-170.f, 120.f}, {300.f, 80.f}},
+      MakeButton(world, pause, "ResumeButton", {{0.5f, 0.f}, {0.5f, 0.f}, {-320.f, 120.f}, {290.f, 80.f}},
                  keys::kResume, kAccent);
-  ui.pauseExitBtn = MakeButton(world, pause, "ExitBtn",
-                               {{0.5f, 0.f}, {0.5f, 0.f}, {170.f, 120.f}, {300.f, 80.f}}, keys::kExit);
+  ui.pauseOptionsBtn = MakeButton(world, pause, "OptionsButton",
+                                  {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 120.f}, {290.f, 80.f}}, keys::kOptions);
+  ui.pauseExitBtn = MakeButton(world, pause, "LeaveButton",
+                               {{0.5f, 0.f}, {0.5f, 0.f}, {320.f, 120.f}, {290.f, 80.f}}, keys::kLeave);
+  BuildPauseOptions(canvas, ui);
 }
 
 // The scope view: the view masked down to a square around the sights, the cross hairs, the zoom

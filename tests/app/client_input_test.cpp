@@ -183,7 +183,7 @@ TEST_F(InputMapping, EventsReachTheInputServiceAsAPersonMeantThem) {
        false,
        false},
       {"the wheel changes weapon", {Wheel(-1)}, true, {0, 0}, {0, 0}, false, false, false, true},
-      {"Escape toggles look mode",
+      {"Escape asks for the pause menu",
        {Key(SDL_SCANCODE_ESCAPE, true)},
        true,
        {0, 0},
@@ -193,6 +193,16 @@ TEST_F(InputMapping, EventsReachTheInputServiceAsAPersonMeantThem) {
        false,
        false,
        ClientCommand::ToggleLook},
+      {"F11 asks for the fullscreen switch",
+       {Key(SDL_SCANCODE_F11, true)},
+       true,
+       {0, 0},
+       {0, 0},
+       false,
+       false,
+       false,
+       false,
+       ClientCommand::ToggleFullscreen},
       {"the window's close quits",
        {Quit()},
        true,
@@ -372,68 +382,55 @@ class PointerModes : public ::testing::Test {
   PointerMode mode;
 };
 
-TEST_F(PointerModes, EscapePausesAndFreesThePointerAndEscapeOrAClickPlaysOn) {
+using Request = PointerMode::MenuRequest;
+
+// Escape from play asks for the pause menu; the open menu frees the pointer; Escape asks it to close
+// (a step: options back to pause, pause to play) and the closed menu hands back the mouse look.
+TEST_F(PointerModes, EscapeOpensAndClosesThePauseMenuAndPlayGoesOnUnderTheLook) {
   mode.Resume(false);
   ASSERT_TRUE(mode.looking());
-  mode.Toggle(false);
+  EXPECT_EQ(mode.Escape({}), Request::Open);
+  mode.Follow({.pauseMenuOpen = true});
   EXPECT_FALSE(mode.looking());
-  EXPECT_TRUE(framework::TimePause::IsPaused());
-  EXPECT_EQ(engine::Time::timeScale(), 0.f);
-  mode.Toggle(false);
+  framework::TimePause::SetPaused(true);  // the pause screen stops time
+  EXPECT_EQ(mode.Escape({.pauseMenuOpen = true}), Request::Close);
+  mode.Follow({.pauseMenuOpen = true});  // options closed back to the pause screen
+  EXPECT_FALSE(mode.looking());
+  framework::TimePause::SetPaused(false);  // Resume
+  mode.Follow({});
   EXPECT_TRUE(mode.looking());
-  EXPECT_FALSE(framework::TimePause::IsPaused());
-
-  mode.Toggle(false);
-  mode.Resume(false);  // a click on the arena
+  mode.Follow({});
   EXPECT_TRUE(mode.looking());
-  EXPECT_FALSE(framework::TimePause::IsPaused());
-  EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 
-TEST_F(PointerModes, APauseTheGameHoldsIsNotTheClientsToLift) {
+TEST_F(PointerModes, AScreenOfTheGameThatHoldsThePauseKeepsThePointerAndEscapeLeavesItAlone) {
   mode.Resume(false);
-  framework::TimePause::SetPaused(true);  // say, a dialog of the game
-  mode.Toggle(false);
-  EXPECT_FALSE(mode.pausedByClient());
-  mode.Toggle(false);
-  EXPECT_TRUE(mode.looking());
-  EXPECT_TRUE(framework::TimePause::IsPaused()) << "the dialog's pause stays";
-}
-
-TEST_F(PointerModes, AScreenOfTheGameThatStopsPlayGetsThePointer) {
-  mode.Resume(false);
-  mode.FollowGamePause();
-  EXPECT_TRUE(mode.looking()) << "nothing holds play";
   framework::TimePause::SetPaused(true);  // the offer screen comes up
-  mode.FollowGamePause();
+  mode.Follow({});
   EXPECT_FALSE(mode.looking());
-  EXPECT_FALSE(mode.pausedByClient());
+  EXPECT_EQ(mode.Escape({}), Request::None) << "its own buttons close it";
   framework::TimePause::SetPaused(false);  // its close button
-  mode.FollowGamePause();
+  mode.Follow({});
+  EXPECT_FALSE(mode.looking()) << "only the pause menu's closing looks again";
   mode.Resume(false);  // a click on the arena
   EXPECT_TRUE(mode.looking());
-
-  mode.Toggle(false);  // Escape's own pause stays the client's
-  mode.FollowGamePause();
-  EXPECT_TRUE(mode.pausedByClient());
-  mode.Toggle(false);
-  EXPECT_FALSE(framework::TimePause::IsPaused());
 }
 
 TEST_F(PointerModes, NothingTakesThePointerWhileAnAdvertShows) {
   mode.Resume(false);
-  mode.Free();  // the advert came up: free, but not paused by the client
+  mode.Follow({.advertShowing = true});
   EXPECT_FALSE(mode.looking());
-  EXPECT_FALSE(framework::TimePause::IsPaused());
-  mode.Toggle(true);
+  EXPECT_EQ(mode.Escape({.advertShowing = true}), Request::None);
   mode.Resume(true);
   EXPECT_FALSE(mode.looking()) << "its buttons need the pointer";
   mode.Resume(false);
   EXPECT_TRUE(mode.looking()) << "once it is gone, a click looks again";
 
-  mode.Toggle(false);  // paused by Escape, then an advert shows: Escape keeps the pause
-  mode.Toggle(true);
-  EXPECT_TRUE(framework::TimePause::IsPaused());
+  // The pause screen's advert: the menu closing under it does not grab the pointer.
+  mode.Follow({.pauseMenuOpen = true});
+  mode.Follow({.advertShowing = true});
+  EXPECT_FALSE(mode.looking());
+  mode.Follow({});
   EXPECT_FALSE(mode.looking());
 }
 

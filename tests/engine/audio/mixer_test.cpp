@@ -67,6 +67,22 @@ TEST(Mixer, VoiceVolumeAndMasterVolumeMultiply) {
   EXPECT_FLOAT_EQ(mixer.MasterVolume(), 1.0f);
 }
 
+// Each bus scales only its own voices, under the master volume, and a playing voice follows a change.
+TEST(Mixer, BusVolumesScaleTheirOwnVoices) {
+  Mixer mixer = MakeMixer();
+  mixer.SetMasterVolume(0.5f);
+  mixer.SetBusVolume(AudioBus::Music, 0.25f);
+  mixer.Play({.clip = Constant(0.8f, 100), .bus = AudioBus::Music});
+  EXPECT_FLOAT_EQ(MixFrames(mixer, 4).left[0], 0.8f * 0.25f * 0.5f);
+  mixer.Play({.clip = Constant(0.1f, 100)});  // effects, still at full bus volume
+  EXPECT_FLOAT_EQ(MixFrames(mixer, 4).left[0], (0.8f * 0.25f + 0.1f) * 0.5f);
+  mixer.SetBusVolume(AudioBus::Music, 0.0f);
+  MixFrames(mixer, 64);  // the music glides down over a block
+  EXPECT_FLOAT_EQ(MixFrames(mixer, 4).left[0], 0.1f * 0.5f);
+  mixer.SetBusVolume(AudioBus::Effects, 7.0f);  // clamped to 1
+  EXPECT_FLOAT_EQ(mixer.BusVolume(AudioBus::Effects), 1.0f);
+}
+
 TEST(Mixer, SetVolumeGlidesOverOneBlockThenHolds) {
   Mixer mixer = MakeMixer();
   const VoiceId id = mixer.Play({.clip = Constant(1.0f, 1000)});

@@ -1,7 +1,8 @@
 #pragma once
 // The front-end test fixture: the game's own localisation table from the content folder, a fresh
 // localisation service, a system locale the test chooses (LC_ALL, restored afterwards) and a world
-// with a hub object carrying Orva and MyLanguage.
+// with a hub object carrying Orva and MyLanguage. Each test starts from empty settings (a language
+// chosen in one test is stored, and must not decide the next one's start-up language).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/storage/settings.h"
 #include "game/frontend/my_language.h"
 #include "game/services/orva.h"
 #include "game/services/remove_ads_ui.h"
@@ -39,9 +41,13 @@ class SystemLocale {
 
 class FrontendTest : public ::testing::Test {
  protected:
-  FrontendTest() { sdk::localization::Install(nullptr); }
+  FrontendTest() {
+    engine::Settings::Close();
+    sdk::localization::Install(nullptr);
+  }
   ~FrontendTest() override {
     world.reset();
+    engine::Settings::Close();
     RemoveAdsUI::SetLocalizer({});
     sdk::localization::Install(nullptr);
   }

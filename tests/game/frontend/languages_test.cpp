@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/storage/settings.h"
 #include "frontend_fixture.h"
 #include "game/frontend/language_manager.h"
 #include "game/frontend/text_keys.h"
@@ -76,6 +78,38 @@ TEST_F(StartUpTest, MyLanguageReadsTheTableAndFollowsTheSystem) {
   EXPECT_EQ(HubLanguage(), &myLanguage);
   // The remove-ads countdown now speaks the table's language too.
   EXPECT_EQ(RemoveAdsUI::Localize(TextKeys::kTimeLeft), "Temps restant : ");
+}
+
+// A language chosen in an earlier run wins over the system's; a stored name that is not a language of
+// the game is logged and the system decides.
+TEST_F(StartUpTest, TheStoredChoiceOfAnEarlierRunWinsOverTheSystem) {
+  const struct {
+    const char* stored;
+    Languages expected;
+    bool logged;
+  } cases[] = {{"Japanese", Languages::Japanese, false},
+               {"Uzbek", Languages::Uzbek, false},
+               {"Klingon", Languages::French, true},
+               {"japanese", Languages::French, true}};
+  for (const auto& c : cases) {
+    engine::Settings::SetString("Language", c.stored);
+    engine::LogCapture log;
+    world.emplace();
+    MyLanguage& myLanguage = BuildHub("fr_FR.UTF-8");
+    EXPECT_EQ(myLanguage.curLanguage, c.expected) << c.stored;
+    EXPECT_EQ(Current(), LanguageName(c.expected)) << c.stored;
+    EXPECT_EQ(log.Contains("stored language"), c.logged) << c.stored;
+  }
+}
+
+TEST_F(StartUpTest, AChoiceIsStoredForTheNextStart) {
+  BuildHub("fr_FR.UTF-8");
+  ChooseLanguage(Languages::Korean);
+  EXPECT_EQ(Current(), "Korean");
+  EXPECT_EQ(HubLanguage()->curLanguage, Languages::Korean);
+  EXPECT_EQ(engine::Settings::GetString("Language"), "Korean");
+  world.emplace();
+  EXPECT_EQ(BuildHub("fr_FR.UTF-8").curLanguage, Languages::Korean);
 }
 
 TEST_F(StartUpTest, APersianSystemStartsInEnglish) {

@@ -123,7 +123,8 @@ TEST_F(LocalizationTable, HasARowForEveryKeyOfTheGameAndNoOther) {
 TEST_F(LocalizationTable, EveryKeyNamedInTheSourcesHasARow) {
   ASSERT_TRUE(table_);
   const std::regex keyLiteral(
-      "\"((Common|Home|Map|Hud|Pause|Level|Win|Continue|GameOver|Offer|Tips|Orva|Language)\\.[A-Za-z]+)\"");
+      "\"((Common|Home|Map|Hud|Pause|Level|Win|Continue|GameOver|Offer|Tips|Orva|Language|Options)\\.[A-Za-z]"
+      "+)\"");
   auto root = engine::Application::ContentPath().parent_path();
   int found = 0;
   for (const char* folder : {"engine", "framework", "sdk", "game", "app"}) {

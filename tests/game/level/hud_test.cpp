@@ -188,7 +188,7 @@ TEST_F(HudTest, PauseStopsTimeHalfASecondAfterItsScreenAndResumeBringsPlayBack) 
   EXPECT_TRUE(framework::TimePause::IsPaused());
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
 
-  ASSERT_EQ(driver().Press("Canvas/PauseUI/ResumeBtn"), engine::ui::PressOutcome::Pressed);
+  ASSERT_EQ(driver().Press("Canvas/PauseUI/ResumeButton"), engine::ui::PressOutcome::Pressed);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
   EXPECT_FALSE(Shown(ui().pauseUI));
   Frames(1);
@@ -201,7 +201,7 @@ TEST_F(HudTest, AResumeBeforeTimeStopsCancelsTheDelayedPause) {
   StartVisit({.videos = false});
   ASSERT_EQ(driver().Press("Canvas/GameUI/PauseBtn"), engine::ui::PressOutcome::Pressed);
   Seconds(0.4f);
-  ASSERT_EQ(driver().Press("Canvas/PauseUI/ResumeBtn"), engine::ui::PressOutcome::Pressed);
+  ASSERT_EQ(driver().Press("Canvas/PauseUI/ResumeButton"), engine::ui::PressOutcome::Pressed);
   Seconds(1.f);
   EXPECT_FALSE(framework::TimePause::IsPaused()) << "the game would freeze behind the hidden pause screen";
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
@@ -212,7 +212,7 @@ TEST_F(HudTest, ExitUnpausesRaisesTheQuitEventAndLoadsHome) {
   const struct {
     const char* name;
     const char* screenButton;
-  } cases[] = {{"pause exit", "Canvas/PauseUI/ExitBtn"}, {"game-over exit", "Canvas/GameOverUI/ExitBtn"}};
+  } cases[] = {{"pause exit", "Canvas/PauseUI/LeaveButton"}, {"game-over exit", "Canvas/GameOverUI/ExitBtn"}};
   for (const auto& c : cases) {
     StartVisit({.videos = false});
     if (std::string_view(c.name) == "pause exit") {
