@@ -45,6 +45,25 @@ std::uint32_t NextRandom(std::uint32_t& state) {
   return state;
 }
 
+// The skull of an enemy, when it has one with an enabled collider: a hit there kills at once, so a
+// person aims there whenever it shows.
+bool HeadPoint(const Object& enemy, glm::vec3& point, float& radius, std::vector<engine::Collider*>& colliders) {
+  static const engine::Name kHead("Head");
+  colliders.clear();
+  enemy.GetComponentsInChildren(colliders);
+  for (const engine::Collider* c : colliders) {
+    if (!c->enabled() || c->isTrigger || !c->object().CompareTag(kHead)) continue;
+    const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c);
+    if (!sphere) continue;
+    point = c->transform().TransformPoint(c->center);
+    // The skull's size on screen: its radius under the parts' scale.
+    const glm::vec3 edge = c->transform().TransformPoint(c->center + glm::vec3(sphere->radius, 0.f, 0.f));
+    radius = glm::distance(point, edge);
+    return true;
+  }
+  return false;
+}
+
 framework::InputFrame& Controls(engine::World& world) {
   return world.Service<framework::InputService>().frame;
 }
@@ -160,8 +179,13 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
       const float distance = glm::distance(eye, point);
       if (distance >= nearestDistance) continue;
       if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
-      if (!ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
-      nearest = {candidate, point};
+      glm::vec3 head;
+      float headRadius = 0.f;
+      const bool headShows = tag == "Enemy" && HeadPoint(*candidate, head, headRadius, search_.colliders) &&
+                             ClearLineTo(*physics, eye, head, *candidate, parts_.body.get());
+      if (!headShows && !ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
+      nearest = headShows ? Sight{candidate, head, headRadius * def_.headMargin}
+                          : Sight{candidate, point, def_.targetRadius};
       nearestDistance = distance;
     }
   }
@@ -175,7 +199,7 @@ void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, floa
   // is, the closer the aim has to be.
   const float off = DegreesOff(facing, eye, sight.point);
   const float targetDegrees =
-      glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, sight.point), 0.1f)));
+      glm::degrees(std::atan(sight.radius / std::max(glm::distance(eye, sight.point), 0.1f)));
   const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
   Trigger(off + parts_.handler->recoilPitch() <= allowed, dt);
 }

@@ -36,8 +36,9 @@ struct AutoPlayerDef {
   float sightMetres = 45.f;                // farther than this a person makes out no enemy
   float viewAspect = 16.f / 9.f;           // the screen's width over its height, for the view's width
   float onTargetDegrees = 2.5f;            // the trigger is pulled while the aim is this close ...
-  float minOnTargetDegrees = 0.6f;         // ... or, for far targets, no closer than this
+  float minOnTargetDegrees = 0.3f;         // ... or, for far targets, no closer than this
   float targetRadius = 0.3f;               // metres a target's body spans round its aim point
+  float headMargin = 0.8f;                 // share of the skull's radius the aim must fall within
   float burstSeconds = 0.35f;              // a burst of an automatic gun
   float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
   float backAwayMetres = 4.f;              // an enemy closer than this is backed away from while firing
@@ -68,6 +69,7 @@ class AutoPlayer {
   struct Sight {
     engine::Object* object = nullptr;
     glm::vec3 point{0.f};
+    float radius = 0.f;  // metres the part aimed at spans round its point
   };
 
   bool FindPlayer();
