@@ -16,6 +16,7 @@
 #include "framework/inventory.h"
 #include "framework/player_damage_handler.h"
 #include "game/autoplay/look_drag.h"
+#include "game/enemies/xm_damage_handler.h"
 #include "game/layout/arena_layout.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
@@ -47,7 +48,8 @@ std::uint32_t NextRandom(std::uint32_t& state) {
 
 // The skull of an enemy, when it has one with an enabled collider: a hit there kills at once, so a
 // person aims there whenever it shows.
-bool HeadPoint(const Object& enemy, glm::vec3& point, float& radius, std::vector<engine::Collider*>& colliders) {
+bool HeadPoint(const Object& enemy, glm::vec3& point, float& radius,
+               std::vector<engine::Collider*>& colliders) {
   static const engine::Name kHead("Head");
   colliders.clear();
   enemy.GetComponentsInChildren(colliders);
@@ -129,12 +131,31 @@ void AutoPlayer::BeforeStep(float dt) {
   if (!sight.object && lastHealth_ >= 0.f && now < lastHealth_) searchLeft_ = def_.searchTurnSeconds;
   lastHealth_ = now;
 
+  // Bones clattering close by, out of view: turn to face them before they strike, even in a fight
+  // with one farther off.
+  glm::vec3 heard;
+  deafFor_ = std::max(0.f, deafFor_ - dt);
+  const bool heardClose = need != AmmoNeed::Out && deafFor_ <= 0.f && HearCloseBy(eye, heard);
+  const bool heardCloser =
+      heardClose && (!sight.object || glm::distance(eye, heard) + 1.f < glm::distance(eye, sight.point));
+  heardFor_ = heardCloser && !sight.object ? heardFor_ + dt : 0.f;
+  // Heard but still not seen after a look: it is behind a wall or on another floor, so walk there
+  // the way the mesh leads instead of staring at the wall.
+  if (heardFor_ >= def_.hearTurnSeconds) {
+    heardFor_ = 0.f;
+    deafFor_ = def_.walkToSoundSeconds;
+    WalkTo(heard);
+  }
+  if (heardCloser && deafFor_ <= 0.f) {
+    searchLeft_ = 0.f;
+    Trigger(false, dt);
+    KeepGunReady(true);
+    TurnToward(heard, eye, dt);
+    return;
+  }
   if (sight.object) {
     searchLeft_ = 0.f;
-    // Too close for comfort: step back while firing, as a person keeps out of a strike's reach.
-    const bool close =
-        sight.object->CompareTag("Enemy") && FlatDistance(eye, sight.point) < def_.backAwayMetres;
-    Controls(world_).move = close ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
+    KeepOutOfReach(sight, eye, dt);
     Fight(sight, eye, facing, dt);
     KeepGunReady(true);
     return;
@@ -181,15 +202,47 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
       if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
       glm::vec3 head;
       float headRadius = 0.f;
-      const bool headShows = tag == "Enemy" && HeadPoint(*candidate, head, headRadius, search_.colliders) &&
-                             ClearLineTo(*physics, eye, head, *candidate, parts_.body.get());
+      const bool hasHead = tag == "Enemy" && HeadPoint(*candidate, head, headRadius, search_.colliders);
+      const bool headShows = hasHead && ClearLineTo(*physics, eye, head, *candidate, parts_.body.get());
       if (!headShows && !ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
-      nearest = headShows ? Sight{candidate, head, headRadius * def_.headMargin}
-                          : Sight{candidate, point, def_.targetRadius};
+      nearest = headShows ? Sight{candidate, head, headRadius * def_.headMargin, true}
+                          : Sight{candidate, point, def_.targetRadius, hasHead};
       nearestDistance = distance;
     }
   }
   return nearest;
+}
+
+// A skeleton strikes only from close by and runs slower than the player walks: once one comes near,
+// step back away from it while firing until it is well out of reach, then stand again, as the
+// shots of a player standing still go where they are aimed. A back to a wall slides sideways.
+void AutoPlayer::KeepOutOfReach(const Sight& sight, glm::vec3 eye, float dt) {
+  framework::InputFrame& controls = Controls(world_);
+  const float distance = FlatDistance(eye, sight.object->transform().position());
+  // Anything right at the player's feet is stepped away from too: it is below the sights.
+  const bool enemy = sight.object->CompareTag("Enemy");
+  const bool melee = enemy && sight.head;
+  if (!melee || distance >= def_.safeMetres) backingAway_ = false;
+  if ((melee && distance < def_.backAwayMetres) || (enemy && distance < def_.underfootMetres))
+    backingAway_ = true;
+  if (!backingAway_) {
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  const glm::vec3 at = parts_.player->transform().position();
+  const glm::vec3 away = Flat(eye - sight.object->transform().position());
+  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
+  glm::vec3 direction = glm::length(away) > 1e-3f ? glm::normalize(away) : -forward;
+  // Backing without getting anywhere: the way back is blocked, so step aside as well.
+  sinceBackCheck_ += dt;
+  if (sinceBackCheck_ >= 0.5f) {
+    if (FlatDistance(at, backCheckAt_) < 0.5f) sideStep_ = sideStep_ == 0.f ? 1.f : -sideStep_;
+    backCheckAt_ = at;
+    sinceBackCheck_ = 0.f;
+  }
+  if (sideStep_ != 0.f) direction = glm::normalize(direction + sideStep_ * 1.5f * right);
+  controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 }
 
 void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt) {
@@ -242,6 +295,37 @@ void AutoPlayer::KeepGunReady(bool fighting) {
   if (!reload || spare == 0) return;
   controls.reloadPressed = true;
   sinceGunPress_ = 0.f;
+}
+
+// The nearest enemy close enough to be heard moving (footsteps and clattering bones carry a few
+// metres, walls or not): its direction and rough distance are what a person hears, not a sight of it.
+bool AutoPlayer::HearCloseBy(glm::vec3 eye, glm::vec3& where) {
+  search_.found.clear();
+  world_.FindObjectsWithTag("Enemy", search_.found);
+  float nearest = def_.hearMetres;
+  bool heard = false;
+  for (const Object* enemy : search_.found) {
+    const glm::vec3 at = enemy->transform().position();
+    const float distance = glm::distance(at, eye);
+    if (distance >= nearest) continue;
+    const auto* health = enemy->GetComponent<XM_DamageHandler>();
+    if (health && health->isDead()) continue;
+    nearest = distance;
+    // The sound comes from the body, not the feet: a person looks down at a spider at their feet.
+    if (!TargetAimPoint(*enemy, where, search_.colliders)) where = at;
+    heard = true;
+  }
+  return heard;
+}
+
+// Turns toward what was heard, stepping back from it when it is right there.
+void AutoPlayer::TurnToward(glm::vec3 heard, glm::vec3 eye, float dt) {
+  const glm::vec3 way = heard - eye;
+  Controls(world_).move =
+      glm::length(Flat(way)) < def_.backAwayMetres ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
+  if (glm::length(way) < 1e-3f) return;
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), way, def_.turnDegreesPerSecond,
+                 dt);
 }
 
 // Stands and turns round on the spot, as a person looking for who is shooting.
@@ -306,6 +390,20 @@ bool AutoPlayer::PickGoal() {
   closest_ = FlatDistance(goal_, at);
   stuckFor_ = 0.f;
   return true;
+}
+
+// Makes `where`, a point of the arena, the goal, on the ground the mesh leads to.
+void AutoPlayer::WalkTo(glm::vec3 where) {
+  goal_ = where;
+  if (engine::NavScene* nav = engine::NavScene::Find(world_))
+    if (engine::NavQuery* query = nav->query()) {
+      glm::vec3 onMesh;
+      if (query->SamplePosition(where, 3.f, onMesh)) goal_ = onMesh;
+    }
+  hasGoal_ = true;
+  cornerCount_ = 0;
+  closest_ = FlatDistance(goal_, parts_.player->transform().position());
+  stuckFor_ = 0.f;
 }
 
 void AutoPlayer::MarkGoalSearched() {

@@ -41,7 +41,12 @@ struct AutoPlayerDef {
   float headMargin = 0.8f;                 // share of the skull's radius the aim must fall within
   float burstSeconds = 0.35f;              // a burst of an automatic gun
   float burstPauseSeconds = 0.2f;          // the pause after it, for the recoil to settle
-  float backAwayMetres = 4.f;              // an enemy closer than this is backed away from while firing
+  float backAwayMetres = 4.f;              // a skeleton closer than this is backed away from while firing
+  float safeMetres = 4.f;                  // ... until it is this far
+  float underfootMetres = 2.f;             // any enemy closer than this is stepped away from
+  float hearTurnSeconds = 1.5f;            // heard and turned to this long but not seen: walk there
+  float walkToSoundSeconds = 4.f;          // ... for this long before listening again
+  float hearMetres = 5.f;                  // an enemy this close is heard moving, seen or not
   float searchedMetres = 6.f;              // a cover point passed this close counts as searched
   float waypointMetres = 1.2f;             // a way point this close is reached
   float repathSeconds = 1.f;               // how often the way is asked for again
@@ -70,21 +75,26 @@ class AutoPlayer {
     engine::Object* object = nullptr;
     glm::vec3 point{0.f};
     float radius = 0.f;  // metres the part aimed at spans round its point
+    bool head = false;   // it has a skull: a skeleton, which strikes from close by
   };
 
   bool FindPlayer();
   void ReleaseControls();
   AmmoNeed Need() const;
   Sight LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates);
+  void KeepOutOfReach(const Sight& sight, glm::vec3 eye, float dt);
   void Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt);
   void Trigger(bool pull, float dt);
   void KeepGunReady(bool fighting);
+  bool HearCloseBy(glm::vec3 eye, glm::vec3& where);
+  void TurnToward(glm::vec3 heard, glm::vec3 eye, float dt);
   void LookRound(float dt);
   void Walk(float dt);
   bool PickGoal();
   glm::vec3 Ground(std::size_t node) const;
   void MarkSearched(glm::vec3 at);
   void MarkGoalSearched();
+  void WalkTo(glm::vec3 where);
   glm::vec3 NextCorner();
 
   engine::World& world_;
@@ -99,6 +109,14 @@ class AutoPlayer {
   float pauseLeft_ = 0.f;
   bool heldLastStep_ = false;
   float sinceGunPress_ = 0.f;
+  // Backing away from a skeleton.
+  bool backingAway_ = false;
+  float sinceBackCheck_ = 0.f;
+  glm::vec3 backCheckAt_{0.f};
+  float sideStep_ = 0.f;  // 0, or the side (+1 right, -1 left) it slides to with its back blocked
+  // Hearing.
+  float heardFor_ = 0.f;
+  float deafFor_ = 0.f;
   // Walking.
   bool hasGoal_ = false;
   glm::vec3 goal_{0.f};
