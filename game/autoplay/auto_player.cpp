@@ -124,7 +124,8 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
 
   // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
-  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, need == AmmoNeed::Low);
+  // Every ammunition crate in view is worth its few rounds: the level takes back the ones left whole.
+  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, true);
   target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
   // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
   const float now = health ? health->currentHealth() : 0.f;
@@ -135,7 +136,12 @@ void AutoPlayer::BeforeStep(float dt) {
   // with one farther off.
   glm::vec3 heard;
   deafFor_ = std::max(0.f, deafFor_ - dt);
-  const bool heardClose = need != AmmoNeed::Out && deafFor_ <= 0.f && HearCloseBy(eye, heard);
+  const bool heardClose = deafFor_ <= 0.f && HearCloseBy(eye, heard);
+  // Without a round left there is nothing to turn and fight with: get away from it.
+  if (heardClose && need == AmmoNeed::Out) {
+    RunFrom(heard, dt);
+    return;
+  }
   const bool heardCloser =
       heardClose && (!sight.object || glm::distance(eye, heard) + 1.f < glm::distance(eye, sight.point));
   heardFor_ = heardCloser && !sight.object ? heardFor_ + dt : 0.f;
@@ -316,6 +322,16 @@ bool AutoPlayer::HearCloseBy(glm::vec3 eye, glm::vec3& where) {
     heard = true;
   }
   return heard;
+}
+
+// Walks away from what was heard, the way the mesh leads to a point the other side of the player.
+void AutoPlayer::RunFrom(glm::vec3 heard, float dt) {
+  const glm::vec3 at = parts_.player->transform().position();
+  const glm::vec3 away = Flat(at - heard);
+  const glm::vec3 direction =
+      glm::length(away) > 1e-3f ? glm::normalize(away) : parts_.player->transform().forward();
+  if (!hasGoal_ || glm::dot(Flat(goal_ - at), direction) <= 0.f) WalkTo(at + direction * def_.fleeMetres);
+  Walk(dt);
 }
 
 // Turns toward what was heard, stepping back from it when it is right there.

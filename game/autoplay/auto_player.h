@@ -46,6 +46,7 @@ struct AutoPlayerDef {
   float underfootMetres = 2.f;             // any enemy closer than this is stepped away from
   float hearTurnSeconds = 1.5f;            // heard and turned to this long but not seen: walk there
   float walkToSoundSeconds = 4.f;          // ... for this long before listening again
+  float fleeMetres = 10.f;                 // out of rounds, it walks this far from an enemy it hears
   float hearMetres = 5.f;                  // an enemy this close is heard moving, seen or not
   float searchedMetres = 6.f;              // a cover point passed this close counts as searched
   float waypointMetres = 1.2f;             // a way point this close is reached
@@ -87,6 +88,7 @@ class AutoPlayer {
   void Trigger(bool pull, float dt);
   void KeepGunReady(bool fighting);
   bool HearCloseBy(glm::vec3 eye, glm::vec3& where);
+  void RunFrom(glm::vec3 heard, float dt);
   void TurnToward(glm::vec3 heard, glm::vec3 eye, float dt);
   void LookRound(float dt);
   void Walk(float dt);
