@@ -124,6 +124,7 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
 
   // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
+  MarkSeen(eye, facing, dt);
   // Every ammunition crate in view is worth its few rounds: the level takes back the ones left whole.
   const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, true);
   target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
@@ -184,16 +185,44 @@ void AutoPlayer::BeforeStep(float dt) {
   Walk(dt);
 }
 
+// Half the screen's width as an angle from the middle of the view.
+float AutoPlayer::ViewHalfDegrees() const {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
+  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
+  return glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+}
+
+// Cover points on screen with nothing in between count as searched as well: a person looking over a
+// part of the arena need not walk there to know no one stands guard there.
+void AutoPlayer::MarkSeen(glm::vec3 eye, glm::vec3 facing, float dt) {
+  sinceSeenCheck_ += dt;
+  if (sinceSeenCheck_ < def_.seenCheckSeconds) return;
+  sinceSeenCheck_ = 0.f;
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
+  if (!ui || !ui->CoverControl || !physics || searchedLevel_ != ui->currentLevelCount) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  const float viewHalf = ViewHalfDegrees();
+  for (std::size_t i = 0; i < nodes.size() && i < searched_.size(); ++i) {
+    if (!nodes[i] || searched_[i]) continue;
+    // Where a guard's body would be, above the ground under the point.
+    const glm::vec3 point = Ground(i) + glm::vec3(0.f, 1.f, 0.f);
+    if (glm::distance(eye, point) > def_.searchSightMetres || DegreesOff(facing, eye, point) > viewHalf)
+      continue;
+    engine::PhysicsHit hit;
+    if (!physics->Linecast(eye, point, engine::Physics::DefaultRaycastLayers(), hit, parts_.body.get()))
+      searched_[i] = true;
+  }
+}
+
 // The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
 // `wantCrates`, the nearest ammunition crate seen the same way.
 AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
   Sight nearest;
   engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
   if (!physics) return nearest;
-  const XM_GameUI* ui = XM_GameUI::Instance.get();
-  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
-  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
-  const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+  const float viewHalfDegrees = ViewHalfDegrees();
   float nearestDistance = def_.sightMetres;
   for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
     if (tag == "Crate" && (nearest.object || !wantCrates)) break;

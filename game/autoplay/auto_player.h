@@ -48,6 +48,8 @@ struct AutoPlayerDef {
   float walkToSoundSeconds = 4.f;          // ... for this long before listening again
   float fleeMetres = 10.f;                 // out of rounds, it walks this far from an enemy it hears
   float hearMetres = 5.f;                  // an enemy this close is heard moving, seen or not
+  float searchSightMetres = 25.f;          // a cover point seen this close, nothing between, is searched
+  float seenCheckSeconds = 0.25f;          // how often it looks over the cover points on screen
   float searchedMetres = 6.f;              // a cover point passed this close counts as searched
   float waypointMetres = 1.2f;             // a way point this close is reached
   float repathSeconds = 1.f;               // how often the way is asked for again
@@ -95,6 +97,8 @@ class AutoPlayer {
   bool PickGoal();
   glm::vec3 Ground(std::size_t node) const;
   void MarkSearched(glm::vec3 at);
+  float ViewHalfDegrees() const;
+  void MarkSeen(glm::vec3 eye, glm::vec3 facing, float dt);
   void MarkGoalSearched();
   void WalkTo(glm::vec3 where);
   glm::vec3 NextCorner();
@@ -136,6 +140,7 @@ class AutoPlayer {
   float outOfRoundsFor_ = 0.f;
   std::vector<bool> searched_;  // by cover point: passed close by since the last full round
   int searchedLevel_ = 0;
+  float sinceSeenCheck_ = 0.f;
   std::uint32_t random_;
 };
 
