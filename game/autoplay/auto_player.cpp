@@ -124,6 +124,12 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
 
   // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
+  clock_ += dt;
+  sinceKill_ += dt;
+  if (const int kills = CombatTally::Of(world_).kills; kills != killsCounted_) {
+    killsCounted_ = kills;
+    sinceKill_ = 0.f;
+  }
   MarkSeen(eye, facing, dt);
   // Every ammunition crate in view is worth its few rounds: the level takes back the ones left whole.
   const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, true);
@@ -185,6 +191,12 @@ void AutoPlayer::BeforeStep(float dt) {
   Walk(dt);
 }
 
+// A cover point searched a while ago may have been taken since: enemies move from point to point.
+bool AutoPlayer::Searched(std::size_t node) const {
+  return node < searchedAt_.size() && searchedAt_[node] != kNever &&
+         clock_ - searchedAt_[node] < def_.searchMemorySeconds;
+}
+
 // Half the screen's width as an angle from the middle of the view.
 float AutoPlayer::ViewHalfDegrees() const {
   const XM_GameUI* ui = XM_GameUI::Instance.get();
@@ -204,15 +216,16 @@ void AutoPlayer::MarkSeen(glm::vec3 eye, glm::vec3 facing, float dt) {
   if (!ui || !ui->CoverControl || !physics || searchedLevel_ != ui->currentLevelCount) return;
   const auto& nodes = ui->CoverControl->myCoverNodes;
   const float viewHalf = ViewHalfDegrees();
-  for (std::size_t i = 0; i < nodes.size() && i < searched_.size(); ++i) {
-    if (!nodes[i] || searched_[i]) continue;
-    // Where a guard's body would be, above the ground under the point.
-    const glm::vec3 point = Ground(i) + glm::vec3(0.f, 1.f, 0.f);
+  for (std::size_t i = 0; i < nodes.size() && i < searchedAt_.size(); ++i) {
+    if (!nodes[i] || Searched(i)) continue;
+    // A spider's back, just above the ground under the point: a low wall hides a spider but not the
+    // air above it.
+    const glm::vec3 point = Ground(i) + glm::vec3(0.f, def_.lowestBackMetres, 0.f);
     if (glm::distance(eye, point) > def_.searchSightMetres || DegreesOff(facing, eye, point) > viewHalf)
       continue;
     engine::PhysicsHit hit;
     if (!physics->Linecast(eye, point, engine::Physics::DefaultRaycastLayers(), hit, parts_.body.get()))
-      searched_[i] = true;
+      searchedAt_[i] = clock_;
   }
 }
 
@@ -397,11 +410,11 @@ void AutoPlayer::MarkSearched(glm::vec3 at) {
   const auto& nodes = ui->CoverControl->myCoverNodes;
   if (searchedLevel_ != ui->currentLevelCount) {
     searchedLevel_ = ui->currentLevelCount;
-    searched_.assign(nodes.size(), false);
+    searchedAt_.assign(nodes.size(), kNever);
   }
-  searched_.resize(nodes.size(), false);
+  searchedAt_.resize(nodes.size(), kNever);
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searched_[i] = true;
+    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searchedAt_[i] = clock_;
 }
 
 // The next cover point to search: one of the few nearest not searched yet (its own draw among them),
@@ -412,13 +425,14 @@ bool AutoPlayer::PickGoal() {
   const auto& nodes = ui->CoverControl->myCoverNodes;
   const glm::vec3 at = parts_.player->transform().position();
   MarkSearched(at);
-  if (std::none_of(searched_.begin(), searched_.end(), [](bool s) { return !s; }))
-    std::fill(searched_.begin(), searched_.end(), false);
+  bool anyLeft = false;
+  for (std::size_t i = 0; i < searchedAt_.size(); ++i) anyLeft = anyLeft || !Searched(i);
+  if (!anyLeft) std::fill(searchedAt_.begin(), searchedAt_.end(), kNever);
   constexpr std::size_t kChoices = 3;
   std::array<std::size_t, kChoices> nearest{};
   std::size_t found = 0;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (!nodes[i] || searched_[i] || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
+    if (!nodes[i] || Searched(i) || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
     // Insertion into the few nearest, kept in order.
     std::size_t slot = std::min(found, kChoices);
     while (slot > 0 && FlatDistance(Ground(nearest[slot - 1]), at) > FlatDistance(Ground(i), at)) {
@@ -429,6 +443,8 @@ bool AutoPlayer::PickGoal() {
     found = std::min(found + 1, kChoices);
   }
   if (found == 0) return false;
+  if (sinceKill_ >= def_.wanderAfterSeconds && NextRandom(random_) % 2 == 0 && PickWanderGoal(nodes.size()))
+    return true;
   goal_ = Ground(nearest[NextRandom(random_) % found]);
   hasGoal_ = true;
   cornerCount_ = 0;
@@ -451,12 +467,35 @@ void AutoPlayer::WalkTo(glm::vec3 where) {
   stuckFor_ = 0.f;
 }
 
+// Long without finding anyone, the last enemies may stand between the cover points: any spot of
+// the mesh round a cover point drawn from the whole arena, as a person roams the parts of the map
+// they have not looked into.
+bool AutoPlayer::PickWanderGoal(std::size_t nodeCount) {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return false;
+  engine::NavScene* nav = engine::NavScene::Find(world_);
+  engine::NavQuery* query = nav ? nav->query() : nullptr;
+  if (!query || nodeCount == 0) return false;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::size_t node = NextRandom(random_) % nodeCount;
+    if (!ui->CoverControl->myCoverNodes[node]) continue;
+    const float angle = float(NextRandom(random_) % 360u) * 3.14159265f / 180.f;
+    const float reach = float(NextRandom(random_) % 100u) / 100.f * def_.wanderMetres;
+    const glm::vec3 spot = Ground(node) + reach * glm::vec3(std::cos(angle), 0.f, std::sin(angle));
+    glm::vec3 onMesh;
+    if (!query->SamplePosition(spot, 2.f, onMesh)) continue;
+    WalkTo(onMesh);
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::MarkGoalSearched() {
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !ui->CoverControl) return;
   const auto& nodes = ui->CoverControl->myCoverNodes;
-  for (std::size_t i = 0; i < searched_.size() && i < nodes.size(); ++i)
-    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searched_[i] = true;
+  for (std::size_t i = 0; i < searchedAt_.size() && i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searchedAt_[i] = clock_;
 }
 
 // The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.

@@ -49,6 +49,10 @@ struct AutoPlayerDef {
   float fleeMetres = 10.f;                 // out of rounds, it walks this far from an enemy it hears
   float hearMetres = 5.f;                  // an enemy this close is heard moving, seen or not
   float searchSightMetres = 25.f;          // a cover point seen this close, nothing between, is searched
+  float searchMemorySeconds = 90.f;        // a cover point searched longer ago than this is searched again
+  float wanderAfterSeconds = 40.f;         // this long without a kill, every other goal is anywhere
+  float wanderMetres = 8.f;                // ... within this of a cover point
+  float lowestBackMetres = 0.25f;          // the height of the lowest enemy's back, for seeing a spot
   float seenCheckSeconds = 0.25f;          // how often it looks over the cover points on screen
   float searchedMetres = 6.f;              // a cover point passed this close counts as searched
   float waypointMetres = 1.2f;             // a way point this close is reached
@@ -97,10 +101,12 @@ class AutoPlayer {
   bool PickGoal();
   glm::vec3 Ground(std::size_t node) const;
   void MarkSearched(glm::vec3 at);
+  bool Searched(std::size_t node) const;
   float ViewHalfDegrees() const;
   void MarkSeen(glm::vec3 eye, glm::vec3 facing, float dt);
   void MarkGoalSearched();
   void WalkTo(glm::vec3 where);
+  bool PickWanderGoal(std::size_t nodeCount);
   glm::vec3 NextCorner();
 
   engine::World& world_;
@@ -138,7 +144,11 @@ class AutoPlayer {
   float sinceLookRound_ = 0.f;
   int killsSeen_ = 0;
   float outOfRoundsFor_ = 0.f;
-  std::vector<bool> searched_;  // by cover point: passed close by since the last full round
+  static constexpr float kNever = -1.f;
+  float sinceKill_ = 0.f;
+  int killsCounted_ = 0;
+  float clock_ = 0.f;              // seconds of play, for when a cover point was searched
+  std::vector<float> searchedAt_;  // by cover point: when it was last passed close by or seen
   int searchedLevel_ = 0;
   float sinceSeenCheck_ = 0.f;
   std::uint32_t random_;
