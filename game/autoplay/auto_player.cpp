@@ -16,6 +16,7 @@
 #include "framework/inventory.h"
 #include "framework/player_damage_handler.h"
 #include "game/autoplay/look_drag.h"
+#include "game/autoplay/skull_aim.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/layout/arena_layout.h"
 #include "game/level/xm_game_ui.h"
@@ -44,26 +45,6 @@ std::uint32_t NextRandom(std::uint32_t& state) {
   state ^= state >> 17;
   state ^= state << 5;
   return state;
-}
-
-// The skull of an enemy, when it has one with an enabled collider: a hit there kills at once, so a
-// person aims there whenever it shows.
-bool HeadPoint(const Object& enemy, glm::vec3& point, float& radius,
-               std::vector<engine::Collider*>& colliders) {
-  static const engine::Name kHead("Head");
-  colliders.clear();
-  enemy.GetComponentsInChildren(colliders);
-  for (const engine::Collider* c : colliders) {
-    if (!c->enabled() || c->isTrigger || !c->object().CompareTag(kHead)) continue;
-    const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c);
-    if (!sphere) continue;
-    point = c->transform().TransformPoint(c->center);
-    // The skull's size on screen: its radius under the parts' scale.
-    const glm::vec3 edge = c->transform().TransformPoint(c->center + glm::vec3(sphere->radius, 0.f, 0.f));
-    radius = glm::distance(point, edge);
-    return true;
-  }
-  return false;
 }
 
 framework::InputFrame& Controls(engine::World& world) {
@@ -250,7 +231,7 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
       if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
       glm::vec3 head;
       float headRadius = 0.f;
-      const bool hasHead = tag == "Enemy" && HeadPoint(*candidate, head, headRadius, search_.colliders);
+      const bool hasHead = tag == "Enemy" && SkullAimPoint(*candidate, head, headRadius, search_.colliders);
       const bool headShows = hasHead && ClearLineTo(*physics, eye, head, *candidate, parts_.body.get());
       if (!headShows && !ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
       nearest = headShows ? Sight{candidate, head, headRadius * def_.headMargin, true}
