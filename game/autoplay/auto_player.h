@@ -1,10 +1,13 @@
 #pragma once
 // The automated player of an arena: it walks the navigation mesh from one part of the arena to
 // another, looking where it walks, and fights what it sees as a person would: the enemies in the
-// camera's view with a clear line to them, the nearest first, aimed at through the look input at a
-// person's turn speed and fired at in bursts. It reloads, switches guns when one runs dry, shoots
-// ammunition crates when low on rounds and turns round when the HUD's health drops under fire it
-// cannot see. Its screen hand (screen_hand.h) takes the offers and presses next and continue.
+// camera's view with a clear line to them, the nearest first, aimed at the skull when it shows,
+// through the look input at a person's turn speed and fired at in bursts. It hears enemies close by
+// (their direction and rough distance, walls or not) and turns to them, or walks away from them with
+// no rounds left. It reloads, switches guns when one runs dry, shoots every ammunition crate it sees
+// and turns round when the HUD's health drops under fire it cannot see. Its search for the last
+// enemies goes over the cover points not seen lately. Its screen hand (screen_hand.h) takes the
+// offers and presses next and continue.
 //
 // It feeds the world's Input service between steps; call BeforeStep before each World::Step. It owns
 // nothing of the world and must not outlive it.
