@@ -16,6 +16,8 @@
 #include "framework/inventory.h"
 #include "framework/player_damage_handler.h"
 #include "game/autoplay/look_drag.h"
+#include "game/autoplay/skull_aim.h"
+#include "game/enemies/xm_damage_handler.h"
 #include "game/layout/arena_layout.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/game_resources.h"
@@ -103,19 +105,51 @@ void AutoPlayer::BeforeStep(float dt) {
   const glm::vec3 facing = pivot ? pivot->transform().forward() : parts_.player->transform().forward();
 
   // With no rounds left nothing is worth aiming at; it walks on, for the offers of the next screens.
-  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, need == AmmoNeed::Low);
+  clock_ += dt;
+  sinceKill_ += dt;
+  if (const int kills = CombatTally::Of(world_).kills; kills != killsCounted_) {
+    killsCounted_ = kills;
+    sinceKill_ = 0.f;
+  }
+  MarkSeen(eye, facing, dt);
+  // Every ammunition crate in view is worth its few rounds: the level takes back the ones left whole.
+  const Sight sight = need == AmmoNeed::Out ? Sight{} : LookAround(eye, facing, true);
   target_ = sight.object ? sight.object->ref() : engine::Ref<Object>();
   // Health lost with nothing in sight: the shot came from behind or the side, so turn round.
   const float now = health ? health->currentHealth() : 0.f;
   if (!sight.object && lastHealth_ >= 0.f && now < lastHealth_) searchLeft_ = def_.searchTurnSeconds;
   lastHealth_ = now;
 
+  // Bones clattering close by, out of view: turn to face them before they strike, even in a fight
+  // with one farther off.
+  glm::vec3 heard;
+  deafFor_ = std::max(0.f, deafFor_ - dt);
+  const bool heardClose = deafFor_ <= 0.f && HearCloseBy(eye, heard);
+  // Without a round left there is nothing to turn and fight with: get away from it.
+  if (heardClose && need == AmmoNeed::Out) {
+    RunFrom(heard, dt);
+    return;
+  }
+  const bool heardCloser =
+      heardClose && (!sight.object || glm::distance(eye, heard) + 1.f < glm::distance(eye, sight.point));
+  heardFor_ = heardCloser && !sight.object ? heardFor_ + dt : 0.f;
+  // Heard but still not seen after a look: it is behind a wall or on another floor, so walk there
+  // the way the mesh leads instead of staring at the wall.
+  if (heardFor_ >= def_.hearTurnSeconds) {
+    heardFor_ = 0.f;
+    deafFor_ = def_.walkToSoundSeconds;
+    WalkTo(heard);
+  }
+  if (heardCloser && deafFor_ <= 0.f) {
+    searchLeft_ = 0.f;
+    Trigger(false, dt);
+    KeepGunReady(true);
+    TurnToward(heard, eye, dt);
+    return;
+  }
   if (sight.object) {
     searchLeft_ = 0.f;
-    // Too close for comfort: step back while firing, as a person keeps out of a strike's reach.
-    const bool close =
-        sight.object->CompareTag("Enemy") && FlatDistance(eye, sight.point) < def_.backAwayMetres;
-    Controls(world_).move = close ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
+    KeepOutOfReach(sight, eye, dt);
     Fight(sight, eye, facing, dt);
     KeepGunReady(true);
     return;
@@ -138,16 +172,51 @@ void AutoPlayer::BeforeStep(float dt) {
   Walk(dt);
 }
 
+// A cover point searched a while ago may have been taken since: enemies move from point to point.
+bool AutoPlayer::Searched(std::size_t node) const {
+  return node < searchedAt_.size() && searchedAt_[node] != kNever &&
+         clock_ - searchedAt_[node] < def_.searchMemorySeconds;
+}
+
+// Half the screen's width as an angle from the middle of the view.
+float AutoPlayer::ViewHalfDegrees() const {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
+  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
+  return glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+}
+
+// Cover points on screen with nothing in between count as searched as well: a person looking over a
+// part of the arena need not walk there to know no one stands guard there.
+void AutoPlayer::MarkSeen(glm::vec3 eye, glm::vec3 facing, float dt) {
+  sinceSeenCheck_ += dt;
+  if (sinceSeenCheck_ < def_.seenCheckSeconds) return;
+  sinceSeenCheck_ = 0.f;
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
+  if (!ui || !ui->CoverControl || !physics || searchedLevel_ != ui->currentLevelCount) return;
+  const auto& nodes = ui->CoverControl->myCoverNodes;
+  const float viewHalf = ViewHalfDegrees();
+  for (std::size_t i = 0; i < nodes.size() && i < searchedAt_.size(); ++i) {
+    if (!nodes[i] || Searched(i)) continue;
+    // A spider's back, just above the ground under the point: a low wall hides a spider but not the
+    // air above it.
+    const glm::vec3 point = Ground(i) + glm::vec3(0.f, def_.lowestBackMetres, 0.f);
+    if (glm::distance(eye, point) > def_.searchSightMetres || DegreesOff(facing, eye, point) > viewHalf)
+      continue;
+    engine::PhysicsHit hit;
+    if (!physics->Linecast(eye, point, engine::Physics::DefaultRaycastLayers(), hit, parts_.body.get()))
+      searchedAt_[i] = clock_;
+  }
+}
+
 // The nearest enemy in the camera's view, within sight and with a clear line to it; with none and
 // `wantCrates`, the nearest ammunition crate seen the same way.
 AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool wantCrates) {
   Sight nearest;
   engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
   if (!physics) return nearest;
-  const XM_GameUI* ui = XM_GameUI::Instance.get();
-  const framework::Camera* camera = ui ? ui->myMainCamera.get() : nullptr;
-  const float verticalHalf = glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f);
-  const float viewHalfDegrees = glm::degrees(std::atan(std::tan(verticalHalf) * def_.viewAspect));
+  const float viewHalfDegrees = ViewHalfDegrees();
   float nearestDistance = def_.sightMetres;
   for (std::string_view tag : {std::string_view("Enemy"), std::string_view("Crate")}) {
     if (tag == "Crate" && (nearest.object || !wantCrates)) break;
@@ -160,12 +229,49 @@ AutoPlayer::Sight AutoPlayer::LookAround(glm::vec3 eye, glm::vec3 facing, bool w
       const float distance = glm::distance(eye, point);
       if (distance >= nearestDistance) continue;
       if (DegreesOff(facing, eye, point) > viewHalfDegrees) continue;
-      if (!ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
-      nearest = {candidate, point};
+      glm::vec3 head;
+      float headRadius = 0.f;
+      const bool hasHead = tag == "Enemy" && SkullAimPoint(*candidate, head, headRadius, search_.colliders);
+      const bool headShows = hasHead && ClearLineTo(*physics, eye, head, *candidate, parts_.body.get());
+      if (!headShows && !ClearLineTo(*physics, eye, point, *candidate, parts_.body.get())) continue;
+      nearest = headShows ? Sight{candidate, head, headRadius * def_.headMargin, true}
+                          : Sight{candidate, point, def_.targetRadius, hasHead};
       nearestDistance = distance;
     }
   }
   return nearest;
+}
+
+// A skeleton strikes only from close by and runs slower than the player walks: once one comes near,
+// step back away from it while firing until it is well out of reach, then stand again, as the
+// shots of a player standing still go where they are aimed. A back to a wall slides sideways.
+void AutoPlayer::KeepOutOfReach(const Sight& sight, glm::vec3 eye, float dt) {
+  framework::InputFrame& controls = Controls(world_);
+  const float distance = FlatDistance(eye, sight.object->transform().position());
+  // Anything right at the player's feet is stepped away from too: it is below the sights.
+  const bool enemy = sight.object->CompareTag("Enemy");
+  const bool melee = enemy && sight.head;
+  if (!melee || distance >= def_.safeMetres) backingAway_ = false;
+  if ((melee && distance < def_.backAwayMetres) || (enemy && distance < def_.underfootMetres))
+    backingAway_ = true;
+  if (!backingAway_) {
+    controls.move = glm::vec2(0.f);
+    return;
+  }
+  const glm::vec3 at = parts_.player->transform().position();
+  const glm::vec3 away = Flat(eye - sight.object->transform().position());
+  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
+  glm::vec3 direction = glm::length(away) > 1e-3f ? glm::normalize(away) : -forward;
+  // Backing without getting anywhere: the way back is blocked, so step aside as well.
+  sinceBackCheck_ += dt;
+  if (sinceBackCheck_ >= 0.5f) {
+    if (FlatDistance(at, backCheckAt_) < 0.5f) sideStep_ = sideStep_ == 0.f ? 1.f : -sideStep_;
+    backCheckAt_ = at;
+    sinceBackCheck_ = 0.f;
+  }
+  if (sideStep_ != 0.f) direction = glm::normalize(direction + sideStep_ * 1.5f * right);
+  controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 }
 
 void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, float dt) {
@@ -175,7 +281,7 @@ void AutoPlayer::Fight(const Sight& sight, glm::vec3 eye, glm::vec3 facing, floa
   // is, the closer the aim has to be.
   const float off = DegreesOff(facing, eye, sight.point);
   const float targetDegrees =
-      glm::degrees(std::atan(def_.targetRadius / std::max(glm::distance(eye, sight.point), 0.1f)));
+      glm::degrees(std::atan(sight.radius / std::max(glm::distance(eye, sight.point), 0.1f)));
   const float allowed = std::clamp(targetDegrees, def_.minOnTargetDegrees, def_.onTargetDegrees);
   Trigger(off + parts_.handler->recoilPitch() <= allowed, dt);
 }
@@ -220,6 +326,47 @@ void AutoPlayer::KeepGunReady(bool fighting) {
   sinceGunPress_ = 0.f;
 }
 
+// The nearest enemy close enough to be heard moving (footsteps and clattering bones carry a few
+// metres, walls or not): its direction and rough distance are what a person hears, not a sight of it.
+bool AutoPlayer::HearCloseBy(glm::vec3 eye, glm::vec3& where) {
+  search_.found.clear();
+  world_.FindObjectsWithTag("Enemy", search_.found);
+  float nearest = def_.hearMetres;
+  bool heard = false;
+  for (const Object* enemy : search_.found) {
+    const glm::vec3 at = enemy->transform().position();
+    const float distance = glm::distance(at, eye);
+    if (distance >= nearest) continue;
+    const auto* health = enemy->GetComponent<XM_DamageHandler>();
+    if (health && health->isDead()) continue;
+    nearest = distance;
+    // The sound comes from the body, not the feet: a person looks down at a spider at their feet.
+    if (!TargetAimPoint(*enemy, where, search_.colliders)) where = at;
+    heard = true;
+  }
+  return heard;
+}
+
+// Walks away from what was heard, the way the mesh leads to a point the other side of the player.
+void AutoPlayer::RunFrom(glm::vec3 heard, float dt) {
+  const glm::vec3 at = parts_.player->transform().position();
+  const glm::vec3 away = Flat(at - heard);
+  const glm::vec3 direction =
+      glm::length(away) > 1e-3f ? glm::normalize(away) : parts_.player->transform().forward();
+  if (!hasGoal_ || glm::dot(Flat(goal_ - at), direction) <= 0.f) WalkTo(at + direction * def_.fleeMetres);
+  Walk(dt);
+}
+
+// Turns toward what was heard, stepping back from it when it is right there.
+void AutoPlayer::TurnToward(glm::vec3 heard, glm::vec3 eye, float dt) {
+  const glm::vec3 way = heard - eye;
+  Controls(world_).move =
+      glm::length(Flat(way)) < def_.backAwayMetres ? glm::vec2(0.f, -1.f) : glm::vec2(0.f);
+  if (glm::length(way) < 1e-3f) return;
+  DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), way, def_.turnDegreesPerSecond,
+                 dt);
+}
+
 // Stands and turns round on the spot, as a person looking for who is shooting.
 void AutoPlayer::LookRound(float dt) {
   searchLeft_ -= dt;
@@ -244,11 +391,11 @@ void AutoPlayer::MarkSearched(glm::vec3 at) {
   const auto& nodes = ui->CoverControl->myCoverNodes;
   if (searchedLevel_ != ui->currentLevelCount) {
     searchedLevel_ = ui->currentLevelCount;
-    searched_.assign(nodes.size(), false);
+    searchedAt_.assign(nodes.size(), kNever);
   }
-  searched_.resize(nodes.size(), false);
+  searchedAt_.resize(nodes.size(), kNever);
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searched_[i] = true;
+    if (nodes[i] && FlatDistance(Ground(i), at) < def_.searchedMetres) searchedAt_[i] = clock_;
 }
 
 // The next cover point to search: one of the few nearest not searched yet (its own draw among them),
@@ -259,13 +406,14 @@ bool AutoPlayer::PickGoal() {
   const auto& nodes = ui->CoverControl->myCoverNodes;
   const glm::vec3 at = parts_.player->transform().position();
   MarkSearched(at);
-  if (std::none_of(searched_.begin(), searched_.end(), [](bool s) { return !s; }))
-    std::fill(searched_.begin(), searched_.end(), false);
+  bool anyLeft = false;
+  for (std::size_t i = 0; i < searchedAt_.size(); ++i) anyLeft = anyLeft || !Searched(i);
+  if (!anyLeft) std::fill(searchedAt_.begin(), searchedAt_.end(), kNever);
   constexpr std::size_t kChoices = 3;
   std::array<std::size_t, kChoices> nearest{};
   std::size_t found = 0;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (!nodes[i] || searched_[i] || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
+    if (!nodes[i] || Searched(i) || FlatDistance(Ground(i), at) < def_.searchedMetres) continue;
     // Insertion into the few nearest, kept in order.
     std::size_t slot = std::min(found, kChoices);
     while (slot > 0 && FlatDistance(Ground(nearest[slot - 1]), at) > FlatDistance(Ground(i), at)) {
@@ -276,6 +424,8 @@ bool AutoPlayer::PickGoal() {
     found = std::min(found + 1, kChoices);
   }
   if (found == 0) return false;
+  if (sinceKill_ >= def_.wanderAfterSeconds && NextRandom(random_) % 2 == 0 && PickWanderGoal(nodes.size()))
+    return true;
   goal_ = Ground(nearest[NextRandom(random_) % found]);
   hasGoal_ = true;
   cornerCount_ = 0;
@@ -284,12 +434,49 @@ bool AutoPlayer::PickGoal() {
   return true;
 }
 
+// Makes `where`, a point of the arena, the goal, on the ground the mesh leads to.
+void AutoPlayer::WalkTo(glm::vec3 where) {
+  goal_ = where;
+  if (engine::NavScene* nav = engine::NavScene::Find(world_))
+    if (engine::NavQuery* query = nav->query()) {
+      glm::vec3 onMesh;
+      if (query->SamplePosition(where, 3.f, onMesh)) goal_ = onMesh;
+    }
+  hasGoal_ = true;
+  cornerCount_ = 0;
+  closest_ = FlatDistance(goal_, parts_.player->transform().position());
+  stuckFor_ = 0.f;
+}
+
+// Long without finding anyone, the last enemies may stand between the cover points: any spot of
+// the mesh round a cover point drawn from the whole arena, as a person roams the parts of the map
+// they have not looked into.
+bool AutoPlayer::PickWanderGoal(std::size_t nodeCount) {
+  const XM_GameUI* ui = XM_GameUI::Instance.get();
+  if (!ui || !ui->CoverControl) return false;
+  engine::NavScene* nav = engine::NavScene::Find(world_);
+  engine::NavQuery* query = nav ? nav->query() : nullptr;
+  if (!query || nodeCount == 0) return false;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::size_t node = NextRandom(random_) % nodeCount;
+    if (!ui->CoverControl->myCoverNodes[node]) continue;
+    const float angle = float(NextRandom(random_) % 360u) * 3.14159265f / 180.f;
+    const float reach = float(NextRandom(random_) % 100u) / 100.f * def_.wanderMetres;
+    const glm::vec3 spot = Ground(node) + reach * glm::vec3(std::cos(angle), 0.f, std::sin(angle));
+    glm::vec3 onMesh;
+    if (!query->SamplePosition(spot, 2.f, onMesh)) continue;
+    WalkTo(onMesh);
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::MarkGoalSearched() {
   const XM_GameUI* ui = XM_GameUI::Instance.get();
   if (!ui || !ui->CoverControl) return;
   const auto& nodes = ui->CoverControl->myCoverNodes;
-  for (std::size_t i = 0; i < searched_.size() && i < nodes.size(); ++i)
-    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searched_[i] = true;
+  for (std::size_t i = 0; i < searchedAt_.size() && i < nodes.size(); ++i)
+    if (nodes[i] && FlatDistance(Ground(i), goal_) < 0.01f) searchedAt_[i] = clock_;
 }
 
 // The corner of the way to the goal to walk to now, asking the mesh for the way again now and then.
