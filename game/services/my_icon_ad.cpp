@@ -32,7 +32,7 @@ MyIconAD& MyIconAD::Build(engine::Object& parent) {
   nameRect.SetAnchoredPosition({0.f, -95.f});
   auto& label = name.AddComponent<engine::ui::Text>();
   label.raycastTarget = false;
-  label.fontSize = 20;
+  label.fontSize = 22;  // 12 pixels in the smallest window
   button.SetActive(false);
 
   auto& icon = root.AddComponent<MyIconAD>();
