@@ -26,7 +26,7 @@ inline constexpr float kMinTextPixels = 12.f;
 
 struct FitElement {
   const engine::Object* object;
-  engine::ui::Rect rect;  // pixels
+  engine::ui::Rect rect;   // pixels
   bool onControl = false;  // a text on a control is its label
 };
 
@@ -43,8 +43,8 @@ inline bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
 }
 
 inline bool TakesPointer(const engine::Object& o) {
-  if (const auto* b = o.GetComponent<engine::ui::Button>()) return b->enabled();
-  if (const auto* s = o.GetComponent<engine::ui::Slider>()) return s->enabled();
+  if (const auto* b = o.GetComponent<engine::ui::Button>()) return b->enabled() && b->interactable;
+  if (const auto* s = o.GetComponent<engine::ui::Slider>()) return s->enabled() && s->interactable;
   return false;
 }
 

@@ -30,10 +30,12 @@ class ScreenFitTest : public LevelFlowTest {
     for (std::string_view path : c.shown) {
       engine::Object* o = driver().Find(std::string("Canvas/") + std::string(path));
       ASSERT_NE(o, nullptr) << path;
-      for (engine::Transform* up = &o->transform(); up && up != &CanvasObject().transform(); up = up->parent())
+      for (engine::Transform* up = &o->transform(); up && up != &CanvasObject().transform();
+           up = up->parent())
         up->object().SetActive(true);
     }
-    for (std::string_view path : c.hidden) driver().Find(std::string("Canvas/") + std::string(path))->SetActive(false);
+    for (std::string_view path : c.hidden)
+      driver().Find(std::string("Canvas/") + std::string(path))->SetActive(false);
   }
   // The longest texts the code writes into its figures.
   void FillFigures() {
@@ -64,7 +66,8 @@ TEST_F(ScreenFitTest, EveryScreenFitsEveryWindowFromSmallToWide) {
       {"ammunition offer",
        {"ChooseWeaponUI/ChooseBulletRoot/ChooseBulletABtn/ChooseBulletAGiftObj",
         "ChooseWeaponUI/ChooseBulletRoot/ChooseBulletBBtn/VideoADB/ChooseBulletVideoB",
-        "ChooseWeaponUI/ChooseBulletRoot/ChooseBulletCBtn/FreeAddBulletC", "ChooseWeaponUI/CloseChooseWeaponBtn"},
+        "ChooseWeaponUI/ChooseBulletRoot/ChooseBulletCBtn/FreeAddBulletC",
+        "ChooseWeaponUI/CloseChooseWeaponBtn"},
        {"ChooseWeaponUI/ChooseWeaponRoot"}},
       {"pause", {"PauseUI"}},
       {"scope", {"ZoomUI"}},
