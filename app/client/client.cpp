@@ -30,6 +30,7 @@
 #include "app/client/pointer_mode.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
+#include "app/client/screen_cover.h"
 #include "app/client/screenshot.h"
 #include "app/client/video/decoding_video_source.h"
 #include "app/client/view_math.h"
@@ -402,7 +403,9 @@ class ClientLoop {
     look.pointLightPosition = guns_.muzzleLight().position;
     look.pointLightColour = guns_.muzzleLight().colour;
     renderer_.Draw(items_, view, projection, look, drawable);
-    if (guns_.gunVisible()) {
+    // A screen over the arena (pause, continue, game over, an offer) is no place for the held gun.
+    const bool screenUp = InArena() && GameScreenCoversArena(world_);
+    if (guns_.gunVisible() && !screenUp) {
       const float aspect = drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f;
       renderer_.DrawOver(guns_.gunItems(), guns_.gunView(), Projection(guns_.gunLens(aspect)), look);
     }
@@ -421,8 +424,8 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (!InArena()) {
-      // No hint over the front end's own screens.
+    if (!InArena() || screenUp) {
+      // No hint over the front end's own screens, nor over a game screen that holds the pointer.
     } else if (mode_.looking()) {
       painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
                          window);
