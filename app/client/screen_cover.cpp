@@ -11,7 +11,8 @@ namespace app::client {
 namespace {
 
 bool FillsParent(const engine::ui::RectTransform& rect) {
-  return rect.anchorMin == glm::vec2(0.f) && rect.anchorMax == glm::vec2(1.f) && rect.sizeDelta == glm::vec2(0.f);
+  return rect.anchorMin == glm::vec2(0.f) && rect.anchorMax == glm::vec2(1.f) &&
+         rect.sizeDelta == glm::vec2(0.f);
 }
 
 bool CoversWithPanel(const engine::Transform& node) {

@@ -107,14 +107,15 @@ inline int RunShell(const std::string& command) {
 
 // The command that runs this test binary again in a virtual display with `environment` (NAME=value
 // assignments) in front and only the tests of `filter`, its output in `log`. Leak checking is off
-// for the child, as the software GL driver keeps allocations past exit.
+// for the child, as the software GL driver keeps allocations past exit. `screen` is the virtual
+// display's size, at least that of the largest window the child opens.
 inline std::string SelfUnderXvfb(const std::string& environment, const std::string& filter,
-                                 const std::filesystem::path& log) {
+                                 const std::filesystem::path& log, const std::string& screen = "1280x720") {
   return environment +
          " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-         std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " >" +
-         log.string() + " 2>&1";
+         "xvfb-run -a -s \"-screen 0 " +
+         screen + "x24\" " + std::filesystem::read_symlink("/proc/self/exe").string() +
+         " --gtest_filter=" + filter + " >" + log.string() + " 2>&1";
 }
 
 // A whole text file; empty when it cannot be read (a child's log that was never written).
