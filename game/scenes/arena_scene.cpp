@@ -83,7 +83,7 @@ void MakeCounterBacking(World& world, Object& panel) {
   Object& o = world.CreateObject("CounterBacking", &panel.transform());
   auto& rect = o.AddComponent<engine::ui::RectTransform>();
   rect.anchorMin = rect.anchorMax = rect.pivot = {0.f, 1.f};
-  rect.sizeDelta = {kCounterSpacing * float(kCounterSlots) + 10.f, 90.f};
+  rect.sizeDelta = {kCounterSpacing * float(kCounterSlots) + 10.f, 110.f};
   rect.SetAnchoredPosition({kCounterLeft - 10.f, -8.f});
   auto& image = o.AddComponent<engine::ui::Image>();
   image.color = {0.05f, 0.04f, 0.035f, 0.62f};
@@ -106,14 +106,14 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
     rect.SetAnchoredPosition({kCounterLeft + kCounterSpacing * float(slot), top});
   };
   Object& caption = world.CreateObject(std::string(name) + "Caption", &panel.transform());
-  place(caption, -14.f, 24.f);
+  place(caption, -10.f, 54.f);  // two lines for the longer captions
   auto& captionText = caption.AddComponent<engine::ui::Text>();
   captionText.SetText(kCaptions[slot]);
   caption.AddComponent<sdk::localization::LocalizedText>().key.assign(kCaptionKeys[slot]);
   captionText.fontSize = 22;  // 12 pixels in a 640 x 360 window
   captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
-  place(o, -40.f, 50.f);
+  place(o, -64.f, 50.f);
   auto& text = o.AddComponent<engine::ui::Text>();
   text.fontSize = 32;
   return engine::Ref<engine::ui::Text>(text);

@@ -38,6 +38,8 @@ constexpr int kButtonTextSize = 30;
 constexpr int kTitleSize = 64;
 // The HUD's boxes stand this high over the bottom edge, clear of the desktop client's hint line.
 constexpr float kHudBottom = 60.f;
+// Wide enough for "Next Weapon" on one line.
+constexpr glm::vec2 kHudButtonSize{240.f, 60.f};
 
 constexpr glm::vec4 kBacking{0.05f, 0.04f, 0.035f, 0.72f};
 constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.78f};
@@ -197,12 +199,12 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
                            keys::kHudPause);
   ui.reloadBtn =
       MakeButton(world, hud, "ReloadBtn",
-                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 120.f}, {220.f, 60.f}}, keys::kHudReload);
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 120.f}, kHudButtonSize}, keys::kHudReload);
   ui.nextWeaponBtn =
       MakeButton(world, hud, "NextWeaponBtn",
-                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 190.f}, {220.f, 60.f}}, keys::kHudNextWeapon);
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 190.f}, kHudButtonSize}, keys::kHudNextWeapon);
   ui.zoomBtn =
-      MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-250.f, kHudBottom + 120.f}, {150.f, 60.f}},
+      MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-270.f, kHudBottom + 120.f}, {150.f, 60.f}},
                  keys::kHudScope, kAccent);
   // Shown by the sniper rifle while it is drawn.
   ui.zoomBtn->object().SetActive(false);
@@ -331,7 +333,7 @@ void BuildGameOver(World& world, Object& canvas, XM_GameUI& ui) {
 // The low-health warning (blinks over play) and, when no other screen brought one, the tips line.
 void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
   Object& low =
-      Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 70.f}});
+      Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -132.f}, {600.f, 70.f}});
   auto& backing = low.AddComponent<ui::Image>();
   backing.color = {0.45f, 0.04f, 0.03f, 0.75f};
   backing.raycastTarget = false;

@@ -29,7 +29,7 @@ using engine::World;
 constexpr glm::vec2 kSlotSize{290.f, 300.f};
 constexpr float kSlotSpacing = 310.f;
 constexpr glm::vec2 kRibbonSize{270.f, 52.f};
-constexpr glm::vec2 kTitleSize{560.f, 60.f};
+constexpr glm::vec2 kTitleSize{600.f, 60.f};
 constexpr float kTitleY = 268.f;
 constexpr float kRibbonY = -128.f;
 constexpr float kTipsSeconds = 2.f;  // real seconds a tip stays up (the offer screen stops game time)
@@ -222,7 +222,7 @@ void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
 void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseWeaponRoot");
   ui.chooseWeaponRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 46, TextKeys::kChooseWeapons,
+  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 40, TextKeys::kChooseWeapons,
           "Choose Your Weapons");
   Caption(world, root, "FreePicks", {0.f, kTitleY - 50.f}, {kTitleSize.x, 40.f}, 30, TextKeys::kFreePicks,
           "Your first 2 weapons are free!");
@@ -237,7 +237,7 @@ void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
 void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseBulletRoot");
   ui.chooseBulletRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 46, TextKeys::kChooseAmmo, "Get Ammo");
+  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 40, TextKeys::kChooseAmmo, "Get Ammo");
   BuildBulletSlot(world, root, 0,
                   {ui.chooseBulletABtn, ui.chooseBulletAText, ui.addBulletA1Count, ui.addBulletA2Count,
                    ui.chooseBulletAGiftObj, ui.freeAddBulletA, ui.chooseBulletVideoA, ui.videoADA,
@@ -254,8 +254,12 @@ void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
 }
 
 void BuildTips(World& world, Object& canvas, XM_GameUI& ui) {
-  Object& tips = Plate(world, canvas, "TipsUI", {0.f, -215.f}, {860.f, 56.f}, kTipsShade);
-  engine::ui::Text& text = Label(world, tips, "TipsText", {0.f, 0.f}, {840.f, 56.f}, 34);
+  // Low in the middle, between the HUD's health box and its buttons even in a 4:3 window, with
+  // room for a tip of two lines.
+  Object& tips = Plate(world, canvas, "TipsUI", {0.f, 120.f}, {440.f, 84.f}, kTipsShade);
+  auto& tipsRect = *tips.GetComponent<engine::ui::RectTransform>();
+  tipsRect.anchorMin = tipsRect.anchorMax = {0.5f, 0.f};  // from the bottom edge, as the HUD's boxes
+  engine::ui::Text& text = Label(world, tips, "TipsText", {0.f, 0.f}, {420.f, 80.f}, 28);
   tips.AddComponent<TipsPanelTimeout>().text = Ref(text);
   tips.SetActive(false);
   ui.tipsUI = Ref(tips);

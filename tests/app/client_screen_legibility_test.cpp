@@ -107,7 +107,8 @@ void WriteTextRects(const engine::Object& o, int windowHeight, std::ofstream& ou
         << int(r.size.y) << ' ' << Luminance(text->color.r, text->color.g, text->color.b) << ' '
         << engine::ui::UiDriver::PathOf(o) << '\n';
   }
-  for (const engine::Transform* child : o.transform().children()) WriteTextRects(child->object(), windowHeight, out);
+  for (const engine::Transform* child : o.transform().children())
+    WriteTextRects(child->object(), windowHeight, out);
 }
 
 std::string ShotName(const ScreenCase& c, const Window& w, const Backdrop& b) {
@@ -188,8 +189,8 @@ struct Shot {
   std::vector<float> luminance;
   bool Load(const fs::path& file) {
     int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &width, &height, &channels, 3),
-                                                         stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> data(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
     if (!data) return false;
     luminance.resize(std::size_t(width) * std::size_t(height));
     for (std::size_t i = 0; i < luminance.size(); ++i) {
