@@ -5,6 +5,10 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/audio/my_sound.h"
 #include "game/feedback/tween_rotation.h"
 #include "game/services/ads.h"
@@ -17,6 +21,15 @@ namespace {
 
 constexpr glm::vec4 kPureGreen{0.f, 1.f, 0.f, 1.f};
 constexpr glm::vec4 kMidGrey{0.5f, 0.5f, 0.5f, 1.f};
+// Laid out on the interface's 960 x 640 design canvas, all of which is always in the window.
+constexpr glm::vec2 kDesignSize{960.f, 640.f};
+constexpr int kSortingOrder = 800;  // over the game's screens, under notices and the consent dialog
+constexpr glm::vec4 kDimming{0.f, 0.f, 0.f, 0.75f};
+constexpr glm::vec4 kBoxColour{0.12f, 0.10f, 0.14f, 0.98f};
+constexpr glm::vec4 kWatchColour{0.85f, 0.45f, 0.05f, 1.f};
+constexpr glm::vec4 kQuietColour{0.24f, 0.2f, 0.16f, 1.f};
+constexpr glm::vec4 kTextColour{1.f, 0.97f, 0.9f, 1.f};
+constexpr float kColumnSpacing = 200.f;  // the three levels of the ladder side by side
 constexpr float kStarTurnSeconds = 3.f;  // one full turn of the decoration
 
 std::function<std::string(std::string_view)>& Localizer() {
@@ -32,17 +45,46 @@ void Paint(const RemoveAdsUI::Label& label, const glm::vec4& color) {
   if (label) label->color = color;
 }
 
-engine::ui::Text& AddLabel(engine::Object& parent, std::string_view name, std::string_view text = {}) {
+engine::ui::RectTransform& Place(engine::Object& o, glm::vec2 size, glm::vec2 at) {
+  auto& rect = o.AddComponent<engine::ui::RectTransform>();
+  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(at);
+  return rect;
+}
+
+engine::ui::Text& AddLabel(engine::Object& parent, std::string_view name, glm::vec2 size, glm::vec2 at,
+                           int fontSize, std::string_view text = {}) {
   engine::Object& child = parent.world().CreateObject(name, &parent.transform());
+  Place(child, size, at);
   auto& label = child.AddComponent<engine::ui::Text>();
+  label.fontSize = fontSize;
+  label.color = kTextColour;
+  label.raycastTarget = false;
   label.SetText(text);
   return label;
 }
 
-engine::ui::Button& AddButton(engine::Object& parent, std::string_view name, std::string_view caption) {
+engine::ui::Button& AddButton(engine::Object& parent, std::string_view name, std::string_view caption,
+                              glm::vec2 at, const glm::vec4& colour) {
+  constexpr glm::vec2 kSize{220.f, 70.f};
   engine::Object& child = parent.world().CreateObject(name, &parent.transform());
-  AddLabel(child, "Text", caption);
+  Place(child, kSize, at);
+  child.AddComponent<engine::ui::Image>().color = colour;
+  AddLabel(child, "Text", kSize - glm::vec2(16.f, 10.f), {0.f, 0.f}, 32, caption);
   return child.AddComponent<engine::ui::Button>();
+}
+
+// A panel that fills its parent with a colour; it takes the taps meant for what is under it.
+engine::Object& AddPanel(engine::Object& parent, std::string_view name, glm::vec2 size,
+                         const glm::vec4& colour) {
+  engine::Object& child = parent.world().CreateObject(name, &parent.transform());
+  auto& rect = child.AddComponent<engine::ui::RectTransform>();
+  if (size == glm::vec2(0.f))
+    rect.Stretch();
+  else
+    rect.sizeDelta = size;
+  child.AddComponent<engine::ui::Image>().color = colour;
+  return child;
 }
 
 }  // namespace
@@ -58,24 +100,39 @@ void RemoveAdsUI::SetLocalizer(std::function<std::string(std::string_view)> loca
 }
 
 void RemoveAdsUI::Build(engine::Object& root) {
+  // Its own canvas: the screen is made under the service hub, which has none.
+  auto& canvas = root.AddComponent<engine::ui::Canvas>();
+  canvas.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+  canvas.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
+  canvas.referenceResolution = kDesignSize;
+  canvas.sortingOrder = kSortingOrder;
+  root.AddComponent<engine::ui::RectTransform>();
   auto& ui = root.AddComponent<RemoveAdsUI>();
-  // A full-screen dimming Image and the panel backgrounds go here once engine/ui has images.
-  engine::Object& offer = root.world().CreateObject("RemoveAdsPanel", &root.transform());
+  AddPanel(root, "Dimming", glm::vec2(0.f), kDimming);
+  // The offer: the title, the ladder's three periods each under its marker, watch and close.
+  engine::Object& offer = AddPanel(root, "RemoveAdsPanel", {720.f, 460.f}, kBoxColour);
   ui.removeAdsPanel = offer;
-  AddLabel(offer, "Title", "Watch a video to remove ads");
-  ui.removeAdsTimeAText = AddLabel(offer, "RemoveAdsTimeAText");
-  ui.removeAdsTimeBText = AddLabel(offer, "RemoveAdsTimeBText");
-  ui.removeAdsTimeCText = AddLabel(offer, "RemoveAdsTimeCText");
-  ui.pointA = AddLabel(offer, "PointA");  // an Image (the level marker) goes here
-  ui.pointB = AddLabel(offer, "PointB");
-  ui.pointC = AddLabel(offer, "PointC");
-  ui.watchBtn = AddButton(offer, "WatchBtn", "Watch");
-  ui.closeBtn = AddButton(offer, "CloseBtn", "Close");
-  engine::Object& running = root.world().CreateObject("RemovedAdsPanel", &root.transform());
+  AddLabel(offer, "Title", {660.f, 60.f}, {0.f, 170.f}, 36, "Watch a video to remove ads");
+  const float a = -kColumnSpacing, b = 0.f, c = kColumnSpacing;
+  ui.removeAdsTimeAText = AddLabel(offer, "RemoveAdsTimeAText", {180.f, 60.f}, {a, 0.f}, 44);
+  ui.removeAdsTimeBText = AddLabel(offer, "RemoveAdsTimeBText", {180.f, 60.f}, {b, 0.f}, 44);
+  ui.removeAdsTimeCText = AddLabel(offer, "RemoveAdsTimeCText", {180.f, 60.f}, {c, 0.f}, 44);
+  // The level markers: a dot each, coloured with its period.
+  ui.pointA = AddLabel(offer, "PointA", {60.f, 50.f}, {a, 80.f}, 40, "\u25CF");
+  ui.pointB = AddLabel(offer, "PointB", {60.f, 50.f}, {b, 80.f}, 40, "\u25CF");
+  ui.pointC = AddLabel(offer, "PointC", {60.f, 50.f}, {c, 80.f}, 40, "\u25CF");
+  ui.watchBtn = AddButton(offer, "WatchBtn", "Watch", {-130.f, -160.f}, kWatchColour);
+  ui.closeBtn = AddButton(offer, "CloseBtn", "Close", {130.f, -160.f}, kQuietColour);
+  // While adverts are off: the time left, OK, and the spinning star above them.
+  engine::Object& running = AddPanel(root, "RemovedAdsPanel", {640.f, 360.f}, kBoxColour);
   ui.removedAdsPanel = running;
-  ui.removedAdsLeftTimeText = AddLabel(running, "RemovedAdsLeftTimeText");
-  ui.okBtn = AddButton(running, "OkBtn", "OK");
+  ui.removedAdsLeftTimeText = AddLabel(running, "RemovedAdsLeftTimeText", {600.f, 80.f}, {0.f, 10.f}, 34);
+  ui.okBtn = AddButton(running, "OkBtn", "OK", {0.f, -110.f}, kQuietColour);
   engine::Object& star = root.world().CreateObject("ADStar", &running.transform());
+  Place(star, {60.f, 60.f}, {0.f, 110.f});
+  auto& starImage = star.AddComponent<engine::ui::Image>();
+  starImage.color = {1.f, 0.86f, 0.45f, 1.f};
+  starImage.raycastTarget = false;
   star.AddComponent<TweenRotation>().duration = kStarTurnSeconds;
   star.AddComponent<ADStarReset>();  // the spinning star Image goes on this object
   running.SetActive(false);
