@@ -416,7 +416,7 @@ class ClientLoop {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
+    if (!AdvertShowing() && !screenUp) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
     painter_.PaintInterface(world_, window);
     banners_.clear();
     if (adScreen_) {

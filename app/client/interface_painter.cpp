@@ -41,6 +41,11 @@ constexpr float kHintUnits = 22.f;
 constexpr glm::vec2 kDesignSize{960.f, 640.f};
 constexpr float kDebugLabelPixels = 24.f;  // the diagnostic overlay's lines  // the advert panel's widgets
 
+// Pixels per unit of the design canvas in a window of that size: all of the design fits.
+float DesignScale(glm::vec2 windowSize) {
+  return std::min(windowSize.x / kDesignSize.x, windowSize.y / kDesignSize.y);
+}
+
 ImU32 Colour(glm::vec4 c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
@@ -248,7 +253,10 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("Advert", nullptr, flags);
-  const float column = std::min(520.f, windowSize.x - 40.f);
+  // Sized with the window like the rest of the interface, never below the font's own size.
+  const float scale = std::max(1.f, DesignScale(windowSize));
+  ImGui::SetWindowFontScale(scale);
+  const float column = std::min(520.f * scale, windowSize.x - 40.f);
   ImGui::SetCursorPos({(windowSize.x - column) * 0.5f, windowSize.y * 0.3f});
   ImGui::BeginGroup();
   ImGui::TextColored({1.f, 0.85f, 0.3f, 1.f}, "%s advert",
@@ -264,14 +272,14 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   ImGui::ProgressBar(std::clamp(progress, 0.f, 1.f), {column, 0.f}, overlay);
   if (ad.rewardEarned) ImGui::TextColored({0.5f, 1.f, 0.5f, 1.f}, "Reward earned");
   ImGui::Spacing();
-  if (ad.closeButtonShown && ImGui::Button("Close", {120.f, 0.f})) screen.PressClose();
+  if (ad.closeButtonShown && ImGui::Button("Close", {120.f * scale, 0.f})) screen.PressClose();
   if (ad.skipButtonShown) {
     if (ad.closeButtonShown) ImGui::SameLine();
-    if (ImGui::Button("Skip (no reward)", {180.f, 0.f})) screen.PressClose();
+    if (ImGui::Button("Skip (no reward)", {180.f * scale, 0.f})) screen.PressClose();
   }
   if (!ad.ended) {
     if (ad.closeButtonShown || ad.skipButtonShown) ImGui::SameLine();
-    if (ImGui::Button("Watch to end", {160.f, 0.f})) screen.WatchToEnd();
+    if (ImGui::Button("Watch to end", {160.f * scale, 0.f})) screen.WatchToEnd();
   }
   ImGui::EndGroup();
   ImGui::End();
@@ -287,8 +295,7 @@ void InterfacePainter::PaintHint(const std::string& text, glm::vec2 windowSize) 
     return;
   }
   // Shaped like the interface's texts, so the hint reads in every language, and scaled like them.
-  const float scale = std::min(windowSize.x / kDesignSize.x, windowSize.y / kDesignSize.y);
-  const int pixels = std::max(kMinTextPixels, int(std::lround(kHintUnits * scale)));
+  const int pixels = std::max(kMinTextPixels, int(std::lround(kHintUnits * DesignScale(windowSize))));
   const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
   const text::LaidOutText& layout = layouts_->Get(text, pixels, 0.f, language);
   const float margin = std::round(float(pixels) * 0.5f);
