@@ -31,6 +31,7 @@
 #include "app/client/pointer_mode.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
+#include "app/client/screen_cover.h"
 #include "app/client/screenshot.h"
 #include "app/client/shot_script.h"
 #include "app/client/video/decoding_video_source.h"
@@ -108,7 +109,10 @@ struct GlWindow {
       return false;
     }
     glewExperimental = GL_TRUE;
-    if (GLenum status = glewInit(); status != GLEW_OK) {
+    // GLEW loads the GL entry points first and then looks up GLX's own extensions; now and then
+    // (seen under a loaded virtual display) that second lookup finds no current GLX display and
+    // reports it, although every GL function was loaded. Nothing here uses GLX extensions.
+    if (GLenum status = glewInit(); status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY) {
       engine::Log::Errorf("client: OpenGL functions cannot be loaded ({}); nothing can be drawn",
                           reinterpret_cast<const char*>(glewGetErrorString(status)));
       return false;
@@ -452,7 +456,9 @@ class ClientLoop {
     look.pointLightPosition = guns_.muzzleLight().position;
     look.pointLightColour = guns_.muzzleLight().colour;
     renderer_.Draw(items_, view, projection, look, drawable);
-    if (guns_.gunVisible()) {
+    // A screen over the arena (pause, continue, game over, an offer) is no place for the held gun.
+    const bool screenUp = InArena() && GameScreenCoversArena(world_);
+    if (guns_.gunVisible() && !screenUp) {
       const float aspect = drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 0.f;
       renderer_.DrawOver(guns_.gunItems(), guns_.gunView(), Projection(guns_.gunLens(aspect)), look);
     }
@@ -461,8 +467,8 @@ class ClientLoop {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (!AdvertShowing()) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
-    if (!AdvertShowing() && InArena()) aids_.Paint(world_, aidCamera);
+    if (!AdvertShowing() && !screenUp) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
+    if (!AdvertShowing() && !screenUp && InArena()) aids_.Paint(world_, aidCamera);
     painter_.PaintInterface(world_, window);
     banners_.clear();
     if (adScreen_) {
@@ -470,8 +476,8 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (!InArena()) {
-      // No hint over the front end's own screens.
+    if (!InArena() || screenUp) {
+      // No hint over the front end's own screens, nor over a game screen that holds the pointer.
     } else if (mode_.looking()) {
       painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
                          window);

@@ -33,7 +33,18 @@ namespace app::client {
 namespace {
 
 constexpr float kUiFontPixels = 18.f;
+// No interface text is drawn smaller than this, however small the window: below it captions blur.
+constexpr int kMinTextPixels = 12;
+// The hint line is sized like the interface's captions: so many units of the 960 x 640 design
+// canvas, whose scale keeps all of the design in the window.
+constexpr float kHintUnits = 22.f;
+constexpr glm::vec2 kDesignSize{960.f, 640.f};
 constexpr float kDebugLabelPixels = 24.f;  // the diagnostic overlay's lines  // the advert panel's widgets
+
+// Pixels per unit of the design canvas in a window of that size: all of the design fits.
+float DesignScale(glm::vec2 windowSize) {
+  return std::min(windowSize.x / kDesignSize.x, windowSize.y / kDesignSize.y);
+}
 
 ImU32 Colour(glm::vec4 c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -145,15 +156,16 @@ void InterfacePainter::ReportMissing(const std::string& shown, const std::vector
 void InterfacePainter::PaintText(const engine::ui::Text& text, const engine::ui::Rect& box, float canvasScale,
                                  ImDrawList& list) {
   if (!layouts_ || !atlas_) return;
-  const int pixels = std::max(1, int(std::lround(float(text.fontSize) * canvasScale)));
+  const int pixels = std::max(kMinTextPixels, int(std::lround(float(text.fontSize) * canvasScale)));
   // The language in force picks the local forms of Han characters and the like.
   const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
   const text::LaidOutText& layout = layouts_->Get(text.text(), pixels, box.size.x, language);
   ReportMissing(text.text(), layout.missing);
   const glm::vec2 topLeft{box.min.x, box.min.y + (box.size.y - layout.size.y) * 0.5f};
-  // A soft shadow keeps light texts readable over a bright sky.
-  const glm::vec4 shadow(0.f, 0.f, 0.f, 0.6f * text.color.a);
-  atlas_->Draw(list, layout, topLeft + glm::vec2(2.f), box.size.x, text.alignment, Colour(shadow));
+  // A shadow under the ink, growing with the text, keeps light texts readable over a bright sky.
+  const glm::vec4 shadow(0.f, 0.f, 0.f, 0.7f * text.color.a);
+  const float offset = std::max(1.f, std::round(float(pixels) / 16.f));
+  atlas_->Draw(list, layout, topLeft + glm::vec2(offset), box.size.x, text.alignment, Colour(shadow));
   atlas_->Draw(list, layout, topLeft, box.size.x, text.alignment, Colour(text.color));
 }
 
@@ -241,7 +253,10 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("Advert", nullptr, flags);
-  const float column = std::min(520.f, windowSize.x - 40.f);
+  // Sized with the window like the rest of the interface, never below the font's own size.
+  const float scale = std::max(1.f, DesignScale(windowSize));
+  ImGui::SetWindowFontScale(scale);
+  const float column = std::min(520.f * scale, windowSize.x - 40.f);
   ImGui::SetCursorPos({(windowSize.x - column) * 0.5f, windowSize.y * 0.3f});
   ImGui::BeginGroup();
   ImGui::TextColored({1.f, 0.85f, 0.3f, 1.f}, "%s advert",
@@ -257,14 +272,14 @@ void InterfacePainter::PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowS
   ImGui::ProgressBar(std::clamp(progress, 0.f, 1.f), {column, 0.f}, overlay);
   if (ad.rewardEarned) ImGui::TextColored({0.5f, 1.f, 0.5f, 1.f}, "Reward earned");
   ImGui::Spacing();
-  if (ad.closeButtonShown && ImGui::Button("Close", {120.f, 0.f})) screen.PressClose();
+  if (ad.closeButtonShown && ImGui::Button("Close", {120.f * scale, 0.f})) screen.PressClose();
   if (ad.skipButtonShown) {
     if (ad.closeButtonShown) ImGui::SameLine();
-    if (ImGui::Button("Skip (no reward)", {180.f, 0.f})) screen.PressClose();
+    if (ImGui::Button("Skip (no reward)", {180.f * scale, 0.f})) screen.PressClose();
   }
   if (!ad.ended) {
     if (ad.closeButtonShown || ad.skipButtonShown) ImGui::SameLine();
-    if (ImGui::Button("Watch to end", {160.f, 0.f})) screen.WatchToEnd();
+    if (ImGui::Button("Watch to end", {160.f * scale, 0.f})) screen.WatchToEnd();
   }
   ImGui::EndGroup();
   ImGui::End();
@@ -279,13 +294,17 @@ void InterfacePainter::PaintHint(const std::string& text, glm::vec2 windowSize) 
     list.AddText(font, font->FontSize, {10.f, y}, IM_COL32(255, 255, 255, 220), text.c_str());
     return;
   }
-  // Shaped like the interface's texts, so the hint reads in every language.
+  // Shaped like the interface's texts, so the hint reads in every language, and scaled like them.
+  const int pixels = std::max(kMinTextPixels, int(std::lround(kHintUnits * DesignScale(windowSize))));
   const std::string_view language = text::LanguageTag(sdk::localization::Get().CurrentLanguage());
-  const text::LaidOutText& layout = layouts_->Get(text, int(kUiFontPixels), 0.f, language);
-  const glm::vec2 at{10.f, windowSize.y - layout.size.y - 10.f};
-  atlas_->Draw(list, layout, at + glm::vec2(1.f), layout.size.x, engine::ui::TextAlign::Left,
-               IM_COL32(0, 0, 0, 160));
-  atlas_->Draw(list, layout, at, layout.size.x, engine::ui::TextAlign::Left, IM_COL32(255, 255, 255, 220));
+  const text::LaidOutText& layout = layouts_->Get(text, pixels, 0.f, language);
+  const float margin = std::round(float(pixels) * 0.5f);
+  const glm::vec2 at{margin, windowSize.y - layout.size.y - margin};
+  // On a dark strip: the line stands over the arena's floor or sky, whatever their colour.
+  const float pad = std::round(float(pixels) * 0.3f);
+  list.AddRectFilled({at.x - pad, at.y - pad}, {at.x + layout.size.x + pad, at.y + layout.size.y + pad},
+                     IM_COL32(0, 0, 0, 150), float(pad));
+  atlas_->Draw(list, layout, at, layout.size.x, engine::ui::TextAlign::Left, IM_COL32(255, 255, 255, 230));
 }
 
 }  // namespace app::client

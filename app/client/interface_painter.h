@@ -63,7 +63,8 @@ class InterfacePainter {
   void PaintBanners(const std::vector<engine::ui::Rect>& banners, const sdk::ads::AdScreen& screen);
   // The advert that covers the window while it shows; its buttons act on the screen when clicked.
   void PaintAdvert(sdk::ads::AdScreen& screen, glm::vec2 windowSize);
-  // A one-line hint in the window's bottom-left corner (how to leave or resume look mode).
+  // A one-line hint on a dark strip in the window's bottom-left corner (how to leave or resume look
+  // mode), sized with the window like the interface's captions.
   void PaintHint(const std::string& text, glm::vec2 windowSize);
 
  private:

@@ -31,10 +31,13 @@ float Canvas::ScaleFactorFor(glm::vec2 screenSize) const {
   if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f || screenSize.x <= 0.f ||
       screenSize.y <= 0.f)
     return 1.f;
+  const glm::vec2 ratio = screenSize / referenceResolution;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(ratio.x, ratio.y);
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(ratio.x, ratio.y);
   // Blending in log space makes a screen twice as wide and half as high come out at scale 1 at 0.5.
   float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-  float logWidth = std::log2(screenSize.x / referenceResolution.x);
-  float logHeight = std::log2(screenSize.y / referenceResolution.y);
+  float logWidth = std::log2(ratio.x);
+  float logHeight = std::log2(ratio.y);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

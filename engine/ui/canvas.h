@@ -20,7 +20,14 @@ namespace engine::ui {
 
 enum class ScaleMode {
   ConstantPixelSize,    // one canvas unit is scaleFactor pixels whatever the screen
-  ScaleWithScreenSize,  // the reference resolution is stretched to the screen, see matchWidthOrHeight
+  ScaleWithScreenSize,  // the reference resolution is stretched to the screen, see screenMatchMode
+};
+
+// How a canvas that scales with the screen size meets a screen of another shape.
+enum class ScreenMatchMode {
+  MatchWidthOrHeight,  // blends the width and height scales, see matchWidthOrHeight
+  Expand,              // all of the reference fits; the canvas grows along the screen's longer side
+  Shrink,              // the reference covers the screen; the canvas is cut along the longer side
 };
 
 class Canvas : public Component {
@@ -28,6 +35,7 @@ class Canvas : public Component {
   ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.f;                      // pixels per canvas unit, constant pixel size
   glm::vec2 referenceResolution{800.f, 600.f};  // pixels, scale with screen size
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // 0 matches the width, 1 the height, between blends the two (logarithmically).
   float matchWidthOrHeight = 0.f;
   int sortingOrder = 0;  // higher canvases are drawn later, on top

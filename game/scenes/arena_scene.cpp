@@ -19,6 +19,7 @@
 #include "engine/physics/scene_colliders.h"
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/camera.h"
@@ -43,6 +44,7 @@
 #include "game/scenes/armed_player.h"
 #include "game/scenes/combat_pool_preloads.h"
 #include "game/scenes/combat_scene.h"
+#include "game/scenes/front_end_widgets.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/level_screens_hud.h"
 #include "game/scenes/level_screens_offers.h"
@@ -69,6 +71,25 @@ bool PrepareArena(std::string_view name) {
   return true;
 }
 
+// The HUD counters' slots along the top edge, clear of the pause button in the top right corner
+// down to a 4:3 window's 960-unit canvas.
+constexpr float kCounterLeft = 20.f;
+constexpr float kCounterSpacing = 160.f;
+constexpr float kCounterWidth = 150.f;
+constexpr int kCounterSlots = 5;
+
+// The dark strip behind the counters keeps them readable over a light sky.
+void MakeCounterBacking(World& world, Object& panel) {
+  Object& o = world.CreateObject("CounterBacking", &panel.transform());
+  auto& rect = o.AddComponent<engine::ui::RectTransform>();
+  rect.anchorMin = rect.anchorMax = rect.pivot = {0.f, 1.f};
+  rect.sizeDelta = {kCounterSpacing * float(kCounterSlots) + 10.f, 110.f};
+  rect.SetAnchoredPosition({kCounterLeft - 10.f, -8.f});
+  auto& image = o.AddComponent<engine::ui::Image>();
+  image.color = {0.05f, 0.04f, 0.035f, 0.62f};
+  image.raycastTarget = false;
+}
+
 // A HUD counter along the top edge, one slot per index, with its caption above the number.
 engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_view name, int slot) {
   // English until the table is loaded; the table's text in the player's language after.
@@ -81,18 +102,18 @@ engine::Ref<engine::ui::Text> MakeText(World& world, Object& panel, std::string_
     auto& rect = o.AddComponent<engine::ui::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.f, 1.f};
     rect.pivot = {0.f, 1.f};
-    rect.sizeDelta = {170.f, height};
-    rect.SetAnchoredPosition({20.f + 180.f * float(slot), top});
+    rect.sizeDelta = {kCounterWidth, height};
+    rect.SetAnchoredPosition({kCounterLeft + kCounterSpacing * float(slot), top});
   };
   Object& caption = world.CreateObject(std::string(name) + "Caption", &panel.transform());
-  place(caption, -16.f, 22.f);
+  place(caption, -10.f, 54.f);  // two lines for the longer captions
   auto& captionText = caption.AddComponent<engine::ui::Text>();
   captionText.SetText(kCaptions[slot]);
   caption.AddComponent<sdk::localization::LocalizedText>().key.assign(kCaptionKeys[slot]);
-  captionText.fontSize = 20;  // 10 pixels in a 640 x 360 window
+  captionText.fontSize = 22;  // 12 pixels in a 640 x 360 window
   captionText.color = {0.85f, 0.8f, 0.7f, 0.9f};
   Object& o = world.CreateObject(name, &panel.transform());
-  place(o, -38.f, 40.f);
+  place(o, -64.f, 50.f);
   auto& text = o.AddComponent<engine::ui::Text>();
   text.fontSize = 32;
   return engine::Ref<engine::ui::Text>(text);
@@ -308,15 +329,12 @@ void BuildArena(World& world, std::string_view name) {
   BuiltPlayer player = BuildPlayer(world);
   BuildCombat(world, player.player);
 
-  Object& canvas = world.CreateObject("Canvas");
-  auto& canvasComponent = canvas.AddComponent<engine::ui::Canvas>();
-  canvasComponent.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-  canvasComponent.referenceResolution = {1280.f, 720.f};
-  canvas.AddComponent<engine::ui::RectTransform>();
+  Object& canvas = frontend_widgets::Canvas(world, "Canvas");
   Object& hud = world.CreateObject("GameUI", &canvas.transform());
   hud.AddComponent<engine::ui::RectTransform>().Stretch();
   auto& ui = world.CreateObject("XM_GameUI").AddComponent<XM_GameUI>();
   ui.gameUI = hud.ref();
+  MakeCounterBacking(world, hud);
   ui.currentLevelCountText = MakeText(world, hud, "CurrentLevelCountText", 0);
   ui.hasEnemyCountText = MakeText(world, hud, "HasEnemyCountText", 1);
   ui.hasSpiderCountText = MakeText(world, hud, "HasSpiderCountText", 2);

@@ -13,7 +13,8 @@ Object& Canvas(engine::World& world, std::string_view name) {
   Object& canvas = world.CreateObject(name);
   auto& component = canvas.AddComponent<engine::ui::Canvas>();
   component.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-  component.referenceResolution = {1280.f, 720.f};
+  component.referenceResolution = kDesignSize;
+  component.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
   canvas.AddComponent<engine::ui::RectTransform>();
   return canvas;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The front end's building blocks as the loading and home scenes lay them out on a 1280 × 720
-// reference canvas that scales with the screen: placed rectangles, localised captions, buttons and
-// full-screen panels. They only build; the scene owns what they make.
+// The interface's building blocks as the scenes lay them out on the 960 × 640 design canvas that
+// scales with the window: placed rectangles, localised captions, buttons and full-screen panels.
+// They only build; the scene owns what they make.
 #include <string_view>
 
 #include <glm/vec2.hpp>
@@ -20,7 +20,11 @@ inline constexpr glm::vec4 kButtonColour{0.55f, 0.16f, 0.10f, 0.95f};
 inline constexpr glm::vec4 kQuietButtonColour{0.18f, 0.16f, 0.22f, 0.92f};
 inline constexpr glm::vec4 kTitleColour{1.f, 0.86f, 0.45f, 1.f};
 
-// The root canvas: scales a 1280 × 720 layout to the screen.
+// The design size: all of it is always on screen, and a window of another shape adds room along
+// its longer side (a 16:9 window gives a canvas of 1138 × 640, a 4:3 one 960 × 720).
+inline constexpr glm::vec2 kDesignSize{960.f, 640.f};
+
+// The root canvas: scales the design size to the window so that all of it stays visible.
 engine::Object& Canvas(engine::World& world, std::string_view name);
 // A rectangle of `size` whose centre sits `offset` from the anchor point `anchor` of its parent
 // (0,0 the lower left corner, 1,1 the upper right).

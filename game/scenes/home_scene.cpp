@@ -40,6 +40,9 @@ using ButtonRef = engine::Ref<engine::ui::Button>;
 namespace w = frontend_widgets;
 
 constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
+// The menu's column of smaller entries along the left edge (centres from the edge, canvas units).
+constexpr glm::vec2 kSideButtonSize{260.f, 60.f};
+constexpr float kSideColumnX = 150.f;
 
 ButtonRef Ref(engine::ui::Button& button) {
   return ButtonRef(button);
@@ -56,29 +59,34 @@ void SwitchPanels(engine::ui::Button& button, Object& hide, Object& show) {
 void BuildMenu(Object& homePanel, XM_HomeUI& ui) {
   Object& menu = w::Panel(homePanel, "HomeUI", {0.f, 0.f, 0.f, 0.f});
   ui.homeUI = menu.ref();
-  ui.playBtn = Ref(w::AddButton(menu, "PlayBtn", {380.f, 120.f}, {0.f, 40.f}, TextKeys::kPlay, "PLAY", 52));
+  // Play in the middle with share, rate and exit under it; the left column below the top left
+  // corner holds the smaller entries, clear of Play down to a 4:3 window's 960-unit width.
+  ui.playBtn = Ref(w::AddButton(menu, "PlayBtn", {340.f, 110.f}, {0.f, 0.f}, TextKeys::kPlay, "PLAY", 52));
   ui.shareBtn =
-      Ref(w::AddButton(menu, "ShareBtn", {250.f, 84.f}, {-270.f, -110.f}, TextKeys::kShare, "Share"));
-  ui.rateBtn = Ref(w::AddButton(menu, "RateBtn", {250.f, 84.f}, {0.f, -110.f}, TextKeys::kRate, "Rate"));
-  ui.exitBtn = Ref(w::AddButton(menu, "ExitBtn", {250.f, 84.f}, {270.f, -110.f}, TextKeys::kExit, "Exit"));
+      Ref(w::AddButton(menu, "ShareBtn", {180.f, 76.f}, {-200.f, -100.f}, TextKeys::kShare, "Share", 32));
+  ui.rateBtn = Ref(w::AddButton(menu, "RateBtn", {180.f, 76.f}, {0.f, -100.f}, TextKeys::kRate, "Rate", 32));
+  ui.exitBtn =
+      Ref(w::AddButton(menu, "ExitBtn", {180.f, 76.f}, {200.f, -100.f}, TextKeys::kExit, "Exit", 32));
   ui.removeAdsBtn =
-      Ref(w::AddButton(menu, "RemoveAdsBtn", {300.f, 70.f}, {170.f, -60.f}, TextKeys::kRemoveAds,
-                       "Remove Ads", 30, kTopLeft, w::kQuietButtonColour));
+      Ref(w::AddButton(menu, "RemoveAdsBtn", kSideButtonSize, {kSideColumnX, -50.f}, TextKeys::kRemoveAds,
+                       "Remove Ads", 28, kTopLeft, w::kQuietButtonColour));
   // The privacy entries sit above the banner's strip along the bottom edge.
-  ui.privacyBtn = Ref(w::AddButton(menu, "PrivacyBtn", {300.f, 64.f}, {170.f, 150.f}, TextKeys::kPrivacy,
-                                   "Privacy Policy", 26, kBottomLeft, w::kQuietButtonColour));
-  ui.termsBtn = Ref(w::AddButton(menu, "TermsBtn", {300.f, 64.f}, {490.f, 150.f}, TextKeys::kTerms,
-                                 "Terms of Service", 26, kBottomLeft, w::kQuietButtonColour));
+  ui.privacyBtn =
+      Ref(w::AddButton(menu, "PrivacyBtn", {260.f, 56.f}, {kSideColumnX, 130.f}, TextKeys::kPrivacy,
+                       "Privacy Policy", 24, kBottomLeft, w::kQuietButtonColour));
+  ui.termsBtn =
+      Ref(w::AddButton(menu, "TermsBtn", {260.f, 56.f}, {kSideColumnX + 280.f, 130.f}, TextKeys::kTerms,
+                       "Terms of Service", 24, kBottomLeft, w::kQuietButtonColour));
   // Achievements and leaderboard go to the platform's screens; the home screen plays their click.
   auto& achievements =
-      w::AddButton(menu, "AchievementsBtn", {300.f, 70.f}, {170.f, -140.f}, TextKeys::kAchievements,
+      w::AddButton(menu, "AchievementsBtn", kSideButtonSize, {kSideColumnX, -120.f}, TextKeys::kAchievements,
                    "Achievements", 28, kTopLeft, w::kQuietButtonColour);
   achievements.onClick.Add<&XM_HomeUI::OnClickHomeUICJBtn>(ui);
   achievements.onClick.Add([] {
     if (MySocial* social = MySocial::Instance.get()) social->ShowAchievementsUI();
   });
   auto& leaderboard =
-      w::AddButton(menu, "LeaderboardBtn", {300.f, 70.f}, {170.f, -220.f}, TextKeys::kLeaderboard,
+      w::AddButton(menu, "LeaderboardBtn", kSideButtonSize, {kSideColumnX, -190.f}, TextKeys::kLeaderboard,
                    "Leaderboard", 28, kTopLeft, w::kQuietButtonColour);
   leaderboard.onClick.Add<&XM_HomeUI::OnClickHomeUIRankBtn>(ui);
   leaderboard.onClick.Add([] {
@@ -89,8 +97,8 @@ void BuildMenu(Object& homePanel, XM_HomeUI& ui) {
 void BuildMapUI(Object& homePanel, XM_HomeUI& ui) {
   Object& map = w::Panel(homePanel, "MapUI", w::kDim);
   ui.mapUI = map.ref();
-  w::Caption(w::Element(map, "Title", {1000.f, 90.f}, {0.f, 250.f}), TextKeys::kChooseArena,
-             "Choose an Arena", 54)
+  w::Caption(w::Element(map, "Title", {860.f, 90.f}, {0.f, 250.f}), TextKeys::kChooseArena, "Choose an Arena",
+             54)
       .color = w::kTitleColour;
   struct Arena {
     std::string_view name, key;
@@ -129,25 +137,25 @@ void BuildExitUI(Object& homePanel, XM_HomeUI& ui) {
 void BuildLanguagePanel(Object& homePanel, Object& menu) {
   Object& panel = w::Panel(homePanel, "SettingsUI", w::kDim);
   panel.SetActive(false);  // the language panel binds its buttons when created
-  w::Caption(w::Element(panel, "Title", {900.f, 80.f}, {0.f, 290.f}), TextKeys::kLanguageTitle, "Language",
-             48)
+  w::Caption(w::Element(panel, "Title", {860.f, 60.f}, {0.f, 275.f}), TextKeys::kLanguageTitle, "Language",
+             44)
       .color = w::kTitleColour;
   auto& setting = panel.AddComponent<LanguageSetting>();
   for (int i = 0; i < kLanguageCount; ++i) {
     const auto language = static_cast<Languages>(i);
     const std::string name(LanguageName(language));
     const int column = i % 3, row = i / 3;
-    const glm::vec2 offset{-400.f + 400.f * float(column), 200.f - 78.f * float(row)};
-    auto& button = w::AddButton(panel, name + "Btn", {370.f, 66.f}, offset,
+    const glm::vec2 offset{-310.f + 310.f * float(column), 205.f - 70.f * float(row)};
+    auto& button = w::AddButton(panel, name + "Btn", {300.f, 60.f}, offset,
                                 std::string(TextKeys::kLanguageNamePrefix) + name, name, 30, {0.5f, 0.5f},
                                 {1.f, 1.f, 1.f, 1.f});
     if (auto* text = button.object().transform().GetChild(0)->object().GetComponent<engine::ui::Text>())
       text->color = {0.08f, 0.06f, 0.1f, 1.f};
     if (ButtonRef* slot = setting.ButtonOf(language)) *slot = Ref(button);
   }
-  auto& close = w::AddButton(panel, "CloseBtn", {260.f, 76.f}, {0.f, -290.f}, TextKeys::kClose, "Close");
+  auto& close = w::AddButton(panel, "CloseBtn", {260.f, 64.f}, {0.f, -250.f}, TextKeys::kClose, "Close", 30);
   SwitchPanels(close, panel, menu);
-  auto& open = w::AddButton(menu, "SettingsBtn", {300.f, 70.f}, {170.f, -300.f}, TextKeys::kSettings,
+  auto& open = w::AddButton(menu, "SettingsBtn", kSideButtonSize, {kSideColumnX, -260.f}, TextKeys::kSettings,
                             "Settings", 28, kTopLeft, w::kQuietButtonColour);
   SwitchPanels(open, menu, panel);
 }
@@ -156,8 +164,8 @@ void BuildLanguagePanel(Object& homePanel, Object& menu) {
 // on Settings, each language under its own name).
 void BuildOptionsEntry(Object& homePanel, Object& menu) {
   OptionsScreen& options = OptionsScreen::Build(homePanel);
-  auto& open = w::AddButton(menu, "OptionsBtn", {300.f, 70.f}, {170.f, -380.f}, TextKeys::kOptions, "Options",
-                            28, kTopLeft, w::kQuietButtonColour);
+  auto& open = w::AddButton(menu, "OptionsBtn", kSideButtonSize, {kSideColumnX, -330.f}, TextKeys::kOptions,
+                            "Options", 28, kTopLeft, w::kQuietButtonColour);
   engine::Ref<OptionsScreen> screen(options);
   open.onClick.Add([screen, menu = menu.ref()] {
     OptionsScreen* s = screen.get();
@@ -169,12 +177,12 @@ void BuildCrossPromotion(Object& homePanel, XM_HomeUI& ui) {
   MyIconAD& icon = MyIconAD::Build(homePanel);
   if (auto* rect = icon.object().GetComponent<engine::ui::RectTransform>()) {
     rect->anchorMin = rect->anchorMax = kBottomRight;
-    rect->SetAnchoredPosition({-120.f, 130.f});
+    rect->SetAnchoredPosition({-110.f, 110.f});  // below the exit button's row
   }
   ui.myIconAD = engine::Ref<MyIconAD>(icon);
-  // The trailer panel in the upper right corner, at three fifths of its size, clear of the menu.
-  Object& videoArea = w::Element(homePanel, "VideoArea", {640.f, 360.f}, {-220.f, -140.f}, kTopRight);
-  videoArea.transform().SetLocalScale({0.6f, 0.6f, 1.f});
+  // The trailer stands in the top right corner, clear of Play down to a 960-unit width.
+  Object& videoArea = w::Element(homePanel, "VideoArea", {640.f, 360.f}, {-180.f, -150.f}, kTopRight);
+  videoArea.transform().SetLocalScale({0.4f, 0.4f, 1.f});
   ui.myVideoAD = engine::Ref<MyVideoAD>(MyVideoAD::Build(videoArea));
 }
 

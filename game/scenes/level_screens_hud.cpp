@@ -31,14 +31,16 @@ using engine::World;
 namespace ui = engine::ui;
 namespace keys = TextKeys;
 
-// Sizes are canvas units at the 1280 × 720 reference: the smallest text (24) stays 12 pixels high
-// in a 640 × 360 window.
+// Sizes are canvas units of the 960 × 640 design, which is all on screen in every window: the
+// smallest text (24) stays 13 pixels high in a 640 × 360 window.
 constexpr int kCaptionSize = 24;
 constexpr int kFigureSize = 40;
 constexpr int kButtonTextSize = 30;
 constexpr int kTitleSize = 64;
 // The HUD's boxes stand this high over the bottom edge, clear of the desktop client's hint line.
 constexpr float kHudBottom = 60.f;
+// Wide enough for "Next Weapon" on one line.
+constexpr glm::vec2 kHudButtonSize{240.f, 60.f};
 
 constexpr glm::vec4 kBacking{0.05f, 0.04f, 0.035f, 0.72f};
 constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.78f};
@@ -50,6 +52,7 @@ constexpr glm::vec4 kWarning{1.f, 0.3f, 0.22f, 1.f};
 constexpr glm::vec4 kTrack{0.3f, 0.28f, 0.25f, 1.f};
 constexpr glm::vec4 kFill{0.9f, 0.72f, 0.35f, 1.f};
 constexpr glm::vec4 kScopeMask{0.f, 0.f, 0.f, 0.92f};
+constexpr float kSightSquare = 600.f;  // the scope's view, centred, inside the 640-unit height
 
 // Where an element sits in its parent: its anchor (a point of the parent, 0..1), its own pivot, the
 // offset from the anchor to the pivot and its size, in canvas units.
@@ -193,16 +196,16 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
       Figure(world, ammo, "HasAmmoCountText", {{1.f, 0.f}, {1.f, 0.f}, {-14.f, 8.f}, {200.f, 50.f}},
              kFigureSize, kFigure, ui::TextAlign::Right);
 
-  ui.pauseBtn = MakeButton(world, hud, "PauseBtn", {{1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {150.f, 60.f}},
+  ui.pauseBtn = MakeButton(world, hud, "PauseBtn", {{1.f, 1.f}, {1.f, 1.f}, {-16.f, -20.f}, {124.f, 60.f}},
                            keys::kHudPause);
   ui.reloadBtn =
       MakeButton(world, hud, "ReloadBtn",
-                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 120.f}, {220.f, 60.f}}, keys::kHudReload);
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 120.f}, kHudButtonSize}, keys::kHudReload);
   ui.nextWeaponBtn =
       MakeButton(world, hud, "NextWeaponBtn",
-                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 190.f}, {220.f, 60.f}}, keys::kHudNextWeapon);
+                 {{1.f, 0.f}, {1.f, 0.f}, {-20.f, kHudBottom + 190.f}, kHudButtonSize}, keys::kHudNextWeapon);
   ui.zoomBtn =
-      MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-250.f, kHudBottom + 120.f}, {150.f, 60.f}},
+      MakeButton(world, hud, "ZoomBtn", {{1.f, 0.f}, {1.f, 0.f}, {-270.f, kHudBottom + 120.f}, {150.f, 60.f}},
                  keys::kHudScope, kAccent);
   // Shown by the sniper rifle while it is drawn.
   ui.zoomBtn->object().SetActive(false);
@@ -217,7 +220,12 @@ void BuildPauseOptions(Object& canvas, XM_GameUI& ui) {
   ui.optionsBackBtn = options.backButton;
 }
 
-// The pause screen: the title, the two look sliders with their values, resume, options and leave.
+// The pause screen: the title, the two look sliders with their values, and along the bottom resume,
+// options and leave.
+constexpr glm::vec2 kPauseButtonSize{240.f, 80.f};
+constexpr float kPauseButtonSpacing = 270.f;
+constexpr float kPauseButtonY = 110.f;
+
 void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
   Object& pause = Screen(world, canvas, "PauseUI", kDim, false);
   ui.pauseUI = pause.ref();
@@ -233,27 +241,30 @@ void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
   // The smoothing weight stays under 0.95: at 1 the look would never follow the drag.
   const Row rows[] = {
       {"Look", keys::kLookSensitivity, 200.f, 1.f, &ui.lookSlider, &ui.lookValueText},
-      {"Smooth", keys::kLookSmooth, 320.f, 0.95f, &ui.smoothSlider, &ui.smoothValueText},
+      {"Smooth", keys::kLookSmooth, 290.f, 0.95f, &ui.smoothSlider, &ui.smoothValueText},
   };
   for (const Row& row : rows) {
     Caption(world, pause, std::string(row.name) + "Caption",
-            {{0.5f, 1.f}, {1.f, 0.5f}, {-220.f, -row.top}, {400.f, 40.f}}, row.key, kButtonTextSize, kCaption,
+            {{0.5f, 1.f}, {1.f, 0.5f}, {-160.f, -row.top}, {280.f, 40.f}}, row.key, kButtonTextSize, kCaption,
             ui::TextAlign::Right);
     *row.slider = MakeSlider(world, pause, std::string(row.name) + "Slider",
-                             {{0.5f, 1.f}, {0.f, 0.5f}, {-200.f, -row.top}, {400.f, 36.f}}, 0.f, row.max);
+                             {{0.5f, 1.f}, {0.f, 0.5f}, {-140.f, -row.top}, {300.f, 36.f}}, 0.f, row.max);
     *row.value = Figure(world, pause, std::string(row.name) + "ValueText",
-                        {{0.5f, 1.f}, {0.f, 0.5f}, {220.f, -row.top}, {140.f, 40.f}}, kButtonTextSize,
+                        {{0.5f, 1.f}, {0.f, 0.5f}, {180.f, -row.top}, {140.f, 40.f}}, kButtonTextSize,
                         kFigure, ui::TextAlign::Left);
   }
   WireSlider<&XM_GameUI::OnLookValueChanged>(ui.lookSlider, ui);
   WireSlider<&XM_GameUI::OnSmoothValueChanged>(ui.smoothSlider, ui);
   ui.pauseResumeBtn =
-      MakeButton(world, pause, "ResumeButton", {{0.5f, 0.f}, {0.5f, 0.f}, {-320.f, 120.f}, {290.f, 80.f}},
+      MakeButton(world, pause, "ResumeButton",
+                 {{0.5f, 0.f}, {0.5f, 0.f}, {-kPauseButtonSpacing, kPauseButtonY}, kPauseButtonSize},
                  keys::kResume, kAccent);
-  ui.pauseOptionsBtn = MakeButton(world, pause, "OptionsButton",
-                                  {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 120.f}, {290.f, 80.f}}, keys::kOptions);
-  ui.pauseExitBtn = MakeButton(world, pause, "LeaveButton",
-                               {{0.5f, 0.f}, {0.5f, 0.f}, {320.f, 120.f}, {290.f, 80.f}}, keys::kLeave);
+  ui.pauseOptionsBtn =
+      MakeButton(world, pause, "OptionsButton",
+                 {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, kPauseButtonY}, kPauseButtonSize}, keys::kOptions);
+  ui.pauseExitBtn = MakeButton(
+      world, pause, "LeaveButton",
+      {{0.5f, 0.f}, {0.5f, 0.f}, {kPauseButtonSpacing, kPauseButtonY}, kPauseButtonSize}, keys::kLeave);
   BuildPauseOptions(canvas, ui);
 }
 
@@ -262,26 +273,37 @@ void BuildPause(World& world, Object& canvas, XM_GameUI& ui) {
 void BuildScope(World& world, Object& canvas, XM_GameUI& ui) {
   Object& zoom = Screen(world, canvas, "ZoomUI", glm::vec4(0.f), false);
   ui.zoomUI = zoom.ref();
-  const Place masks[] = {
-      {{0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {280.f, 720.f}},
-      {{1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.f}, {280.f, 720.f}},
-      {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {720.f, 20.f}},
-      {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {720.f, 20.f}},
+  // Each mask reaches from its edge of the window to the sight square, however wide the window.
+  struct Mask {
+    glm::vec2 anchorMin, anchorMax, pivot, sizeDelta;
   };
-  for (const Place& mask : masks) {
-    auto& image = Element(world, zoom, "Mask", mask).AddComponent<ui::Image>();
+  const float half = kSightSquare * 0.5f;
+  const Mask masks[] = {
+      {{0.f, 0.f}, {0.5f, 1.f}, {0.f, 0.5f}, {-half, 0.f}},
+      {{0.5f, 0.f}, {1.f, 1.f}, {1.f, 0.5f}, {-half, 0.f}},
+      {{0.5f, 0.5f}, {0.5f, 1.f}, {0.5f, 1.f}, {kSightSquare, -half}},
+      {{0.5f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.f}, {kSightSquare, -half}},
+  };
+  for (const Mask& mask : masks) {
+    Object& o = world.CreateObject("Mask", &zoom.transform());
+    auto& rect = o.AddComponent<ui::RectTransform>();
+    rect.anchorMin = mask.anchorMin;
+    rect.anchorMax = mask.anchorMax;
+    rect.pivot = mask.pivot;
+    rect.sizeDelta = mask.sizeDelta;
+    auto& image = o.AddComponent<ui::Image>();
     image.color = kScopeMask;
     image.raycastTarget = false;
   }
-  const Place hairs[] = {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {720.f, 2.f}},
-                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {2.f, 680.f}}};
+  const Place hairs[] = {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {kSightSquare, 2.f}},
+                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {2.f, kSightSquare}}};
   for (const Place& hair : hairs) {
     auto& image = Element(world, zoom, "CrossHair", hair).AddComponent<ui::Image>();
     image.color = {0.f, 0.f, 0.f, 1.f};
     image.raycastTarget = false;
   }
   ui.zoomSlider = MakeSlider(world, zoom, "ZoomSlider",
-                             {{1.f, 0.5f}, {1.f, 0.5f}, {-110.f, 40.f}, {48.f, 420.f}}, 0.f, 1.f, true);
+                             {{1.f, 0.5f}, {1.f, 0.5f}, {-110.f, 0.f}, {48.f, 340.f}}, 0.f, 1.f, true);
   WireSlider<&XM_GameUI::OnClickZoomUIChangeZoomView>(ui.zoomSlider, ui);
   WireButton<&XM_GameUI::OnClickZoomUIShootBtn>(
       MakeButton(world, zoom, "ShootBtn", {{1.f, 0.f}, {1.f, 0.f}, {-20.f, 20.f}, {220.f, 90.f}},
@@ -325,7 +347,7 @@ void BuildGameOver(World& world, Object& canvas, XM_GameUI& ui) {
 // The low-health warning (blinks over play) and, when no other screen brought one, the tips line.
 void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
   Object& low =
-      Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -110.f}, {600.f, 70.f}});
+      Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -132.f}, {600.f, 70.f}});
   auto& backing = low.AddComponent<ui::Image>();
   backing.color = {0.45f, 0.04f, 0.03f, 0.75f};
   backing.raycastTarget = false;

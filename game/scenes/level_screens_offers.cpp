@@ -24,10 +24,13 @@ namespace {
 using engine::Object;
 using engine::World;
 
-// Canvas units at the 1280 × 720 reference resolution.
-constexpr glm::vec2 kSlotSize{340.f, 330.f};
-constexpr float kSlotSpacing = 400.f;
-constexpr glm::vec2 kRibbonSize{300.f, 52.f};
+// Canvas units of the 960 × 640 design: the three slots and the titles above them fit its width,
+// clear of the close button in the top right corner.
+constexpr glm::vec2 kSlotSize{290.f, 300.f};
+constexpr float kSlotSpacing = 310.f;
+constexpr glm::vec2 kRibbonSize{270.f, 52.f};
+constexpr glm::vec2 kTitleSize{600.f, 60.f};
+constexpr float kTitleY = 268.f;
 constexpr float kRibbonY = -128.f;
 constexpr float kTipsSeconds = 2.f;  // real seconds a tip stays up (the offer screen stops game time)
 
@@ -155,8 +158,8 @@ void BuildWeaponSlot(World& world, Object& root, int slot, const WeaponSlotRefs&
       Button(world, root, "ChooseWeapon" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize, kSlotColour);
   Object& o = button.object();
   refs.button = Ref(button);
-  refs.point = Ref(Panel(world, o, "Weapon" + letter + "Point", {0.f, 55.f}, {260.f, 100.f}));
-  refs.text = Ref(Label(world, o, "ChooseWeapon" + letter + "Text", {0.f, -55.f}, {320.f, 50.f}, 36, "?"));
+  refs.point = Ref(Panel(world, o, "Weapon" + letter + "Point", {0.f, 55.f}, {240.f, 100.f}));
+  refs.text = Ref(Label(world, o, "ChooseWeapon" + letter + "Text", {0.f, -55.f}, {270.f, 50.f}, 36, "?"));
   Object& video = Plate(world, o, "ChooseWeaponVideo" + letter, {0.f, kRibbonY}, kRibbonSize, kVideoColour);
   Caption(world, video, "Text", {0.f, 0.f}, kRibbonSize, 28, TextKeys::kWatchVideo, "Watch Video");
   video.SetActive(false);
@@ -169,13 +172,13 @@ void BuildBulletSlot(World& world, Object& root, int slot, const BulletSlotRefs&
       Button(world, root, "ChooseBullet" + letter + "Btn", {SlotX(slot), 10.f}, kSlotSize, kSlotColour);
   Object& o = button.object();
   refs.button = Ref(button);
-  refs.point = Ref(Panel(world, o, "AddBulletWeapon" + letter + "Point", {0.f, 75.f}, {260.f, 100.f}));
-  refs.text = Ref(Label(world, o, "ChooseBullet" + letter + "Text", {0.f, -35.f}, {320.f, 46.f}, 32));
+  refs.point = Ref(Panel(world, o, "AddBulletWeapon" + letter + "Point", {0.f, 70.f}, {240.f, 100.f}));
+  refs.text = Ref(Label(world, o, "ChooseBullet" + letter + "Text", {0.f, -35.f}, {270.f, 46.f}, 32));
 
   Object& gift =
       Plate(world, o, "ChooseBullet" + letter + "GiftObj", {0.f, kRibbonY}, kRibbonSize, kGiftColour);
-  Caption(world, gift, "Text", {-60.f, 0.f}, {170.f, 48.f}, 28, TextKeys::kGift, "Gift");
-  refs.count1 = Ref(Label(world, gift, "AddBullet" + letter + "1Count", {90.f, 0.f}, {110.f, 48.f}, 30));
+  Caption(world, gift, "Text", {-45.f, 0.f}, {160.f, 48.f}, 28, TextKeys::kGift, "Gift");
+  refs.count1 = Ref(Label(world, gift, "AddBullet" + letter + "1Count", {85.f, 0.f}, {90.f, 48.f}, 30));
   refs.gift = Ref(gift);
 
   Object& free = Plate(world, o, "FreeAddBullet" + letter, {0.f, kRibbonY}, kRibbonSize, kFreeColour);
@@ -187,8 +190,8 @@ void BuildBulletSlot(World& world, Object& root, int slot, const BulletSlotRefs&
   Object& paid = Panel(world, o, "VideoAD" + letter, {0.f, kRibbonY}, kRibbonSize);
   refs.paid = Ref(paid);
   Object& video = Plate(world, paid, "ChooseBulletVideo" + letter, {0.f, 0.f}, kRibbonSize, kVideoColour);
-  Caption(world, video, "Text", {-50.f, 0.f}, {190.f, 48.f}, 26, TextKeys::kWatchVideo, "Watch Video");
-  refs.count2 = Ref(Label(world, video, "AddBullet" + letter + "2Count", {95.f, 0.f}, {100.f, 48.f}, 30));
+  Caption(world, video, "Text", {-40.f, 0.f}, {180.f, 48.f}, 26, TextKeys::kWatchVideo, "Watch Video");
+  refs.count2 = Ref(Label(world, video, "AddBullet" + letter + "2Count", {90.f, 0.f}, {80.f, 48.f}, 30));
   video.SetActive(false);
   refs.video = Ref(video);
 }
@@ -219,9 +222,9 @@ void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
 void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseWeaponRoot");
   ui.chooseWeaponRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, 285.f}, {700.f, 60.f}, 46, TextKeys::kChooseWeapons,
+  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 40, TextKeys::kChooseWeapons,
           "Choose Your Weapons");
-  Caption(world, root, "FreePicks", {0.f, 230.f}, {700.f, 40.f}, 30, TextKeys::kFreePicks,
+  Caption(world, root, "FreePicks", {0.f, kTitleY - 50.f}, {kTitleSize.x, 40.f}, 30, TextKeys::kFreePicks,
           "Your first 2 weapons are free!");
   BuildWeaponSlot(world, root, 0,
                   {ui.chooseWeaponABtn, ui.chooseWeaponAText, ui.chooseWeaponVideoA, ui.WeaponAPoint});
@@ -234,7 +237,7 @@ void BuildWeaponView(World& world, Object& screen, XM_GameUI& ui) {
 void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
   Object& root = StretchedPanel(world, screen, "ChooseBulletRoot");
   ui.chooseBulletRoot = Ref(root);
-  Caption(world, root, "Title", {0.f, 285.f}, {700.f, 60.f}, 46, TextKeys::kChooseAmmo, "Get Ammo");
+  Caption(world, root, "Title", {0.f, kTitleY}, kTitleSize, 40, TextKeys::kChooseAmmo, "Get Ammo");
   BuildBulletSlot(world, root, 0,
                   {ui.chooseBulletABtn, ui.chooseBulletAText, ui.addBulletA1Count, ui.addBulletA2Count,
                    ui.chooseBulletAGiftObj, ui.freeAddBulletA, ui.chooseBulletVideoA, ui.videoADA,
@@ -251,8 +254,12 @@ void BuildBulletView(World& world, Object& screen, XM_GameUI& ui) {
 }
 
 void BuildTips(World& world, Object& canvas, XM_GameUI& ui) {
-  Object& tips = Plate(world, canvas, "TipsUI", {0.f, -215.f}, {900.f, 56.f}, kTipsShade);
-  engine::ui::Text& text = Label(world, tips, "TipsText", {0.f, 0.f}, {900.f, 56.f}, 34);
+  // Low in the middle, between the HUD's health box and its buttons even in a 4:3 window, with
+  // room for a tip of two lines.
+  Object& tips = Plate(world, canvas, "TipsUI", {0.f, 120.f}, {440.f, 84.f}, kTipsShade);
+  auto& tipsRect = *tips.GetComponent<engine::ui::RectTransform>();
+  tipsRect.anchorMin = tipsRect.anchorMax = {0.5f, 0.f};  // from the bottom edge, as the HUD's boxes
+  engine::ui::Text& text = Label(world, tips, "TipsText", {0.f, 0.f}, {420.f, 80.f}, 28);
   tips.AddComponent<TipsPanelTimeout>().text = Ref(text);
   tips.SetActive(false);
   ui.tipsUI = Ref(tips);
@@ -281,10 +288,10 @@ void BuildOfferScreens(World& world, Object& canvas, Object& hud, XM_GameUI& ui)
   BuildBulletView(world, screen, ui);
   // In the top right corner: the ammunition view's banner takes the bottom edge.
   engine::ui::Button& close =
-      Button(world, screen, "CloseChooseWeaponBtn", {-30.f, -30.f}, {220.f, 66.f}, kCloseColour);
+      Button(world, screen, "CloseChooseWeaponBtn", {-16.f, -16.f}, {160.f, 56.f}, kCloseColour);
   auto& closeRect = *close.object().GetComponent<engine::ui::RectTransform>();
   closeRect.anchorMin = closeRect.anchorMax = closeRect.pivot = {1.f, 1.f};
-  Caption(world, close.object(), "Text", {0.f, 0.f}, {220.f, 66.f}, 34, TextKeys::kClose, "Close");
+  Caption(world, close.object(), "Text", {0.f, 0.f}, {150.f, 56.f}, 30, TextKeys::kClose, "Close");
   close.object().SetActive(false);
   ui.CloseChooseWeaponBtn = Ref(close);
   BuildDisplayModels(world, screen, ui);

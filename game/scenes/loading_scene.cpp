@@ -65,9 +65,9 @@ MyLoading& BuildLoadingScreen(Object& canvas) {
   Object& screen = w::Panel(canvas, "LoadingUI", {0.05f, 0.04f, 0.07f, 1.f});
   screen.SetActive(false);  // inactive while it is assembled: enabling it runs it
   auto& loading = screen.AddComponent<MyLoading>();
-  w::Caption(w::Element(screen, "Title", {1000.f, 110.f}, {0.f, 120.f}), TextKeys::kLoading, "Loading...", 60)
+  w::Caption(w::Element(screen, "Title", {860.f, 110.f}, {0.f, 120.f}), TextKeys::kLoading, "Loading...", 60)
       .color = w::kTitleColour;
-  Object& bar = w::Element(screen, "LoadingSlider", {900.f, 36.f}, {0.f, -90.f});
+  Object& bar = w::Element(screen, "LoadingSlider", {760.f, 36.f}, {0.f, -90.f});
   bar.AddComponent<engine::ui::Image>().color = {0.25f, 0.22f, 0.28f, 1.f};
   auto& slider = bar.AddComponent<engine::ui::Slider>();
   slider.interactable = false;

@@ -28,11 +28,11 @@ MyIconAD& MyIconAD::Build(engine::Object& parent) {
   auto& press = button.AddComponent<engine::ui::Button>();
   engine::Object& name = world.CreateObject("Name", &button.transform());
   auto& nameRect = name.AddComponent<engine::ui::RectTransform>();
-  nameRect.sizeDelta = {200.f, 30.f};
+  nameRect.sizeDelta = {160.f, 30.f};
   nameRect.SetAnchoredPosition({0.f, -95.f});
   auto& label = name.AddComponent<engine::ui::Text>();
   label.raycastTarget = false;
-  label.fontSize = 20;
+  label.fontSize = 22;  // 12 pixels in the smallest window
   button.SetActive(false);
 
   auto& icon = root.AddComponent<MyIconAD>();

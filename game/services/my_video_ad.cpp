@@ -1,5 +1,7 @@
 #include "game/services/my_video_ad.h"
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
@@ -11,6 +13,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view kRoutine = "ShowVideoPanel";
+
+constexpr glm::vec4 kCloseColour{0.55f, 0.12f, 0.1f, 1.f};
 
 // The container of a panel: the parent of its trailer button.
 engine::Object* Container(const engine::Ref<engine::ui::Button>& button) {
@@ -52,24 +56,27 @@ struct Panel {
   engine::ui::Text* title;
 };
 
-// One panel: the trailer fills a 16:9 (landscape) or 9:16 (portrait) frame, the texts sit under it.
+// One panel: the trailer fills a 16:9 (landscape) or 9:16 (portrait) frame, the texts sit under it
+// and the close button beside its top right corner. The panel is shown scaled down while its texts
+// are drawn at the interface's size, so their boxes are tall enough for that down to 0.4.
 Panel BuildPanel(engine::Object& root, std::string_view prefix, glm::vec2 frame) {
   const std::string p(prefix);
-  engine::Object& container = AddElement(root, p + "Ad", frame + glm::vec2(40.f, 140.f), {0.f, 0.f});
+  engine::Object& container = AddElement(root, p + "Ad", frame + glm::vec2(40.f, 200.f), {0.f, 0.f});
   container.AddComponent<engine::ui::Image>().color = {0.f, 0.f, 0.f, 0.8f};
-  engine::Object& trailer = AddElement(container, p + "AdBtn", frame, {0.f, 40.f});
+  engine::Object& trailer = AddElement(container, p + "AdBtn", frame, {0.f, 60.f});
   auto& picture = trailer.AddComponent<engine::ui::Image>();
   auto& press = trailer.AddComponent<engine::ui::Button>();
   auto& player = trailer.AddComponent<VideoPlayer>();
   player.targetImage = picture;
-  engine::Object& close =
-      AddElement(container, "Close" + p + "AdBtn", {48.f, 48.f}, {frame.x / 2.f + 4.f, frame.y / 2.f + 84.f});
-  close.AddComponent<engine::ui::Image>();
+  engine::Object& close = AddElement(container, "Close" + p + "AdBtn", {72.f, 72.f},
+                                     {frame.x / 2.f + 56.f, frame.y / 2.f + 64.f});
+  // A dark plate under a white cross: the trailer's picture behind it is often light.
+  close.AddComponent<engine::ui::Image>().color = kCloseColour;
   auto& closePress = close.AddComponent<engine::ui::Button>();
-  AddText(close, "Text", {48.f, 48.f}, {0.f, 0.f}, 28).SetText("X");
-  const float below = 40.f - frame.y / 2.f;
-  auto& name = AddText(container, p + "AdName", {frame.x, 36.f}, {0.f, below - 26.f}, 28);
-  auto& title = AddText(container, p + "AdTitle", {frame.x, 30.f}, {0.f, below - 60.f}, 20);
+  AddText(close, "Text", {72.f, 72.f}, {0.f, 0.f}, 28).SetText("X");
+  const float below = 60.f - frame.y / 2.f;
+  auto& name = AddText(container, p + "AdName", {frame.x, 72.f}, {0.f, below - 40.f}, 28);
+  auto& title = AddText(container, p + "AdTitle", {frame.x, 72.f}, {0.f, below - 116.f}, 24);
   container.SetActive(false);
   return {&press, &closePress, &player, &name, &title};
 }

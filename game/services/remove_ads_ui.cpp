@@ -22,7 +22,6 @@ namespace {
 
 constexpr glm::vec4 kPureGreen{0.f, 1.f, 0.f, 1.f};
 constexpr glm::vec4 kMidGrey{0.5f, 0.5f, 0.5f, 1.f};
-constexpr float kStarTurnSeconds = 3.f;  // one full turn of the decoration
 
 std::function<std::string(std::string_view)>& Localizer() {
   static std::function<std::string(std::string_view)> localizer;
@@ -37,14 +36,16 @@ void Paint(const RemoveAdsUI::Label& label, const glm::vec4& color) {
   if (label) label->color = color;
 }
 
-constexpr int kScreenSortingOrder = 900;  // over the game's screens, under the privacy dialog
-constexpr glm::vec2 kReference{1280.f, 720.f};
+constexpr int kScreenSortingOrder = 800;  // over the game's screens, under the notices and the consent dialog
+// Laid out on the interface's 960 x 640 design canvas, all of which is always in the window.
+constexpr glm::vec2 kReference{960.f, 640.f};
 constexpr glm::vec2 kBoxSize{820.f, 480.f};
 constexpr glm::vec4 kDimming{0.f, 0.f, 0.f, 0.75f};
 constexpr glm::vec4 kBox{0.13f, 0.12f, 0.16f, 1.f};
 constexpr glm::vec4 kWatchColour{0.18f, 0.55f, 0.25f, 1.f};
 constexpr glm::vec4 kCloseColour{0.38f, 0.36f, 0.42f, 1.f};
 constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr float kStarTurnSeconds = 3.f;  // one full turn of the decoration
 
 // Where an element sits in its parent: an anchor point, the offset from it and the size.
 struct Place {
@@ -108,7 +109,7 @@ void RemoveAdsUI::Build(engine::Object& root) {
   auto& canvas = root.AddComponent<engine::ui::Canvas>();
   canvas.scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
   canvas.referenceResolution = kReference;
-  canvas.matchWidthOrHeight = 0.5f;
+  canvas.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
   canvas.sortingOrder = kScreenSortingOrder;
   auto& ui = root.AddComponent<RemoveAdsUI>();
   // The dimming takes the pointer, so nothing of the screen under it reacts while the offer is up.

@@ -8,7 +8,9 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +41,12 @@ class GlWindow {
     status_ = 11;
     if (!context) return;
     glewExperimental = GL_TRUE;
-    status_ = glewInit() == GLEW_OK ? 0 : 12;
+    // As in the client: a missing GLX display reported after the GL functions were loaded is no
+    // failure for a window that uses no GLX extension.
+    const GLenum glew = glewInit();
+    status_ = glew == GLEW_OK || glew == GLEW_ERROR_NO_GLX_DISPLAY ? 0 : 12;
+    if (glew != GLEW_OK)
+      std::fprintf(stderr, "glewInit: %s\n", reinterpret_cast<const char*>(glewGetErrorString(glew)));
     while (glGetError() != GL_NO_ERROR) {
     }
   }
@@ -105,14 +112,22 @@ inline int RunShell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Where xvfb-run starts looking for a free display: its own default (99) for every test at once
+// makes parallel tests race for the same display, so each process starts at a number of its own.
+inline int FreeDisplayGuess() {
+  return 100 + int(::getpid() % 20000);
+}
+
 // The command that runs this test binary again in a virtual display with `environment` (NAME=value
 // assignments) in front and only the tests of `filter`, its output in `log`. Leak checking is off
-// for the child, as the software GL driver keeps allocations past exit.
+// for the child, as the software GL driver keeps allocations past exit. `screen` is the virtual
+// display's size, at least that of the largest window the child opens.
 inline std::string SelfUnderXvfb(const std::string& environment, const std::string& filter,
-                                 const std::filesystem::path& log) {
+                                 const std::filesystem::path& log, const std::string& screen = "1280x720") {
   return environment +
          " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+         "xvfb-run -a -n " +
+         std::to_string(FreeDisplayGuess()) + " -s \"-screen 0 " + screen + "x24\" " +
          std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " >" +
          log.string() + " 2>&1";
 }

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +68,8 @@ TEST(ShotScript, QuickShotsSaveAFullWindowWithAPicture) {
                    data = dir.Path() / name;
     const std::string command =
         "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+        "xvfb-run -a -n " +
+        std::to_string(100 + ::getpid() % 20000) + " -s \"-screen 0 1280x720x24\" " +
         std::string(OSSUARY_BINARY) + " --shot " + name + " --no-audio --screenshot " + shot.string() +
         " --data-dir " + data.string() + " >" + log.string() + " 2>&1";
     ASSERT_EQ(RunShell(command), 0) << name << "\n" << ReadText(log);

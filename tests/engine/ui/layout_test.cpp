@@ -212,5 +212,36 @@ TEST_F(UiScene, ScaleWithScreenSizeBlendsWidthAndHeightInLogSpace) {
   EXPECT_EQ(canvas.ScaleFactorFor({1600, 600}), 1.f) << "a bad reference resolution falls back to scale 1";
 }
 
+// Expand keeps the whole 960 x 640 design on screen: the canvas is the design widened to r x 640 on
+// screens wider than 3:2 and heightened to 960 / r on narrower ones.
+TEST_F(UiScene, ExpandKeepsAllOfTheReferenceOnScreen) {
+  canvas.scaleMode = ScaleMode::ScaleWithScreenSize;
+  canvas.screenMatchMode = ScreenMatchMode::Expand;
+  canvas.referenceResolution = {960, 640};
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+    glm::vec2 canvasSize;
+  } cases[] = {
+      {{2400, 1080}, 1.6875f, {1422.22f, 640}},
+      {{1024, 768}, 1.0666667f, {960, 720}},
+      {{800, 480}, 0.75f, {1066.67f, 640}},
+      {{640, 360}, 0.5625f, {1137.78f, 640}},
+      {{2560, 1440}, 2.25f, {1137.78f, 640}},
+      {{2560, 1080}, 1.6875f, {1517.04f, 640}},
+      {{960, 640}, 1.f, {960, 640}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(canvas.ScaleFactorFor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    canvas.Layout(c.screen);
+    EXPECT_NEAR(canvas.rect().size.x, c.canvasSize.x, 0.01f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(canvas.rect().size.y, c.canvasSize.y, 0.01f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_GE(canvas.rect().size.x, 960.f - 1e-3f);
+    EXPECT_GE(canvas.rect().size.y, 640.f - 1e-3f);
+  }
+  canvas.screenMatchMode = ScreenMatchMode::Shrink;
+  EXPECT_NEAR(canvas.ScaleFactorFor({2560, 1080}), 2.6666667f, 1e-4f) << "shrink covers the screen instead";
+}
+
 }  // namespace
 }  // namespace uitest

@@ -82,6 +82,9 @@ class LevelFlowTest : public ::testing::Test {
     engine::MainThreadQueue::Drain();
     CloseStores();
     engine::Time::SetTimeScale(1);
+    // The next test, of this fixture or not, starts from the run's defaults.
+    XM_Data = {};
+    GameData = {};
   }
 
   void OpenStores() {

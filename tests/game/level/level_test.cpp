@@ -233,6 +233,7 @@ TEST(PlayerBornPoint, MovesThePlayerToThePointKeepingItsRotation) {
 
 TEST(GameState, DefaultsAndTheRandomLookNeverNone) {
   XM_Data = {};
+  GameData = {};
   EXPECT_FLOAT_EQ(XM_Data.LookSensitivity, 0.5f);
   EXPECT_EQ(XM_Data.CurrentSelectedMap, MyMap::MazeWall);
   EXPECT_EQ(XM_Data.show_Interstitial_Other_ID, 1);

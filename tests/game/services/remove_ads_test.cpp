@@ -12,6 +12,7 @@
 #include "game/audio/my_sound.h"
 #include "game/pools/my_pool_manager.h"
 #include "services_fixture.h"
+#include "tests/support/screen_fit.h"
 
 namespace game::test {
 namespace {
@@ -225,6 +226,22 @@ TEST_F(RemoveAdsTest, TheButtonsClickAndTheStarSpinsFromUprightEachTimeItIsShown
   EXPECT_NEAR(starTurn(), 0.f, 0.05f) << "upright again when shown";
   ASSERT_TRUE(Screen().okBtn->Press());
   EXPECT_EQ(clicks(), 3);
+}
+
+TEST_F(RemoveAdsTest, BothPanelsFitEveryWindowFromSmallToWide) {
+  StartHub();
+  removeAds().StartShowRemoveAdsUI();
+  auto* canvas = Screen().object().GetComponent<engine::ui::Canvas>();
+  ASSERT_NE(canvas, nullptr) << "the screen is drawn on a canvas of its own";
+  Screen().removedAdsLeftTimeText->SetText("Time left: 04:59");
+  for (bool period : {false, true}) {
+    Screen().removeAdsPanel->SetActive(!period);
+    Screen().removedAdsPanel->SetActive(period);
+    for (glm::vec2 window : testsupport::kFitWindows)
+      for (const std::string& problem : testsupport::FitProblems(*canvas, window))
+        ADD_FAILURE() << (period ? "period" : "offer") << " at " << window.x << "x" << window.y << ": "
+                      << problem;
+  }
 }
 
 TEST_F(RemoveAdsTest, CountdownTextsKeepTwoDigits) {
