@@ -177,6 +177,7 @@ bool SceneRenderer::Init() {
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
   drawCalls_ = 0;
+  triangles_ = 0;
   glm::mat4 sunViewProjection(1.f);
   float shadowStrength = 0.f;
   if (program_) {
@@ -232,6 +233,7 @@ void SceneRenderer::DrawBatches() {
     glBindVertexArray(mesh.vao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(batch.size());
   }
   glBindVertexArray(0);
 }

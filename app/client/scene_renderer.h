@@ -44,9 +44,12 @@ class SceneRenderer {
                 const SceneLook& look);
   // Draw calls since the last Draw began (its passes and any DrawOver after it).
   int drawCalls() const { return drawCalls_; }
+  // Triangles those draw calls submitted.
+  long long triangles() const { return triangles_; }
 
  private:
   int drawCalls_ = 0;
+  long long triangles_ = 0;
   struct Instance {
     glm::mat4 model;
     glm::vec4 colourAndGlow;
