@@ -199,20 +199,20 @@ int MeasureArena(const std::string& arena, const Settings& s) {
     return 1;
   }
   const double seconds = double(s.frames) * double(kStep);
-  std::printf("%s\n",
-              fmt::format("{{\"arena\": \"{}\", \"level\": 12, \"window\": \"{}x{}\", \"frames\": {}, "
-                          "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
-                          "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
-                          "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"shotsPerSecond\": {:.1f}, "
-                          "\"damagePerSecond\": {:.1f}, \"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
-                          arena, kWindowWidth, kWindowHeight, s.frames, Percentile(m.cpu, 0.5),
-                          Percentile(m.cpu, 0.99), Percentile(m.wall, 0.5), Percentile(m.wall, 0.99),
-                          1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum, m.renderSum / m.wallSum,
-                          Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
-                          double(m.shotsAfter - m.shotsBefore) / seconds,
-                          double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking,
-                          alive)
-                  .c_str());
+  std::printf(
+      "%s\n",
+      fmt::format("{{\"arena\": \"{}\", \"level\": 12, \"window\": \"{}x{}\", \"frames\": {}, "
+                  "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
+                  "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
+                  "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"shotsPerSecond\": {:.1f}, "
+                  "\"damagePerSecond\": {:.1f}, \"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
+                  arena, kWindowWidth, kWindowHeight, s.frames, Percentile(m.cpu, 0.5),
+                  Percentile(m.cpu, 0.99), Percentile(m.wall, 0.5), Percentile(m.wall, 0.99),
+                  1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum, m.renderSum / m.wallSum,
+                  Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
+                  double(m.shotsAfter - m.shotsBefore) / seconds,
+                  double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking, alive)
+          .c_str());
   std::fflush(stdout);
   return 0;
 }
@@ -228,7 +228,8 @@ int RunInDisplay(const std::string& arena, const Settings& s) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     execlp("xvfb-run", "xvfb-run", "-a", "-s", screen.c_str(), self.c_str(), "--in-display", "--arena",
-           arena.c_str(), "--frames", frames.c_str(), "--warmup", warmup.c_str(), static_cast<char*>(nullptr));
+           arena.c_str(), "--frames", frames.c_str(), "--warmup", warmup.c_str(),
+           static_cast<char*>(nullptr));
     std::fprintf(stderr, "client_fight: xvfb-run cannot start (%s)\n", std::strerror(errno));
     _exit(127);
   }
