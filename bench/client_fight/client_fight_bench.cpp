@@ -13,7 +13,8 @@
 //   gameShare  the game's steps and the gun's update, as a share of the wall time;
 //   renderShare the drawing's submission plus the swap that waits for the rasteriser, likewise;
 //   drawCalls, triangles: the scene's and the gun's per frame (median);
-//   and what says the fight is real: shots fired and damage taken per second, enemies chasing,
+//   and what says the fight is real: the player's shots and the enemies' projectiles per second, the
+//   player's kills and the damage taken per second over the measured frames, and the enemies chasing,
 //   attacking and left alive at the end.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,7 @@ constexpr float kStep = app::client::kClientStep;
 
 struct Settings {
   std::vector<std::string> arenas{"Center"};
-  long warmup = 900;   // 15 s of game time
+  long warmup = 1800;  // 30 s of game time: the enemies have noticed the player and closed in
   long frames = 1200;  // 20 s
   bool inDisplay = false;
 };
@@ -114,12 +115,21 @@ double Percentile(std::vector<double> samples, double q) {
   return samples[rank];
 }
 
+// The shooting so far: the player's bullets and kills, the enemies' projectiles.
+struct Shooting {
+  int shots = 0, kills = 0, projectiles = 0;
+  static Shooting Of(engine::World& world) {
+    const game::CombatTally& tally = game::CombatTally::Of(world);
+    return {tally.shotsFired, tally.kills, tally.projectilesFired};
+  }
+};
+
 // What the measured frames and the fight came to.
 struct Measured {
   std::vector<double> cpu, wall, draws, triangles;
   double gameSum = 0, renderSum = 0, wallSum = 0;
   float damageBefore = 0, damageAfter = 0;
-  int shotsBefore = 0, shotsAfter = 0;
+  Shooting before, after;
 };
 
 // The level's player made immortal and the magic skeleton brought in, as the level's last kills would.
@@ -169,7 +179,7 @@ int MeasureArena(const std::string& arena, const Settings& s) {
     if (!world) return;
     if (frame == s.warmup) {
       m.damageBefore = player ? player->damageTaken() : 0.f;
-      m.shotsBefore = game::CombatTally::Of(*world).projectilesFired;
+      m.before = Shooting::Of(*world);
     }
     if (frame <= s.warmup) return;
     m.cpu.push_back(f.cpuMs);
@@ -182,7 +192,7 @@ int MeasureArena(const std::string& arena, const Settings& s) {
     if (frame != s.warmup + s.frames) return;
     // The fight's figures are read while the world lives, after the last measured frame.
     m.damageAfter = player ? player->damageTaken() : 0.f;
-    m.shotsAfter = game::CombatTally::Of(*world).projectilesFired;
+    m.after = Shooting::Of(*world);
     states = game::CountEnemyStates(*world);
     if (game::XM_GameUI* ui = game::XM_GameUI::Instance.get())
       alive = ui->currentLevelEnemyCount + ui->currentLevelSpiderCount;
@@ -201,17 +211,19 @@ int MeasureArena(const std::string& arena, const Settings& s) {
   const double seconds = double(s.frames) * double(kStep);
   std::printf(
       "%s\n",
-      fmt::format("{{\"arena\": \"{}\", \"level\": 12, \"window\": \"{}x{}\", \"frames\": {}, "
-                  "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
-                  "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
-                  "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"shotsPerSecond\": {:.1f}, "
-                  "\"damagePerSecond\": {:.1f}, \"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
-                  arena, kWindowWidth, kWindowHeight, s.frames, Percentile(m.cpu, 0.5),
-                  Percentile(m.cpu, 0.99), Percentile(m.wall, 0.5), Percentile(m.wall, 0.99),
-                  1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum, m.renderSum / m.wallSum,
-                  Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
-                  double(m.shotsAfter - m.shotsBefore) / seconds,
-                  double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking, alive)
+      fmt::format(
+          "{{\"arena\": \"{}\", \"level\": 12, \"window\": \"{}x{}\", \"frames\": {}, "
+          "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
+          "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
+          "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"playerShotsPerSecond\": {:.1f}, "
+          "\"enemyShotsPerSecond\": {:.1f}, \"kills\": {}, \"damagePerSecond\": {:.1f}, "
+          "\"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
+          arena, kWindowWidth, kWindowHeight, s.frames, Percentile(m.cpu, 0.5), Percentile(m.cpu, 0.99),
+          Percentile(m.wall, 0.5), Percentile(m.wall, 0.99), 1000.0 * double(s.frames) / m.wallSum,
+          m.gameSum / m.wallSum, m.renderSum / m.wallSum, Percentile(m.draws, 0.5),
+          Percentile(m.triangles, 0.5), double(m.after.shots - m.before.shots) / seconds,
+          double(m.after.projectiles - m.before.projectiles) / seconds, m.after.kills - m.before.kills,
+          double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking, alive)
           .c_str());
   std::fflush(stdout);
   return 0;
