@@ -137,9 +137,10 @@ TEST(ClientWindow, ALevelFlagStartsTheArenaAtThatLevel) {
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   TempFolder dir("client");
   const fs::path log = dir.Path() / "client.log";
-  const std::string args = "--arena Center --no-audio --frames 5 --windowed 320x180 --level 12 --weapon AK47 "
-                           "--player turret --data-dir " +
-                           dir.Path().string();
+  const std::string args =
+      "--arena Center --no-audio --frames 5 --windowed 320x180 --level 12 --weapon AK47 "
+      "--player turret --data-dir " +
+      dir.Path().string();
   ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << ReadText(log);
   EXPECT_NE(ReadText(log).find("client: the arena starts at level 12"), std::string::npos) << ReadText(log);
 }
