@@ -1,8 +1,9 @@
 // The heaviest fight as a player sees it: the real desktop client, its window 1280 x 720 in a virtual
 // display (xvfb-run) drawn by Mesa's llvmpipe on the CPU, an arena started at level 12 (eleven
 // skeletons, the magic one and twelve spiders) against a player who cannot die, who turns towards the
-// nearest enemy and fires (the turret player). Every frame is one fixed game step, so the fight is the
-// same however slow the drawing: the same seed, the same level, the same shots.
+// nearest enemy and fires (the turret player; --player static stands unarmed in the crowd instead). Every
+// frame is one fixed game step, so the fight is the same however slow the drawing: the same seed, the same
+// level, the same shots.
 //
 // After the warm-up frames (the enemies spawn, notice and close in) it measures the given number of
 // frames and prints one JSON line per arena:
@@ -35,6 +36,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "framework/player_damage_handler.h"
+#include "game/autoplay/player_mode.h"
 #include "game/enemies/enemy_states.h"
 #include "game/level/xm_game_ui.h"
 #include "game/state/combat_tally.h"
@@ -53,13 +55,16 @@ struct Settings {
   std::vector<std::string> arenas{"Center"};
   long warmup = 1800;  // 30 s of game time: the enemies have noticed the player and closed in
   long frames = 1200;  // 20 s
+  // turret: the player turns to the nearest enemy and fires (the gun, its flash, hits and deaths);
+  // static: it stands still, so none of the crowd dies and all of it closes in and attacks.
+  game::PlayerMode player = game::PlayerMode::Turret;
   bool inDisplay = false;
 };
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "client_fight: %s\nusage: client_fight [--arena MazeWall|Bridge|Center|Cemetery|all] "
-               "[--frames N] [--warmup N]\n",
+               "[--player turret|static] [--frames N] [--warmup N]\n",
                problem.c_str());
   return 2;
 }
@@ -94,6 +99,14 @@ std::string Parse(int argc, char** argv, Settings& s) {
         s.arenas = {value};
       } else {
         return std::string("unknown arena '") + value + "'";
+      }
+    } else if (flag == "--player") {
+      if (std::string(value) == "turret") {
+        s.player = game::PlayerMode::Turret;
+      } else if (std::string(value) == "static") {
+        s.player = game::PlayerMode::Static;
+      } else {
+        return "--player needs turret or static";
       }
     } else if (flag == "--frames") {
       if (!ParseCount(value, s.frames)) return "--frames needs a whole number from 1 to 100000";
@@ -152,7 +165,7 @@ int MeasureArena(const std::string& arena, const Settings& s) {
   options.arena = arena;
   options.seed = 12;
   options.level = 12;
-  options.player = game::PlayerMode::Turret;
+  options.player = s.player;
   options.weapon = "AK47";
   options.audio = false;  // no sound device in the virtual display
   options.windowWidth = kWindowWidth;
@@ -212,16 +225,17 @@ int MeasureArena(const std::string& arena, const Settings& s) {
   std::printf(
       "%s\n",
       fmt::format(
-          "{{\"arena\": \"{}\", \"level\": 12, \"window\": \"{}x{}\", \"frames\": {}, "
+          "{{\"arena\": \"{}\", \"level\": 12, \"player\": \"{}\", \"window\": \"{}x{}\", \"frames\": {}, "
           "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
           "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
           "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"playerShotsPerSecond\": {:.1f}, "
           "\"enemyShotsPerSecond\": {:.1f}, \"kills\": {}, \"damagePerSecond\": {:.1f}, "
           "\"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
-          arena, kWindowWidth, kWindowHeight, s.frames, Percentile(m.cpu, 0.5), Percentile(m.cpu, 0.99),
-          Percentile(m.wall, 0.5), Percentile(m.wall, 0.99), 1000.0 * double(s.frames) / m.wallSum,
-          m.gameSum / m.wallSum, m.renderSum / m.wallSum, Percentile(m.draws, 0.5),
-          Percentile(m.triangles, 0.5), double(m.after.shots - m.before.shots) / seconds,
+          arena, game::PlayerModeName(s.player), kWindowWidth, kWindowHeight, s.frames,
+          Percentile(m.cpu, 0.5), Percentile(m.cpu, 0.99), Percentile(m.wall, 0.5), Percentile(m.wall, 0.99),
+          1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum, m.renderSum / m.wallSum,
+          Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
+          double(m.after.shots - m.before.shots) / seconds,
           double(m.after.projectiles - m.before.projectiles) / seconds, m.after.kills - m.before.kills,
           double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking, alive)
           .c_str());
@@ -240,8 +254,8 @@ int RunInDisplay(const std::string& arena, const Settings& s) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     execlp("xvfb-run", "xvfb-run", "-a", "-s", screen.c_str(), self.c_str(), "--in-display", "--arena",
-           arena.c_str(), "--frames", frames.c_str(), "--warmup", warmup.c_str(),
-           static_cast<char*>(nullptr));
+           arena.c_str(), "--player", game::PlayerModeName(s.player), "--frames", frames.c_str(), "--warmup",
+           warmup.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "client_fight: xvfb-run cannot start (%s)\n", std::strerror(errno));
     _exit(127);
   }
