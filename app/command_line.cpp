@@ -56,7 +56,8 @@ std::string UsageText() {
              "               [--report FILE] [--player static|turret|autoplay] [--autoplay] [--weapon NAME]\n"
              "               [--soak MINUTES] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
-             "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME] [--shot NAME]\n"
+             "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME] [--shot NAME] "
+             "[--level N]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     start in that arena: MazeWall, Bridge, Center or Cemetery (default: the "
              "loading\n"
@@ -85,6 +86,8 @@ std::string UsageText() {
          "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
          "  --shot NAME      client: play from the start to a named state as a player would (home, offer,\n"
          "                   fight, ...: the screenshot set) and save it to the --screenshot file\n"
+         "  --level N        client, for development: the --arena starts at level N (1 to 12) without the\n"
+         "                   first offer screen (name a gun with --weapon); --player turret fires it\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
          "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n"
@@ -170,12 +173,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseUnsigned(v, n) || n == 0 || n > 1'000'000)
         return {{}, "--frames needs a whole number from 1 to 1000000, e.g. --frames 30"};
       o.frames = long(n);
+    } else if (flag == "--level") {
+      std::uint64_t n = 0;
+      if (!value(v) || !ParseUnsigned(v, n) || n == 0 || n > std::uint64_t(kLastArenaLevel))
+        return {{},
+                "--level needs a level from 1 to " + std::to_string(kLastArenaLevel) + ", e.g. --level 12"};
+      o.level = int(n);
     } else {
       return {{}, "unknown flag '" + flag + "'"};
     }
   }
   if (o.headless && (!o.screenshotFile.empty() || o.frames > 0))
     return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
+  if (o.level > 0 && (o.headless || o.arena.empty()))
+    return {{}, "--level starts the window's --arena at a level: it needs --arena and no --headless"};
   if (o.player == game::PlayerMode::Turret && o.weapon.empty())
     return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
   if (!o.shot.empty()) {

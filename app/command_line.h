@@ -13,6 +13,7 @@ namespace app {
 
 inline constexpr double kMaxHeadlessSeconds = 86400.0;   // a day of game time: 5 184 000 frames
 inline constexpr double kAutoplayArenaSeconds = 1200.0;  // an automated player's time for one arena
+inline constexpr int kLastArenaLevel = 12;               // the highest --level
 
 struct RunOptions {
   bool headless = false;
@@ -38,6 +39,7 @@ struct RunOptions {
   std::string screenshotFile;    // non-empty: save a PNG of the window after `frames` frames and quit
   std::string shot;              // non-empty: play the named screenshot's script, save it and quit
   long frames = 0;               // frames to run before quitting; 0 runs until the window closes
+  int level = 0;                 // --level: the window's arena starts at this level (1..12); 0: level 1
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop

@@ -28,6 +28,7 @@
 #include "app/client/gun_view.h"
 #include "app/client/input_mapper.h"
 #include "app/client/interface_painter.h"
+#include "app/client/level_start.h"
 #include "app/client/pointer_mode.h"
 #include "app/client/scene_items.h"
 #include "app/client/scene_renderer.h"
@@ -50,6 +51,7 @@
 #include "game/autoplay/armed_stand.h"
 #include "game/autoplay/auto_player.h"
 #include "game/autoplay/home_chooser.h"
+#include "game/autoplay/turret.h"
 #include "game/frontend/text_keys.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
@@ -214,6 +216,10 @@ class ClientLoop {
     homeChooser_.emplace(
         world_);  // from the loading screen it picks the first arena, as the headless player does
   }
+  // --player turret: it aims the look and pulls the trigger before every step, as in a headless run.
+  void PlayAsTurret() { turret_.emplace(world_); }
+  // The last frame's game and drawing times (milliseconds), steps and draw calls.
+  const FrameFigures& lastFrame() const { return lastFrame_; }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
   void Frame(float realSeconds, bool draw = true) {
@@ -244,6 +250,11 @@ class ClientLoop {
     using Ms = std::chrono::duration<double, std::milli>;
     diagnostics_.AddFrame(Ms(drawn - started).count(), Ms(simulated - started).count(),
                           Ms(drawn - simulated).count(), steps, renderer_.drawCalls());
+    lastFrame_.gameMs = Ms(simulated - started).count();
+    lastFrame_.renderMs = Ms(drawn - simulated).count();
+    lastFrame_.steps = steps;
+    lastFrame_.drawCalls = renderer_.drawCalls();
+    lastFrame_.triangles = renderer_.triangles();
   }
 
   glm::ivec2 DrawableSize() const {
@@ -303,6 +314,7 @@ class ClientLoop {
       if (homeChooser_) homeChooser_->BeforeStep(kClientStep);
       if (autoPlayer_) autoPlayer_->BeforeStep(kClientStep);
       if (shot_) shot_->BeforeStep(kClientStep);
+      if (turret_) turret_->BeforeStep(kClientStep);
       world_.Step(kClientStep);
       accumulator_ -= kClientStep;
       ++steps;
@@ -503,6 +515,8 @@ class ClientLoop {
   std::optional<game::AutoPlayer> autoPlayer_;
   std::optional<game::HomeChooser> homeChooser_;
   ShotScript* shot_ = nullptr;
+  std::optional<game::Turret> turret_;
+  FrameFigures lastFrame_;
   std::vector<DrawItem> items_;
   std::vector<DrawItem> propItems_;  // the decorations of propScene_, built once
   std::string propScene_;
@@ -571,7 +585,7 @@ bool OpenDisplay(std::string& reason) {
   return true;
 }
 
-int RunClient(const RunOptions& options) {
+int RunClient(const RunOptions& options, const ClientHooks& hooks) {
   SdlScope sdl;
   LogRedirect log(options.logFile);
   if (!log.ok()) {
@@ -612,6 +626,7 @@ int RunClient(const RunOptions& options) {
   ClipboardShareScope share;
   ClientLoop loop(*window.window, world, windowMode);
   if (options.player == game::PlayerMode::Autoplay) loop.PlayAutomatically();
+  if (options.player == game::PlayerMode::Turret) loop.PlayAsTurret();
   // --show-fps starts with the diagnostics under the frame rate; F3 toggles them.
   if (options.showFps) loop.ToggleDiagnostics();
   loop.painter().LoadFonts();
@@ -637,7 +652,13 @@ int RunClient(const RunOptions& options) {
       if (!game::OwnOfferedWeapon(options.weapon)) return 2;
       weaponOwned = true;
     }
+    // The level controller's first step has started its routines; --level takes over from there.
+    if (options.level > 0 && frame == 1) {
+      if (!StartAtLevel(options.level)) return 2;
+      if (hooks.levelStarted) hooks.levelStarted(world);
+    }
     Uint64 now = SDL_GetPerformanceCounter();
+    const double cpuAtStart = hooks.frameDone ? ProcessCpuMs() : 0.0;
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
@@ -656,7 +677,16 @@ int RunClient(const RunOptions& options) {
           Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
       return status;
     }
+    const Uint64 beforeSwap = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window.window.get());
+    if (hooks.frameDone) {
+      const Uint64 swapped = SDL_GetPerformanceCounter();
+      FrameFigures figures = loop.lastFrame();
+      figures.wallMs = 1000.0 * double(swapped - now) / ticksPerSecond;
+      figures.cpuMs = ProcessCpuMs() - cpuAtStart;
+      figures.renderMs += 1000.0 * double(swapped - beforeSwap) / ticksPerSecond;
+      hooks.frameDone(figures);
+    }
     if (!window.vsync) HoldFrame(now, ticksPerSecond);
   }
   engine::Log::Infof("client session done: the window was closed");

@@ -1,5 +1,7 @@
 #include "app/client/frame_diagnostics.h"
 
+#include <time.h>
+
 #include <array>
 #include <limits>
 #include <string_view>
@@ -15,6 +17,12 @@ constexpr float kLineHeight = 30.f;
 constexpr float kFirstLineBelowTop = 190.f;  // under the frame-rate overlay's three lines
 const glm::vec4 kYellow{1.f, 0.9f, 0.3f, 1.f};
 }  // namespace
+
+double ProcessCpuMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0.0;
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 FrameDiagnostics::FrameDiagnostics(engine::World& world) : world_(world) {
   // The physics phase is everything between the first and the last of its hooks.

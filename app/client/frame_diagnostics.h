@@ -8,6 +8,20 @@
 
 namespace app::client {
 
+// One drawn frame measured whole, for a measuring run: milliseconds from the frame's start to the end
+// of its swap. `cpuMs` is the process's CPU time over it, every thread counted (a software renderer
+// rasterises on threads of its own); `renderMs` is the drawing's submission plus the swap, which waits
+// for the rasteriser; `gameMs` the game's steps and the gun's update.
+struct FrameFigures {
+  double wallMs = 0, cpuMs = 0, gameMs = 0, renderMs = 0;
+  int steps = 0;
+  int drawCalls = 0;        // the scene's and the gun's
+  long long triangles = 0;  // the scene's and the gun's, every pass
+};
+
+// The process's CPU time so far, every thread's, in milliseconds.
+double ProcessCpuMs();
+
 class FrameDiagnostics {
  public:
   explicit FrameDiagnostics(engine::World& world);

@@ -128,4 +128,12 @@ void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out
   }
 }
 
+bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera) {
+  if (primitive == Primitive::Box) return false;
+  const float halfExtent =
+      0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                       glm::length(glm::vec3(model[2]))});
+  return glm::length(glm::vec3(model[3]) - camera) - halfExtent > kCoarseMeshMetres;
+}
+
 }  // namespace app::client

@@ -3,6 +3,7 @@
 // and a sphere, each inside the cube -0.5..0.5, as plain triangle lists with outward per-vertex normals.
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/client/scene_items.h"
@@ -16,5 +17,13 @@ struct MeshVertex {
 
 // Round shapes use `sides` segments around (at least 3).
 void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out);
+
+// Metres from the camera beyond which a round item may take the coarse mesh.
+inline constexpr float kCoarseMeshMetres = 18.f;
+
+// Whether an item of `primitive` placed by `model` is drawn with the coarse mesh seen from `camera`:
+// a round one whose nearest possible point (its centre less its largest half extent) is farther than
+// kCoarseMeshMetres. Boxes have no sides to spare; a big item close to the camera stays fine.
+bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera);
 
 }  // namespace app::client

@@ -17,6 +17,8 @@ namespace app::client {
 namespace {
 
 constexpr int kRoundSides = 20;
+// Far away a round item spans a few dozen pixels, where half the sides look the same.
+constexpr int kCoarseRoundSides = 10;
 constexpr int kShadowMapSize = 2048;
 // How far a surface is pushed towards the sun before it is compared with the map, in metres.
 constexpr float kShadowBiasMetres = 0.06f;
@@ -82,9 +84,10 @@ void SceneRenderer::Release() {
   }
   if (program_) glDeleteProgram(program_);
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
+  if (depthProgram_) glDeleteProgram(depthProgram_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
+  program_ = shadowProgram_ = depthProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
 }
 
 bool SceneRenderer::InitShadowMap() {
@@ -132,6 +135,9 @@ bool SceneRenderer::Init() {
   uSunDepth_ = glGetUniformLocation(program_, "uSunDepth");
   uShadowStrength_ = glGetUniformLocation(program_, "uShadowStrength");
   uShadowBias_ = glGetUniformLocation(program_, "uShadowBias");
+  // Without the depth pass every drawn pixel is shaded, which only costs time.
+  depthProgram_ = Link(kDepthVertexShader, kShadowFragmentShader, "depth");
+  uDepthViewProjection_ = depthProgram_ ? glGetUniformLocation(depthProgram_, "uViewProjection") : -1;
   // Without a shadow map the scene is still drawn, only every surface counts as in the sun.
   if (!InitShadowMap()) {
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
@@ -139,9 +145,10 @@ bool SceneRenderer::Init() {
   }
 
   std::vector<MeshVertex> vertices;
-  for (int p = 0; p < kPrimitiveCount; ++p) {
-    BuildPrimitive(Primitive(p), kRoundSides, vertices);
-    Mesh& mesh = meshes_[std::size_t(p)];
+  for (int m = 0; m < kMeshCount; ++m) {
+    BuildPrimitive(Primitive(m % kPrimitiveCount), m < kPrimitiveCount ? kRoundSides : kCoarseRoundSides,
+                   vertices);
+    Mesh& mesh = meshes_[std::size_t(m)];
     mesh.vertexCount = int(vertices.size());
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
@@ -180,10 +187,11 @@ bool SceneRenderer::Init() {
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, const SceneLook& look, glm::ivec2 drawable) {
   drawCalls_ = 0;
+  triangles_ = 0;
   glm::mat4 sunViewProjection(1.f);
   float shadowStrength = 0.f;
   if (program_) {
-    UploadBatches(items);
+    UploadBatches(items, glm::vec3(glm::inverse(view)[3]));
     if (shadowFramebuffer_ && !items.empty()) {
       sunViewProjection = DrawSunDepth(items, look.towardsLight);
       shadowStrength = 1.f;
@@ -194,24 +202,30 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (program_) DrawLit(view, projection, look, sunViewProjection, shadowStrength);
+  if (!program_) return;
+  const bool depthFirst = depthProgram_ != 0;
+  if (depthFirst) DrawDepthFirst(projection * view);
+  DrawLit(view, projection, look, sunViewProjection, shadowStrength, depthFirst);
 }
 
 void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,
                              const glm::mat4& projection, const SceneLook& look) {
   if (items.empty() || !program_) return;
   glClear(GL_DEPTH_BUFFER_BIT);
-  UploadBatches(items);
+  UploadBatches(items, glm::vec3(glm::inverse(view)[3]));
   // Items drawn over the scene have a frame of their own, which the sun's map does not cover.
-  DrawLit(view, projection, look, glm::mat4(1.f), 0.f);
+  DrawLit(view, projection, look, glm::mat4(1.f), 0.f, false);
 }
 
-void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items) {
+void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items, glm::vec3 camera) {
   for (auto& batch : batches_) batch.clear();
-  for (const DrawItem& item : items)
-    batches_[std::size_t(item.primitive)].push_back(
+  for (const DrawItem& item : items) {
+    const int mesh =
+        int(item.primitive) + (DrawnCoarse(item.primitive, item.model, camera) ? kPrimitiveCount : 0);
+    batches_[std::size_t(mesh)].push_back(
         {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface)), item.rim});
-  for (int p = 0; p < kPrimitiveCount; ++p) {
+  }
+  for (int p = 0; p < kMeshCount; ++p) {
     const auto& batch = batches_[std::size_t(p)];
     Mesh& mesh = meshes_[std::size_t(p)];
     if (batch.empty()) continue;
@@ -228,13 +242,14 @@ void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items) {
 }
 
 void SceneRenderer::DrawBatches() {
-  for (int p = 0; p < kPrimitiveCount; ++p) {
+  for (int p = 0; p < kMeshCount; ++p) {
     const auto& batch = batches_[std::size_t(p)];
     if (batch.empty()) continue;
     Mesh& mesh = meshes_[std::size_t(p)];
     glBindVertexArray(mesh.vao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(batch.size());
   }
   glBindVertexArray(0);
 }
@@ -261,10 +276,25 @@ glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::v
   return sunViewProjection;
 }
 
-void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
-                            const glm::mat4& sunViewProjection, float shadowStrength) {
+void SceneRenderer::DrawDepthFirst(const glm::mat4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(uDepthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  DrawBatches();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
+                            const glm::mat4& sunViewProjection, float shadowStrength, bool depthFirst) {
+  glEnable(GL_DEPTH_TEST);
+  // After the depth pass the nearest surface's depth is in the buffer: it alone passes, and the
+  // buffer is left as it is.
+  glDepthFunc(depthFirst ? GL_LEQUAL : GL_LESS);
+  glDepthMask(depthFirst ? GL_FALSE : GL_TRUE);
   // The engine's frame is left-handed, so the view flips winding; both faces are drawn.
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -293,6 +323,8 @@ void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, 
   DrawBatches();
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
+  glDepthMask(GL_TRUE);  // clears (the gun's among them) write depth again
+  glDepthFunc(GL_LESS);
 }
 
 }  // namespace app::client

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D renderer: the unit primitives drawn instanced (one draw call per primitive and pass), a sun
-// depth pass into a shadow map fitted to the scene, then the lit pass (scene_shaders.h). Owns its
-// OpenGL objects; needs a current OpenGL 3.3 core context from Init to destruction.
+// depth pass into a shadow map fitted to the scene, the camera's depth pass, then the lit pass that
+// shades each pixel once (scene_shaders.h). Owns its OpenGL objects; needs a current OpenGL 3.3 core
+// context from Init to destruction.
 #include <array>
 #include <vector>
 
@@ -44,9 +45,12 @@ class SceneRenderer {
                 const SceneLook& look);
   // Draw calls since the last Draw began (its passes and any DrawOver after it).
   int drawCalls() const { return drawCalls_; }
+  // Triangles those draw calls submitted.
+  long long triangles() const { return triangles_; }
 
  private:
   int drawCalls_ = 0;
+  long long triangles_ = 0;
   struct Instance {
     glm::mat4 model;
     glm::vec4 colourAndGlow;
@@ -61,22 +65,31 @@ class SceneRenderer {
   void Release();
   bool InitShadowMap();
   // Sorts the items into the per-primitive batches and uploads them; the passes then draw the batches.
-  void UploadBatches(const std::vector<DrawItem>& items);
+  // Round items far from `camera` take the coarse meshes.
+  void UploadBatches(const std::vector<DrawItem>& items, glm::vec3 camera);
   void DrawBatches();
   // The sun's view of the scene's bounds, rendered into the shadow map; returns its view-projection.
   glm::mat4 DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 towardsLight);
+  // Fills the depth buffer alone, so the lit pass that follows shades only what is seen: a software
+  // rasteriser pays for every shaded pixel, hidden or not.
+  void DrawDepthFirst(const glm::mat4& viewProjection);
+  // `depthFirst`: the depth pass has run, so only the pixels at its depth are shaded.
   void DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
-               const glm::mat4& sunViewProjection, float shadowStrength);
+               const glm::mat4& sunViewProjection, float shadowStrength, bool depthFirst);
 
   unsigned program_ = 0;
   int uViewProjection_ = -1, uView_ = -1, uTowardsLight_ = -1, uLightColour_ = -1, uAmbient_ = -1, uSky_ = -1,
       uFog_ = -1, uFogRange_ = -1, uPointPosition_ = -1, uPointColour_ = -1, uCamera_ = -1,
       uSunViewProjection_ = -1, uSunDepth_ = -1, uShadowStrength_ = -1, uShadowBias_ = -1;
+  unsigned depthProgram_ = 0;
+  int uDepthViewProjection_ = -1;
   unsigned shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0;
   int uShadowSunViewProjection_ = -1;
   float shadowBias_ = 0.f;
-  std::array<Mesh, kPrimitiveCount> meshes_{};
-  std::array<std::vector<Instance>, kPrimitiveCount> batches_;  // reused every frame
+  // Every primitive twice: as fine as seen close up, then the coarse one for far items.
+  static constexpr int kMeshCount = 2 * kPrimitiveCount;
+  std::array<Mesh, kMeshCount> meshes_{};
+  std::array<std::vector<Instance>, kMeshCount> batches_;  // reused every frame
 };
 
 }  // namespace app::client

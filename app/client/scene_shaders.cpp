@@ -22,18 +22,21 @@ out vec3 vGrain;
 out float vAboveBase;
 flat out int vSurface;
 flat out vec4 vRim;
+// The depth pass works the position out the same way, so both passes agree on every depth.
+invariant gl_Position;
 void main() {
   vRim = aRim;
   vec4 world = aModel * vec4(aPosition, 1.0);
-  // Blocks are scaled unevenly, so normals take the inverse transpose.
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // Blocks are scaled unevenly, so normals take the inverse transpose. For a rotation R times a
+  // scale S that is R S^-1 = M S^-2: the model's own columns over their squared lengths, no inverse.
+  vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+  vNormal = mat3(aModel) * (aNormal / max(scale * scale, vec3(1e-12)));
   vColour = aColour.rgb;
   vGlow = aColour.a;
   vWorld = world.xyz;
   vDistance = length((uView * world).xyz);
   vSun = uSunViewProjection * world;
   // Wood grain runs along the piece's longest side: the object's metres, that side last.
-  vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
   vec3 metres = aPosition * scale;
   if (scale.x >= scale.y && scale.x >= scale.z) vGrain = metres.yzx;
   else if (scale.y >= scale.z) vGrain = metres.zxy;
@@ -86,15 +89,21 @@ float Noise(vec3 x) {
              mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
              f.z);
 }
+// Four octaves near; farther away the finest ones shrink below a pixel and only cost time, so they
+// are left out and their average (half their amplitude) stands in for them.
 float Fbm(vec3 p) {
-  float sum = 0.0, amplitude = 0.5;
-  for (int octave = 0; octave < 4; ++octave) {
+  int octaves = vDistance < 18.0 ? 4 : (vDistance < 40.0 ? 3 : 2);
+  float sum = 0.0, amplitude = 0.5, used = 0.0;
+  for (int octave = 0; octave < octaves; ++octave) {
     sum += amplitude * Noise(p);
+    used += amplitude;
     p = p * 2.03 + vec3(1.7, 9.2, 3.1);
     amplitude *= 0.5;
   }
-  return sum / 0.9375;
+  return (sum + 0.5 * (0.9375 - used)) / 0.9375;
 }
+// Fine detail that has faded out (`fine` 0) is not worked out at all.
+float FineNoise(vec3 p, float fine) { return fine > 0.0 ? Noise(p) : 0.5; }
 
 struct Material {
   vec3 albedo;
@@ -109,19 +118,20 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
   float fine = 1.0 - smoothstep(20.0, 60.0, vDistance);
   if (vSurface == kStone) {
     float blotch = Fbm(p * 0.45);
-    float grain = Noise(p * 9.0);
+    float grain = FineNoise(p * 9.0, fine);
     // Cracks on walls only: on a floor seen at a glancing angle they crowd into blotches.
-    float crack = smoothstep(0.02, 0.0, abs(Noise(p * 2.6) - 0.5)) * fine * (1.0 - abs(n.y));
+    float onWall = fine * (1.0 - abs(n.y));
+    float crack = onWall > 0.0 ? smoothstep(0.02, 0.0, abs(Noise(p * 2.6) - 0.5)) * onWall : 0.0;
     m.albedo = base * (0.8 + 0.36 * blotch) * (0.94 + 0.12 * grain * fine) * (1.0 - 0.14 * crack);
     m.shine = 0.06;
     m.sharpness = 12.0;
   } else if (vSurface == kSand) {
     float ripple = 0.5 + 0.5 * sin(p.x * 2.6 + p.z * 0.9 + Fbm(p * 0.5) * 6.0);
-    float speck = Noise(p * 9.0);
+    float speck = FineNoise(p * 9.0, fine);
     m.albedo = base * (0.88 + 0.18 * Fbm(p * 0.3)) * (0.97 + 0.06 * speck * fine) * (1.0 - 0.05 * ripple * n.y * fine);
   } else if (vSurface == kGrass) {
     float patches = Fbm(p * 0.22);
-    float blades = Noise(p * vec3(30.0, 6.0, 30.0));
+    float blades = FineNoise(p * vec3(30.0, 6.0, 30.0), fine);
     vec3 dry = base * vec3(1.3, 1.15, 0.7);
     m.albedo = mix(base, dry, smoothstep(0.45, 0.8, patches)) * (0.8 + 0.3 * Fbm(p * 1.3)) *
                (0.9 + 0.2 * blades * fine);
@@ -138,7 +148,7 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
     m.shine = 0.6;
     m.sharpness = 48.0;
   } else if (vSurface == kBone) {
-    float pores = smoothstep(0.72, 0.8, Noise(p * 22.0)) * fine;
+    float pores = smoothstep(0.72, 0.8, FineNoise(p * 22.0, fine)) * fine;
     m.albedo = base * (0.92 + 0.1 * Fbm(p * 3.0)) * (1.0 - 0.2 * pores);
     m.shine = 0.18;
     m.sharpness = 20.0;
@@ -156,7 +166,8 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
   return m;
 }
 
-// 0 in the sun's shadow … 1 lit; a 3×3 filter softens the edge.
+// 0 in the sun's shadow … 1 lit. Each lookup compares and blends 2×2 texels; four of them half a
+// texel apart cover 3×3 texels, which softens the edge.
 float SunLight(vec3 n) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec3 coord = vSun.xyz / vSun.w * 0.5 + 0.5;
@@ -164,10 +175,11 @@ float SunLight(vec3 n) {
   float slope = 1.0 - max(dot(n, uTowardsLight), 0.0);
   coord.z -= uShadowBias * (1.0 + 3.0 * slope);
   vec2 texel = 1.0 / vec2(textureSize(uSunDepth, 0));
-  float lit = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) lit += texture(uSunDepth, vec3(coord.xy + vec2(x, y) * texel, coord.z));
-  return mix(1.0, lit / 9.0, uShadowStrength);
+  float lit = texture(uSunDepth, vec3(coord.xy + vec2(-0.5, -0.5) * texel, coord.z)) +
+              texture(uSunDepth, vec3(coord.xy + vec2(0.5, -0.5) * texel, coord.z)) +
+              texture(uSunDepth, vec3(coord.xy + vec2(-0.5, 0.5) * texel, coord.z)) +
+              texture(uSunDepth, vec3(coord.xy + vec2(0.5, 0.5) * texel, coord.z));
+  return mix(1.0, lit / 4.0, uShadowStrength);
 }
 
 void main() {
@@ -216,6 +228,17 @@ void main() {
   float edge = smoothstep(0.3, 0.7, 1.0 - max(dot(n, toCamera), 0.0));
   shown = mix(shown, vRim.rgb, vRim.a * edge);
   fragColour = vec4(clamp(shown, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
 }
 )";
 

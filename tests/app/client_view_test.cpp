@@ -124,6 +124,28 @@ TEST(PrimitiveMeshes, EveryPrimitiveFitsTheUnitCubeWithOutwardUnitNormals) {
   }
 }
 
+TEST(PrimitiveMeshes, OnlyRoundItemsWhollyBeyondTheNearRangeTakeTheCoarseMesh) {
+  const glm::vec3 camera(0.f, 1.6f, 0.f);
+  struct Case {
+    Primitive primitive;
+    glm::vec3 position, size;
+    bool coarse;
+    const char* what;
+  };
+  const float far = kCoarseMeshMetres + 2.f;
+  const Case cases[] = {
+      {Primitive::Sphere, {0.f, 1.6f, far}, glm::vec3(0.4f), true, "a small sphere beyond the range"},
+      {Primitive::Capsule, {0.f, 1.6f, 5.f}, glm::vec3(0.4f), false, "a bone close by"},
+      {Primitive::Box, {0.f, 1.6f, far + 50.f}, glm::vec3(1.f), false, "a box has no sides to spare"},
+      // Its centre is far, its near side is not: a long pillar lying towards the camera stays fine.
+      {Primitive::Cylinder, {0.f, 1.6f, far}, {1.f, 1.f, 8.f}, false, "a big item reaching into the range"},
+  };
+  for (const Case& c : cases) {
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), c.position), c.size);
+    EXPECT_EQ(DrawnCoarse(c.primitive, model, camera), c.coarse) << c.what;
+  }
+}
+
 class SceneItems : public ::testing::Test {
  protected:
   engine::World world;

@@ -130,6 +130,21 @@ TEST(ClientWindow, StartingArmedDrawsTheGunInTheLowerRight) {
   EXPECT_GT(lowerRight, 3 * elsewhere) << "mostly in the lower right (the HUD boxes change too)";
 }
 
+// --level skips to a later level of the arena once its controller has run a step: the fight of that
+// level starts (no offer screen in between) and the run ends as any scripted one.
+TEST(ClientWindow, ALevelFlagStartsTheArenaAtThatLevel) {
+  if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
+  TempFolder dir("client");
+  const fs::path log = dir.Path() / "client.log";
+  const std::string args =
+      "--arena Center --no-audio --frames 5 --windowed 320x180 --level 12 --weapon AK47 "
+      "--player turret --data-dir " +
+      dir.Path().string();
+  ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << ReadText(log);
+  EXPECT_NE(ReadText(log).find("client: the arena starts at level 12"), std::string::npos) << ReadText(log);
+}
+
 TEST(ClientWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
@@ -176,6 +191,10 @@ TEST(CommandLine, ClientFlagsAreCheckedAsStrictlyAsTheRest) {
       {{"--screenshot"}, "--screenshot needs a file name"},
       {{"--headless", "--screenshot", "a.png"}, "drive the windowed client"},
       {{"--frames", "5", "--headless"}, "drive the windowed client"},
+      {{"--arena", "Center", "--level", "13"}, "--level needs a level from 1 to 12"},
+      {{"--arena", "Center", "--level", "0"}, "--level needs a level from 1 to 12"},
+      {{"--level", "12"}, "it needs --arena and no --headless"},
+      {{"--arena", "Center", "--level", "12", "--headless"}, "it needs --arena and no --headless"},
   };
   for (const Bad& c : bad) {
     ParseResult r = ParseCommandLine(c.args);
@@ -192,6 +211,9 @@ TEST(CommandLine, ClientFlagsAreCheckedAsStrictlyAsTheRest) {
   EXPECT_EQ(plain.options->windowWidth, 1280);
   EXPECT_EQ(plain.options->windowHeight, 720);
   EXPECT_EQ(plain.options->frames, 0) << "played until the window closes";
+  ParseResult level = ParseCommandLine({"--arena", "Center", "--level", "12"});
+  ASSERT_TRUE(level.options.has_value()) << level.error;
+  EXPECT_EQ(level.options->level, 12);
 }
 
 }  // namespace
