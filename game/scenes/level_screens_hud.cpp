@@ -344,8 +344,9 @@ void BuildGameOver(World& world, Object& canvas, XM_GameUI& ui) {
                                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {170.f, -80.f}, {300.f, 80.f}}, keys::kShare);
 }
 
-// The low-health warning (blinks over play) and, when no other screen brought one, the tips line.
-void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
+// The low-health warning: it blinks over play and the scope, under the pause, continue and
+// game-over screens, which it would otherwise write over (it keeps its state at a death).
+void BuildLowHealthWarning(World& world, Object& canvas, XM_GameUI& ui) {
   Object& low =
       Element(world, canvas, "LowHealthUI", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -132.f}, {600.f, 70.f}});
   auto& backing = low.AddComponent<ui::Image>();
@@ -355,6 +356,10 @@ void BuildWarnings(World& world, Object& canvas, XM_GameUI& ui) {
           40, kFigure);
   low.SetActive(false);
   ui.lowHealthUI = low.ref();
+}
+
+// The tips line over every screen, when no other screen brought one.
+void BuildTips(World& world, Object& canvas, XM_GameUI& ui) {
   if (ui.tipsUI) return;
   Object& tips = Element(world, canvas, "TipsUI", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {900.f, 70.f}});
   auto& tipsBacking = tips.AddComponent<ui::Image>();
@@ -393,10 +398,11 @@ void AssignSounds(XM_GameUI& ui) {
 void BuildHudScreens(World& world, Object& canvas, Object& hud, XM_GameUI& ui) {
   BuildHud(world, hud, ui);
   BuildScope(world, canvas, ui);
+  BuildLowHealthWarning(world, canvas, ui);
   BuildPause(world, canvas, ui);
   BuildContinue(world, canvas, ui);
   BuildGameOver(world, canvas, ui);
-  BuildWarnings(world, canvas, ui);
+  BuildTips(world, canvas, ui);
   if (!ui.myIconAD) {
     // At the left edge, clear of the screens' titles and buttons in the middle.
     MyIconAD& icon = MyIconAD::Build(canvas);

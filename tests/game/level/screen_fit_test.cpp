@@ -86,4 +86,20 @@ TEST_F(ScreenFitTest, EveryScreenFitsEveryWindowFromSmallToWide) {
 }
 
 }  // namespace
+// The low-health warning keeps its state at a death, so the screens that come up over a dead
+// player (pause, continue, game over) must be drawn after it, or it writes over their titles.
+TEST_F(ScreenFitTest, FullWindowScreensAreDrawnOverTheLowHealthWarning) {
+  StartVisit({.videos = false});
+  const auto order = [&](std::string_view name) {
+    const auto& children = CanvasObject().transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+      if (children[i]->object().name() == name) return int(i);
+    ADD_FAILURE() << name << " is not a screen of the canvas";
+    return -1;
+  };
+  const int warning = order("LowHealthUI");
+  for (std::string_view screen : {"PauseUI", "ContinueUI", "GameOverUI"})
+    EXPECT_LT(warning, order(screen)) << screen;
+}
+
 }  // namespace game::test
