@@ -56,6 +56,7 @@ std::string UsageText() {
              "               [--soak MINUTES] [--no-audio]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
              "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME]\n"
+             "               [--record DIR] [--record-every SECONDS]\n"
              "  --headless       run the game loop without a window (fixed 1/60 s steps, as fast as it can)\n"
              "  --arena NAME     start in that arena: MazeWall, Bridge, Center or Cemetery (default: the "
              "loading\n"
@@ -82,6 +83,8 @@ std::string UsageText() {
          "  --windowed WxH   the client's window size (default 1280x720)\n"
          "  --screenshot F   client: save a PNG of the window to F after the last frame and quit\n"
          "  --frames N       client: run N frames and quit (default with --screenshot: 60)\n"
+         "  --record DIR     client: save the window's frame as DIR/frame-0001.png ... while it runs\n"
+         "  --record-every S client: game seconds between two recorded frames (default 3)\n"
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
          "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n"
@@ -93,6 +96,7 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   RunOptions o;
   bool secondsGiven = false;
+  bool recordEveryGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -163,12 +167,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseUnsigned(v, n) || n == 0 || n > 1'000'000)
         return {{}, "--frames needs a whole number from 1 to 1000000, e.g. --frames 30"};
       o.frames = long(n);
+    } else if (flag == "--record") {
+      if (!value(o.recordDir) || o.recordDir.empty()) return {{}, "--record needs a folder"};
+    } else if (flag == "--record-every") {
+      recordEveryGiven = true;
+      if (!value(v) || !ParsePositive(v, 3600.0, o.recordEverySeconds))
+        return {{},
+                "--record-every needs the game seconds between frames, at most 3600, e.g. --record-every 3"};
     } else {
       return {{}, "unknown flag '" + flag + "'"};
     }
   }
   if (o.headless && (!o.screenshotFile.empty() || o.frames > 0))
     return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
+  if (o.headless && !o.recordDir.empty())
+    return {{}, "--record saves the window's frames; a --headless run has no window"};
+  if (recordEveryGiven && o.recordDir.empty())
+    return {{}, "--record-every needs --record DIR, the folder the frames go to"};
   if (o.player == game::PlayerMode::Turret && o.weapon.empty())
     return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
   if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 60;

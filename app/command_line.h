@@ -34,8 +34,10 @@ struct RunOptions {
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;
-  std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
-  long frames = 0;             // frames to run before quitting; 0 runs until the window closes
+  std::string screenshotFile;       // non-empty: save a PNG of the window after `frames` frames and quit
+  long frames = 0;                  // frames to run before quitting; 0 runs until the window closes
+  std::string recordDir;            // non-empty: the window's frames saved there as PNGs while it runs
+  double recordEverySeconds = 3.0;  // game seconds between two recorded frames
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop

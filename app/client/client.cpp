@@ -20,6 +20,7 @@
 
 #include "app/client/application_events.h"
 #include "app/client/arena_palette.h"
+#include "app/client/autoplay_record.h"
 #include "app/client/client_audio.h"
 #include "app/client/clipboard_share.h"
 #include "app/client/combat_overlay.h"
@@ -203,7 +204,8 @@ class ClientLoop {
   }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
-  void Frame(float realSeconds) {
+  // Returns the fixed steps it ran.
+  int Frame(float realSeconds) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     ReportScreen();
@@ -226,6 +228,7 @@ class ClientLoop {
     using Ms = std::chrono::duration<double, std::milli>;
     diagnostics_.AddFrame(Ms(drawn - started).count(), Ms(simulated - started).count(),
                           Ms(drawn - simulated).count(), steps, renderer_.drawCalls());
+    return steps;
   }
 
   glm::ivec2 DrawableSize() const {
@@ -534,6 +537,9 @@ int RunClient(const RunOptions& options) {
   }
   if (!loop.Init()) return 1;
 
+  std::optional<AutoplayRecorder> recorder;  // --record, finished before the window goes
+  if (!options.recordDir.empty() && !recorder.emplace(options.recordDir, options.recordEverySeconds).Open())
+    return 1;
   const bool scripted = options.frames > 0;
   std::vector<double> frameMs;  // a scripted run's frame times, for the log
   if (scripted) frameMs.reserve(std::size_t(options.frames));
@@ -550,7 +556,8 @@ int RunClient(const RunOptions& options) {
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
-    loop.Frame(scripted ? kClientStep : real);
+    const int steps = loop.Frame(scripted ? kClientStep : real);
+    if (recorder) recorder->AfterDraw(double(steps) * kClientStep, loop.DrawableSize());
     // The frame's own work (events, steps, drawing), before the swap waits for the display.
     if (scripted) frameMs.push_back(1000.0 * double(SDL_GetPerformanceCounter() - now) / ticksPerSecond);
     if (scripted && frame + 1 >= options.frames) {
@@ -560,6 +567,10 @@ int RunClient(const RunOptions& options) {
         status = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize()) ? 0 : 1;
       }
       SDL_GL_SwapWindow(window.window.get());
+      if (recorder) {
+        recorder->Finish();
+        if (recorder->failed()) status = 1;
+      }
       engine::Log::Infof(
           "client session done: {} frames; frame work median {:.2f} ms, 99th percentile {:.2f} ms", frame + 1,
           Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
