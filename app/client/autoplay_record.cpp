@@ -41,7 +41,8 @@ bool AutoplayRecorder::Open() {
   std::error_code error;
   std::filesystem::create_directories(dir_, error);
   if (error) {
-    engine::Log::Errorf("recording {}: the folder cannot be made ({})", engine::LogValue(dir_), error.message());
+    engine::Log::Errorf("recording {}: the folder cannot be made ({})", engine::LogValue(dir_),
+                        error.message());
     return false;
   }
   writer_ = std::thread([this] { Write(); });
@@ -91,7 +92,8 @@ void AutoplayRecorder::CollectReads(bool wait) {
     if (state != GL_WAIT_FAILED && state != GL_TIMEOUT_EXPIRED) {
       const std::size_t bytes = std::size_t(read.size.x) * 3 * std::size_t(read.size.y);
       glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer);
-      if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT)) {
+      if (const void* mapped =
+              glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT)) {
         picture.bottomUpRgb.assign(static_cast<const unsigned char*>(mapped),
                                    static_cast<const unsigned char*>(mapped) + bytes);
         copied = true;
