@@ -120,8 +120,9 @@ TEST(AutoplayRecord, AShortWindowRunWritesFramesThatDifferFromEachOther) {
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   testsupport::TempFolder dir("record");
   const fs::path frames = dir / "frames", log = dir / "client.log";
-  const std::string args = "--arena MazeWall --autoplay --no-audio --windowed 320x180 --frames 250 --record " +
-                           frames.string() + " --record-every 1 --data-dir " + dir.Path().string();
+  const std::string args =
+      "--arena MazeWall --autoplay --no-audio --windowed 320x180 --frames 250 --record " + frames.string() +
+      " --record-every 1 --data-dir " + dir.Path().string();
   ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << ReadText(log);
   std::vector<Png> pngs;
   for (int i = 1; fs::exists(frames / client::RecordedFrameName(i)); ++i) {
@@ -156,9 +157,8 @@ TEST(AutoplayRecord, AFolderThatCannotBeMadeStopsTheRunBeforeItPlays) {
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
   testsupport::TempFolder dir("record");
   const fs::path log = dir / "client.log";
-  EXPECT_EQ(RunShell(UnderXvfb("--frames 2 --no-audio --record /dev/null/frames --data-dir " +
-                                   dir.Path().string(),
-                               log)),
+  EXPECT_EQ(RunShell(UnderXvfb(
+                "--frames 2 --no-audio --record /dev/null/frames --data-dir " + dir.Path().string(), log)),
             1);
   EXPECT_NE(ReadText(log).find("recording /dev/null/frames: the folder cannot be made"), std::string::npos)
       << ReadText(log);
