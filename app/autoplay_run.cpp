@@ -292,7 +292,8 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
                       {"residentMiBEveryMinute", memory.samplesMiB()},
                       {"baselineMiB", memory.baselineMiB()},
                       {"growth", memory.growth()},
-                      {"memoryGrewTooMuch", memory.grewTooMuch()}};
+                      {"memoryGrewTooMuch", memory.grewTooMuch()},
+                      {"memoryVerdict", memory.Describe()}};
   engine::Log::Infof("autoplay done: {} rounds, {} frames in {:.3f} s", rounds, stepper.frames, wall);
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     std::fprintf(stderr, "ossuary: %s; the run's report is lost\n", report.error().c_str());
@@ -303,12 +304,7 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
     return 3;
   }
   if (soak && memory.grewTooMuch()) {
-    std::fprintf(
-        stderr,
-        "ossuary: resident memory grew by %.1f %% after the first %.0f minutes (from %.1f MiB; at most "
-        "%.0f %% is allowed)\n",
-        memory.growth() * 100.0, memory.settleMinutes(), memory.baselineMiB(),
-        memory.allowedGrowth() * 100.0);
+    std::fprintf(stderr, "ossuary: %s\n", memory.Describe().c_str());
     return 4;
   }
   return 0;
