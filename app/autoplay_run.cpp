@@ -202,6 +202,31 @@ nlohmann::json ArenaPlayJson(const ArenaPlay& play) {
           {"gameSeconds", play.gameSeconds}};
 }
 
+void ArenaTotals::Add(const ArenaPlay& play) {
+  if (plays == 0) sum.arena = play.arena;
+  ++plays;
+  ++ends[play.end];
+  sum.levelsPassed += play.levelsPassed;
+  sum.deaths += play.deaths;
+  sum.continues += play.continues;
+  sum.kills += play.kills;
+  sum.headshots += play.headshots;
+  sum.shotsFired += play.shotsFired;
+  sum.hits += play.hits;
+  sum.gameSeconds += play.gameSeconds;
+}
+
+nlohmann::json ArenaTotalsJson(const ArenaTotals& totals) {
+  nlohmann::json out = ArenaPlayJson(totals.sum);
+  out.erase("end");
+  out.erase("won");
+  out["plays"] = totals.plays;
+  out["ends"] = totals.ends;
+  const auto won = totals.ends.find("won");
+  out["wins"] = won == totals.ends.end() ? 0 : won->second;
+  return out;
+}
+
 void FrameFigures::Add(double stepSeconds) {
   const double bucket = stepSeconds / kBucketSeconds;
   buckets_[bucket >= double(kBuckets - 1) ? kBuckets - 1 : std::size_t(std::max(bucket, 0.0))] += 1;
@@ -248,7 +273,12 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
     engine::Log::Errorf("autoplay: the home screen did not lead to {}", arenas.front());
     return 2;
   }
-  nlohmann::json plays = nlohmann::json::array();
+  nlohmann::json plays = nlohmann::json::array();  // this round's
+  std::map<std::string, ArenaTotals> totals;       // every round's, by arena
+  auto played = [&](const ArenaPlay& play) {
+    plays.push_back(ArenaPlayJson(play));
+    totals[play.arena].Add(play);
+  };
   const bool soak = options.soakMinutes > 0;
   int rounds = 0;
   bool stopped = false;
@@ -256,6 +286,7 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   // chosen on the home screen.
   for (; !stopped && (rounds == 0 || (soak && stepper.wallSeconds() < options.soakMinutes * 60.0));
        ++rounds) {
+    plays = nlohmann::json::array();
     for (std::size_t i = 0; i < arenas.size(); ++i) {
       const bool first = rounds == 0 && i == 0;
       if (!first && (!LeaveArena(world, stepper) || !ChooseArena(world, stepper, arenas[i]))) {
@@ -264,13 +295,13 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
         ArenaPlay missed;
         missed.arena = arenas[i];
         missed.end = "notLoaded";
-        plays.push_back(ArenaPlayJson(missed));
+        played(missed);
         engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen",
                             world.activeSceneName(), arenas[i]);
         break;
       }
       const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
-      plays.push_back(ArenaPlayJson(play));
+      played(play);
       if (play.end == "watchdog") {
         stopped = true;
         break;
@@ -286,9 +317,12 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   result["frameFigures"] = FrameFiguresJson(stepper.figures);
   result["watchdog"] = stepper.watchdog.fired() ? nlohmann::json(stepper.watchdog.what()) : nlohmann::json();
   const MemoryWatch& memory = stepper.memory;
+  nlohmann::json arenaTotals = nlohmann::json::object();
+  for (const auto& [arena, total] : totals) arenaTotals[arena] = ArenaTotalsJson(total);
   if (soak)
     result["soak"] = {{"minutes", options.soakMinutes},
                       {"rounds", rounds},
+                      {"arenaTotals", arenaTotals},
                       {"residentMiBEveryMinute", memory.samplesMiB()},
                       {"baselineMiB", memory.baselineMiB()},
                       {"growth", memory.growth()},

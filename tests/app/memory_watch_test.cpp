@@ -72,5 +72,33 @@ TEST(FrameFigures, MedianAndNinetyNinthPercentileComeFromTheCountedSteps) {
   EXPECT_NEAR(figures.PercentileMs(0.985), 1.0, 1e-3);
 }
 
+// A soak keeps each arena's plays added up, not every play: the ends counted by kind, the figures
+// summed, and the accuracy over all the shots rather than an average of the plays' accuracies.
+TEST(ArenaTotals, AddUpAnArenasPlaysWithTheirEndsCounted) {
+  ArenaTotals totals;
+  EXPECT_EQ(ArenaTotalsJson(totals)["plays"], 0);
+  EXPECT_EQ(ArenaTotalsJson(totals)["accuracy"], 0.0);
+  const ArenaPlay plays[] = {
+      {"Bridge", "won", 12, true, 0, 0, 170, 40, 400, 300, 800.0},
+      {"Bridge", "gameOver", 6, false, 2, 1, 60, 10, 100, 0, 300.0},
+      {"Bridge", "won", 12, true, 1, 1, 176, 50, 500, 200, 900.0},
+  };
+  for (const ArenaPlay& play : plays) totals.Add(play);
+  const nlohmann::json json = ArenaTotalsJson(totals);
+  EXPECT_EQ(json["arena"], "Bridge");
+  EXPECT_EQ(json["plays"], 3);
+  EXPECT_EQ(json["wins"], 2);
+  EXPECT_EQ(json["ends"], nlohmann::json({{"won", 2}, {"gameOver", 1}}));
+  EXPECT_EQ(json["levelsPassed"], 30);
+  EXPECT_EQ(json["deaths"], 3);
+  EXPECT_EQ(json["continues"], 2);
+  EXPECT_EQ(json["kills"], 406);
+  EXPECT_EQ(json["headshots"], 100);
+  EXPECT_EQ(json["shotsFired"], 1000);
+  EXPECT_DOUBLE_EQ(json["accuracy"].get<double>(), 0.5);
+  EXPECT_DOUBLE_EQ(json["gameSeconds"].get<double>(), 2000.0);
+  EXPECT_FALSE(json.contains("end")) << "one play's end means nothing for the sum";
+}
+
 }  // namespace
 }  // namespace app
