@@ -329,6 +329,7 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
                       {"memoryGrewTooMuch", memory.grewTooMuch()},
                       {"memoryVerdict", memory.Describe()}};
   engine::Log::Infof("autoplay done: {} rounds, {} frames in {:.3f} s", rounds, stepper.frames, wall);
+  if (soak) engine::Log::Infof("soak: {}", memory.Describe());
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     std::fprintf(stderr, "ossuary: %s; the run's report is lost\n", report.error().c_str());
     return 1;
