@@ -53,7 +53,22 @@ bool AutoplayRecorder::Open() {
 void AutoplayRecorder::AfterDraw(double gameSeconds, glm::ivec2 size) {
   if (!writer_.joinable()) return;
   CollectReads(false);
-  if (clock_.Advance(gameSeconds) && size.x > 0 && size.y > 0) StartRead(size);
+  if (!clock_.Advance(gameSeconds) || size.x <= 0 || size.y <= 0) return;
+  // A writer that falls behind (a short period, a slow disk) would gather frames without end: past a
+  // few waiting the capture is skipped, and the next one comes a period later.
+  if (reads_.size() + Waiting() >= kMostWaiting) {
+    if (!behindLogged_)
+      engine::Log::Warningf("recording {}: the writer is behind; frames are skipped until it catches up",
+                            engine::LogValue(dir_));
+    behindLogged_ = true;
+    return;
+  }
+  StartRead(size);
+}
+
+std::size_t AutoplayRecorder::Waiting() const {
+  std::lock_guard lock(mutex_);
+  return pictures_.size();
 }
 
 void AutoplayRecorder::StartRead(glm::ivec2 size) {

@@ -2,6 +2,7 @@
 // The window's recording (--record DIR): every few seconds of game time the drawn frame is read back
 // through a pixel buffer and written as DIR/frame-0001.png, frame-0002.png ... by a writer thread.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -64,6 +65,9 @@ class AutoplayRecorder {
     std::vector<unsigned char> bottomUpRgb;
   };
 
+  static constexpr std::size_t kMostWaiting = 8;  // frames read or being read but not yet written
+
+  std::size_t Waiting() const;
   void StartRead(glm::ivec2 size);
   void CollectReads(bool wait);
   void Write();
@@ -73,6 +77,7 @@ class AutoplayRecorder {
   int captured_ = 0;
   std::deque<Read> reads_;
   std::vector<unsigned> freeBuffers_;
+  bool behindLogged_ = false;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
