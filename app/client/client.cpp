@@ -424,8 +424,8 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (!InArena()) {
-      // No hint over the front end's own screens.
+    if (!InArena() || autoPlayer_) {
+      // No hint over the front end's own screens, nor while the automated player has the controls.
     } else if (mode_.looking()) {
       painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
                          window);
