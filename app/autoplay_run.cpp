@@ -92,8 +92,18 @@ void Press(engine::World& world, const engine::Ref<engine::ui::Button>& button) 
   if (button && button->object().activeInHierarchy()) engine::ui::UiDriver(world).Press(*button);
 }
 
+// The offer screen closes with its close button; the first offer, which has none until its free
+// weapons are taken, with the weapon it holds out.
+void CloseOffer(engine::World& world, game::XM_GameUI& ui) {
+  for (const auto* button :
+       {&ui.CloseChooseWeaponBtn, &ui.chooseWeaponABtn, &ui.chooseWeaponBBtn, &ui.chooseWeaponCBtn,
+        &ui.chooseBulletABtn, &ui.chooseBulletBBtn, &ui.chooseBulletCBtn}) {
+    if (*button && (*button)->object().activeInHierarchy()) return Press(world, *button);
+  }
+}
+
 // Out of the arena to the home screen as a person leaves: the win or game-over screen's exit, else the
-// pause screen's.
+// pause screen's, closing what is in the way of the pause button first.
 bool LeaveArena(engine::World& world, Stepper& stepper) {
   return stepper.StepUntil([&] { return world.activeSceneName() == game::kHomeScene; },
                            [&] {
@@ -102,6 +112,10 @@ bool LeaveArena(engine::World& world, Stepper& stepper) {
                              if (Shown(ui->winUI)) return Press(world, ui->winExitBtn);
                              if (Shown(ui->gameOverUI)) return Press(world, ui->gameOverExitBtn);
                              if (Shown(ui->pauseUI)) return Press(world, ui->pauseExitBtn);
+                             // An arena whose time ran out may be on a screen that hides the pause
+                             // button: the pass-level screen has its own exit, an offer closes.
+                             if (Shown(ui->passLevelUI)) return Press(world, ui->passLevelExitBtn);
+                             if (Shown(ui->chooseWeaponUI)) return CloseOffer(world, *ui);
                              Press(world, ui->pauseBtn);
                            });
 }
@@ -282,6 +296,7 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   const bool soak = options.soakMinutes > 0;
   int rounds = 0;
   bool stopped = false;
+  bool notReached = false;  // an arena after the first could not be reached
   // Round after round while soaking, once otherwise; every arena after the first of the run is
   // chosen on the home screen.
   for (; !stopped && (rounds == 0 || (soak && stepper.wallSeconds() < options.soakMinutes * 60.0));
@@ -296,8 +311,11 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
         missed.arena = arenas[i];
         missed.end = "notLoaded";
         played(missed);
-        engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen",
-                            world.activeSceneName(), arenas[i]);
+        notReached = true;
+        const game::XM_GameUI* ui = game::XM_GameUI::Instance.get();
+        engine::Log::Errorf("autoplay: could not go from {} (screen up: {}) to {} through the home screen",
+                            world.activeSceneName(), ui ? game::ScreenHand::ScreenName(*ui) : "none",
+                            arenas[i]);
         break;
       }
       const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
@@ -337,6 +355,10 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   if (stepper.watchdog.fired()) {
     std::fprintf(stderr, "ossuary: the watchdog stopped the run: %s\n", stepper.watchdog.what().c_str());
     return 3;
+  }
+  if (notReached) {
+    std::fprintf(stderr, "ossuary: the automated player could not reach every arena; the log says where\n");
+    return 2;
   }
   if (soak && memory.grewTooMuch()) {
     std::fprintf(stderr, "ossuary: %s\n", memory.Describe().c_str());

@@ -76,11 +76,12 @@ nlohmann::json FrameFiguresJson(const FrameFigures& figures);
 // The arenas of the run: the one named with --arena, else the four in order.
 std::vector<std::string> AutoplayArenas(const RunOptions& options);
 
-// Plays the run and writes its report. 0, 1 when the report could not be written, 2 when the first
-// arena does not load, 3 when the watchdog stopped the run (its message on standard error), 4 when a
-// soak run's memory grew too much. A soak run (options.soakMinutes) plays the arenas round after
-// round for that many minutes of wall time, sampling the resident memory every minute; its report's
-// `arenas` are the last round's plays, and it gains `soak` with every arena's totals (`arenaTotals`).
+// Plays the run and writes its report. 0, 1 when the report could not be written, 2 when an arena
+// does not load or cannot be reached from the last, 3 when the watchdog stopped the run (its message on
+// standard error), 4 when a soak run's memory grew too much. A soak run (options.soakMinutes) plays the
+// arenas round after round for that many minutes of wall time, sampling the resident memory every minute; its
+// report's `arenas` are the last round's plays, and it gains `soak` with every arena's totals
+// (`arenaTotals`).
 int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report);
 
 }  // namespace app
