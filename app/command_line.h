@@ -34,16 +34,18 @@ struct RunOptions {
   // The windowed client:
   int windowWidth = 1280;  // window size in screen points
   int windowHeight = 720;
-  std::string screenshotFile;       // non-empty: save a PNG of the window after `frames` frames and quit
-  long frames = 0;                  // frames to run before quitting; 0 runs until the window closes
-  std::string recordDir;            // non-empty: the window's frames saved there as PNGs while it runs
-  double recordEverySeconds = 3.0;  // game seconds between two recorded frames
+  std::string screenshotFile;  // non-empty: save a PNG of the window after `frames` frames and quit
+  long frames = 0;             // frames to run before quitting; 0 runs until the window closes
   bool help = false;
   bool audio = true;        // synthesise the sounds and run the sound players (off: faster test runs)
   bool listSounds = false;  // print every sound with its length, then stop
   bool showFps = false;     // the diagnostic overlay: frame rate and screen size
   std::string renderSound;  // the sound to write as a WAV file, then stop
   std::string renderSoundFile;
+  // The window's recording: non-empty, its frames saved there as PNGs while it runs, one every
+  // `recordEverySeconds` of game time.
+  std::string recordDir;
+  double recordEverySeconds = 3.0;
 };
 
 struct ParseResult {

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -50,10 +51,12 @@ bool AutoplayRecorder::Open() {
   return true;
 }
 
-void AutoplayRecorder::AfterDraw(double gameSeconds, glm::ivec2 size) {
+void AutoplayRecorder::AfterDraw(double gameClock, glm::ivec2 size) {
   if (!writer_.joinable()) return;
   CollectReads(false);
-  if (!clock_.Advance(gameSeconds) || size.x <= 0 || size.y <= 0) return;
+  const double advanced = std::max(gameClock - lastClock_, 0.0);
+  lastClock_ = gameClock;
+  if (!clock_.Advance(advanced) || size.x <= 0 || size.y <= 0) return;
   // A writer that falls behind (a short period, a slow disk) would gather frames without end: past a
   // few waiting the capture is skipped, and the next one comes a period later.
   if (reads_.size() + Waiting() >= kMostWaiting) {

@@ -41,10 +41,10 @@ class AutoplayRecorder {
   // Makes the folder; false (with a log line) when it cannot be made.
   bool Open();
 
-  // After a frame is drawn into the back buffer and before the swap, with the game seconds the frame
-  // advanced and the drawable's size. A due capture starts an asynchronous read; reads that have come
-  // in go to the writer. The game waits only for the copy out of a finished buffer.
-  void AfterDraw(double gameSeconds, glm::ivec2 size);
+  // After a frame is drawn into the back buffer and before the swap, with the game's clock (seconds
+  // of simulated time, pauses included) and the drawable's size. A due capture starts an asynchronous read;
+  // reads that have come in go to the writer. The game waits only for the copy out of a finished buffer.
+  void AfterDraw(double gameClock, glm::ivec2 size);
 
   // Waits for every started read and every write (the GL context still current). The count of
   // frames written and whether every one of them was written.
@@ -74,6 +74,7 @@ class AutoplayRecorder {
 
   std::string dir_;
   CaptureClock clock_;
+  double lastClock_ = 0.0;
   int captured_ = 0;
   std::deque<Read> reads_;
   std::vector<unsigned> freeBuffers_;

@@ -37,6 +37,7 @@
 #include "app/session.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
@@ -204,8 +205,7 @@ class ClientLoop {
   }
 
   // One drawn frame of `realSeconds`: events, input, the fixed steps, audio, drawing (not the swap).
-  // Returns the fixed steps it ran.
-  int Frame(float realSeconds) {
+  void Frame(float realSeconds) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     ReportScreen();
@@ -228,7 +228,6 @@ class ClientLoop {
     using Ms = std::chrono::duration<double, std::milli>;
     diagnostics_.AddFrame(Ms(drawn - started).count(), Ms(simulated - started).count(),
                           Ms(drawn - simulated).count(), steps, renderer_.drawCalls());
-    return steps;
   }
 
   glm::ivec2 DrawableSize() const {
@@ -537,14 +536,14 @@ int RunClient(const RunOptions& options) {
   }
   if (!loop.Init()) return 1;
 
-  std::optional<AutoplayRecorder> recorder;  // --record, finished before the window goes
-  if (!options.recordDir.empty() && !recorder.emplace(options.recordDir, options.recordEverySeconds).Open())
-    return 1;
   const bool scripted = options.frames > 0;
   std::vector<double> frameMs;  // a scripted run's frame times, for the log
   if (scripted) frameMs.reserve(std::size_t(options.frames));
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  std::optional<AutoplayRecorder> recorder;  // --record, finished before the window goes
+  if (!options.recordDir.empty() && !recorder.emplace(options.recordDir, options.recordEverySeconds).Open())
+    return 1;
   // A quit button of the game (an exit dialog's Yes, a refused consent) closes the window after the
   // frame.
   for (long frame = 0; !loop.quit() && !engine::Application::QuitRequested(); ++frame) {
@@ -556,8 +555,8 @@ int RunClient(const RunOptions& options) {
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
-    const int steps = loop.Frame(scripted ? kClientStep : real);
-    if (recorder) recorder->AfterDraw(double(steps) * kClientStep, loop.DrawableSize());
+    loop.Frame(scripted ? kClientStep : real);
+    if (recorder) recorder->AfterDraw(engine::Time::realtimeSinceStartup(), loop.DrawableSize());
     // The frame's own work (events, steps, drawing), before the swap waits for the display.
     if (scripted) frameMs.push_back(1000.0 * double(SDL_GetPerformanceCounter() - now) / ticksPerSecond);
     if (scripted && frame + 1 >= options.frames) {
