@@ -92,8 +92,18 @@ void Press(engine::World& world, const engine::Ref<engine::ui::Button>& button) 
   if (button && button->object().activeInHierarchy()) engine::ui::UiDriver(world).Press(*button);
 }
 
+// The offer screen closes with its close button; the first offer, which has none until its free
+// weapons are taken, with the weapon it holds out.
+void CloseOffer(engine::World& world, game::XM_GameUI& ui) {
+  for (const auto* button :
+       {&ui.CloseChooseWeaponBtn, &ui.chooseWeaponABtn, &ui.chooseWeaponBBtn, &ui.chooseWeaponCBtn,
+        &ui.chooseBulletABtn, &ui.chooseBulletBBtn, &ui.chooseBulletCBtn}) {
+    if (*button && (*button)->object().activeInHierarchy()) return Press(world, *button);
+  }
+}
+
 // Out of the arena to the home screen as a person leaves: the win or game-over screen's exit, else the
-// pause screen's.
+// pause screen's, closing what is in the way of the pause button first.
 bool LeaveArena(engine::World& world, Stepper& stepper) {
   return stepper.StepUntil([&] { return world.activeSceneName() == game::kHomeScene; },
                            [&] {
@@ -102,6 +112,10 @@ bool LeaveArena(engine::World& world, Stepper& stepper) {
                              if (Shown(ui->winUI)) return Press(world, ui->winExitBtn);
                              if (Shown(ui->gameOverUI)) return Press(world, ui->gameOverExitBtn);
                              if (Shown(ui->pauseUI)) return Press(world, ui->pauseExitBtn);
+                             // An arena whose time ran out may be on a screen that hides the pause
+                             // button: the pass-level screen has its own exit, an offer closes.
+                             if (Shown(ui->passLevelUI)) return Press(world, ui->passLevelExitBtn);
+                             if (Shown(ui->chooseWeaponUI)) return CloseOffer(world, *ui);
                              Press(world, ui->pauseBtn);
                            });
 }
@@ -202,6 +216,31 @@ nlohmann::json ArenaPlayJson(const ArenaPlay& play) {
           {"gameSeconds", play.gameSeconds}};
 }
 
+void ArenaTotals::Add(const ArenaPlay& play) {
+  if (plays == 0) sum.arena = play.arena;
+  ++plays;
+  ++ends[play.end];
+  sum.levelsPassed += play.levelsPassed;
+  sum.deaths += play.deaths;
+  sum.continues += play.continues;
+  sum.kills += play.kills;
+  sum.headshots += play.headshots;
+  sum.shotsFired += play.shotsFired;
+  sum.hits += play.hits;
+  sum.gameSeconds += play.gameSeconds;
+}
+
+nlohmann::json ArenaTotalsJson(const ArenaTotals& totals) {
+  nlohmann::json out = ArenaPlayJson(totals.sum);
+  out.erase("end");
+  out.erase("won");
+  out["plays"] = totals.plays;
+  out["ends"] = totals.ends;
+  const auto won = totals.ends.find("won");
+  out["wins"] = won == totals.ends.end() ? 0 : won->second;
+  return out;
+}
+
 void FrameFigures::Add(double stepSeconds) {
   const double bucket = stepSeconds / kBucketSeconds;
   buckets_[bucket >= double(kBuckets - 1) ? kBuckets - 1 : std::size_t(std::max(bucket, 0.0))] += 1;
@@ -248,14 +287,21 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
     engine::Log::Errorf("autoplay: the home screen did not lead to {}", arenas.front());
     return 2;
   }
-  nlohmann::json plays = nlohmann::json::array();
+  nlohmann::json plays = nlohmann::json::array();  // this round's
+  std::map<std::string, ArenaTotals> totals;       // every round's, by arena
+  auto played = [&](const ArenaPlay& play) {
+    plays.push_back(ArenaPlayJson(play));
+    totals[play.arena].Add(play);
+  };
   const bool soak = options.soakMinutes > 0;
   int rounds = 0;
   bool stopped = false;
+  bool notReached = false;  // an arena after the first could not be reached
   // Round after round while soaking, once otherwise; every arena after the first of the run is
   // chosen on the home screen.
   for (; !stopped && (rounds == 0 || (soak && stepper.wallSeconds() < options.soakMinutes * 60.0));
        ++rounds) {
+    plays = nlohmann::json::array();
     for (std::size_t i = 0; i < arenas.size(); ++i) {
       const bool first = rounds == 0 && i == 0;
       if (!first && (!LeaveArena(world, stepper) || !ChooseArena(world, stepper, arenas[i]))) {
@@ -264,13 +310,16 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
         ArenaPlay missed;
         missed.arena = arenas[i];
         missed.end = "notLoaded";
-        plays.push_back(ArenaPlayJson(missed));
-        engine::Log::Errorf("autoplay: could not go from {} to {} through the home screen",
-                            world.activeSceneName(), arenas[i]);
+        played(missed);
+        notReached = true;
+        const game::XM_GameUI* ui = game::XM_GameUI::Instance.get();
+        engine::Log::Errorf("autoplay: could not go from {} (screen up: {}) to {} through the home screen",
+                            world.activeSceneName(), ui ? game::ScreenHand::ScreenName(*ui) : "none",
+                            arenas[i]);
         break;
       }
       const ArenaPlay play = PlayArena(world, stepper, options, std::uint32_t(options.seed * 7919u + i + 1));
-      plays.push_back(ArenaPlayJson(play));
+      played(play);
       if (play.end == "watchdog") {
         stopped = true;
         break;
@@ -286,14 +335,19 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
   result["frameFigures"] = FrameFiguresJson(stepper.figures);
   result["watchdog"] = stepper.watchdog.fired() ? nlohmann::json(stepper.watchdog.what()) : nlohmann::json();
   const MemoryWatch& memory = stepper.memory;
+  nlohmann::json arenaTotals = nlohmann::json::object();
+  for (const auto& [arena, total] : totals) arenaTotals[arena] = ArenaTotalsJson(total);
   if (soak)
     result["soak"] = {{"minutes", options.soakMinutes},
                       {"rounds", rounds},
+                      {"arenaTotals", arenaTotals},
                       {"residentMiBEveryMinute", memory.samplesMiB()},
                       {"baselineMiB", memory.baselineMiB()},
                       {"growth", memory.growth()},
-                      {"memoryGrewTooMuch", memory.grewTooMuch()}};
+                      {"memoryGrewTooMuch", memory.grewTooMuch()},
+                      {"memoryVerdict", memory.Describe()}};
   engine::Log::Infof("autoplay done: {} rounds, {} frames in {:.3f} s", rounds, stepper.frames, wall);
+  if (soak) engine::Log::Infof("soak: {}", memory.Describe());
   if (!report.Write(result.dump(2) + "\n") || !report.Close()) {
     std::fprintf(stderr, "ossuary: %s; the run's report is lost\n", report.error().c_str());
     return 1;
@@ -302,13 +356,12 @@ int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report)
     std::fprintf(stderr, "ossuary: the watchdog stopped the run: %s\n", stepper.watchdog.what().c_str());
     return 3;
   }
+  if (notReached) {
+    std::fprintf(stderr, "ossuary: the automated player could not reach every arena; the log says where\n");
+    return 2;
+  }
   if (soak && memory.grewTooMuch()) {
-    std::fprintf(
-        stderr,
-        "ossuary: resident memory grew by %.1f %% after the first %.0f minutes (from %.1f MiB; at most "
-        "%.0f %% is allowed)\n",
-        memory.growth() * 100.0, memory.settleMinutes(), memory.baselineMiB(),
-        memory.allowedGrowth() * 100.0);
+    std::fprintf(stderr, "ossuary: %s\n", memory.Describe().c_str());
     return 4;
   }
   return 0;

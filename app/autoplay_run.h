@@ -4,6 +4,7 @@
 // no round is left to fight with,
 // with the watchdog watching; then the report with the per-arena figures (`arenas`) and the run's
 // frame figures (`frameFigures`).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ struct ArenaPlay {
 // `accuracy` (hits over shots fired, 0 without shots) and `gameSeconds`.
 nlohmann::json ArenaPlayJson(const ArenaPlay& play);
 
+// A soak's plays of one arena added up: how often it was played and how each play ended, with the
+// sums of the plays' figures. An hour's soak plays each arena hundreds of times; the report keeps
+// the last round's plays and these totals, not every play.
+struct ArenaTotals {
+  int plays = 0;
+  std::map<std::string, int> ends;  // "won", "gameOver" ... and how often
+  ArenaPlay sum;                    // levelsPassed, deaths ... added up; won counts the wins
+
+  void Add(const ArenaPlay& play);
+};
+// `plays`, `ends`, `wins` and the sums: `levelsPassed`, `deaths`, `continues`, `kills`, `headshots`,
+// `shotsFired`, `accuracy` (of all the plays' shots) and `gameSeconds`.
+nlohmann::json ArenaTotalsJson(const ArenaTotals& totals);
+
 // The step times of a run, counted in tenth-of-a-microsecond steps up to 10 ms (a longer step counts
 // in the last), so that an hour's run takes no more memory than a minute's.
 class FrameFigures {
@@ -61,11 +76,12 @@ nlohmann::json FrameFiguresJson(const FrameFigures& figures);
 // The arenas of the run: the one named with --arena, else the four in order.
 std::vector<std::string> AutoplayArenas(const RunOptions& options);
 
-// Plays the run and writes its report. 0, 1 when the report could not be written, 2 when the first
-// arena does not load, 3 when the watchdog stopped the run (its message on standard error), 4 when a
-// soak run's memory grew too much. A soak run (options.soakMinutes) plays the arenas round after
-// round for that many minutes of wall time, sampling the resident memory every minute; its report
-// gains `soak`.
+// Plays the run and writes its report. 0, 1 when the report could not be written, 2 when an arena
+// does not load or cannot be reached from the last, 3 when the watchdog stopped the run (its message on
+// standard error), 4 when a soak run's memory grew too much. A soak run (options.soakMinutes) plays the
+// arenas round after round for that many minutes of wall time, sampling the resident memory every minute; its
+// report's `arenas` are the last round's plays, and it gains `soak` with every arena's totals
+// (`arenaTotals`).
 int RunAutoplay(Session& session, const RunOptions& options, OutputFile& report);
 
 }  // namespace app

@@ -54,7 +54,7 @@ std::string UsageText() {
              "usage: ossuary [--headless] [--arena NAME] [--seed N] [--seconds S] [--data-dir DIR] [--log "
              "FILE]\n"
              "               [--report FILE] [--player static|turret|autoplay] [--autoplay] [--weapon NAME]\n"
-             "               [--soak MINUTES] [--no-audio]\n"
+             "               [--soak MINUTES] [--no-audio] [--record DIR] [--record-every SECONDS]\n"
              "               [--windowed WxH] [--screenshot FILE.png] [--frames N] [--list-sounds]\n"
              "               [--render-sound NAME FILE.wav] [--show-fps] [--channel NAME] [--shot NAME] "
              "[--level N]\n"
@@ -91,6 +91,8 @@ std::string UsageText() {
          "  --list-sounds    list every synthesised sound with its length, and stop\n"
          "  --render-sound NAME FILE.wav  write one synthesised sound to a WAV file, and stop\n"
          "  --show-fps       draw the diagnostic overlay (frame rate, screen size) over the game\n"
+         "  --record DIR     client: save the window's frame as DIR/frame-0001.png ... while it runs\n"
+         "  --record-every S client: game seconds between two recorded frames (default 3)\n"
          "  --channel NAME   the build's distribution channel: GooglePlay (default), CNiOS, WDiOS, a233,\n"
          "                   HYKB, TapTap or MoMoYu; a China channel asks for privacy consent at first "
          "start\n";
@@ -99,6 +101,7 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   RunOptions o;
   bool secondsGiven = false;
+  bool recordEveryGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -179,6 +182,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {{},
                 "--level needs a level from 1 to " + std::to_string(kLastArenaLevel) + ", e.g. --level 12"};
       o.level = int(n);
+    } else if (flag == "--record") {
+      if (!value(o.recordDir) || o.recordDir.empty()) return {{}, "--record needs a folder"};
+    } else if (flag == "--record-every") {
+      recordEveryGiven = true;
+      if (!value(v) || !ParsePositive(v, 3600.0, o.recordEverySeconds))
+        return {{},
+                "--record-every needs the game seconds between frames, at most 3600, e.g. --record-every 3"};
     } else {
       return {{}, "unknown flag '" + flag + "'"};
     }
@@ -187,6 +197,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return {{}, "--screenshot and --frames drive the windowed client; a --headless run takes --seconds"};
   if (o.level > 0 && (o.headless || o.arena.empty()))
     return {{}, "--level starts the window's --arena at a level: it needs --arena and no --headless"};
+  if (o.headless && !o.recordDir.empty())
+    return {{}, "--record saves the window's frames; a --headless run has no window"};
+  if (recordEveryGiven && o.recordDir.empty())
+    return {{}, "--record-every needs --record DIR, the folder the frames go to"};
   if (o.player == game::PlayerMode::Turret && o.weapon.empty())
     return {{}, "--player turret fires a gun: name it with --weapon (" + game::WeaponNameList() + ")"};
   if (!o.shot.empty()) {

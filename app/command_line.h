@@ -46,6 +46,10 @@ struct RunOptions {
   bool showFps = false;     // the diagnostic overlay: frame rate and screen size
   std::string renderSound;  // the sound to write as a WAV file, then stop
   std::string renderSoundFile;
+  // The window's recording: non-empty, its frames saved there as PNGs while it runs, one every
+  // `recordEverySeconds` of game time.
+  std::string recordDir;
+  double recordEverySeconds = 3.0;
 };
 
 struct ParseResult {

@@ -2,6 +2,8 @@
 // The soak run's memory watch: the process's resident memory sampled once a minute of wall time,
 // and the verdict on its growth after a settling time (the highest later sample against the first
 // one after it).
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -31,6 +33,9 @@ class MemoryWatch {
   // How much the highest sample after the baseline exceeds it, as a share of it (0 without one).
   double growth() const;
   bool grewTooMuch() const { return growth() > def_.allowedGrowth; }
+  // What the verdict rests on, naming the samples: the baseline's minute and reading, the highest
+  // later one's, the growth against the allowance, and every sample taken.
+  std::string Describe() const;
 
  private:
   MemoryWatchDef def_;
@@ -38,6 +43,8 @@ class MemoryWatch {
   double nextSample_ = 0.0;
   double baseline_ = 0.0;
   double highestAfter_ = 0.0;
+  std::size_t baselineSample_ = 0;  // indices into samples_
+  std::size_t highestSample_ = 0;
 };
 
 }  // namespace app

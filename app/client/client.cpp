@@ -21,6 +21,7 @@
 #include "app/client/aid_overlay.h"
 #include "app/client/application_events.h"
 #include "app/client/arena_palette.h"
+#include "app/client/autoplay_record.h"
 #include "app/client/client_audio.h"
 #include "app/client/clipboard_share.h"
 #include "app/client/combat_overlay.h"
@@ -41,6 +42,7 @@
 #include "app/session.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
@@ -479,7 +481,10 @@ class ClientLoop {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (!AdvertShowing() && !screenUp) PaintCombatOverlay(guns_.hud(), window, mode_.looking());
+    // The sights show while the player aims: in look mode, or while the automated player holds the
+    // controls (it never takes the pointer).
+    if (!AdvertShowing() && !screenUp)
+      PaintCombatOverlay(guns_.hud(), window, mode_.looking() || autoPlayer_);
     if (!AdvertShowing() && !screenUp && InArena()) aids_.Paint(world_, aidCamera);
     painter_.PaintInterface(world_, window);
     banners_.clear();
@@ -488,8 +493,9 @@ class ClientLoop {
       painter_.PaintBanners(banners_, *adScreen_);
       painter_.PaintAdvert(*adScreen_, window);
     }
-    if (!InArena() || screenUp) {
-      // No hint over the front end's own screens, nor over a game screen that holds the pointer.
+    if (!InArena() || screenUp || autoPlayer_) {
+      // No hint over the front end's own screens, over a game screen that holds the pointer, nor
+      // while the automated player has the controls.
     } else if (mode_.looking()) {
       painter_.PaintHint(hint_.For(game::TextKeys::kClientHintLooking, "Esc: free the mouse and pause"),
                          window);
@@ -645,6 +651,9 @@ int RunClient(const RunOptions& options, const ClientHooks& hooks) {
   if (scripted) frameMs.reserve(std::size_t(options.frames));
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  std::optional<AutoplayRecorder> recorder;  // --record, finished before the window goes
+  if (!options.recordDir.empty() && !recorder.emplace(options.recordDir, options.recordEverySeconds).Open())
+    return 1;
   // A quit button of the game (an exit dialog's Yes, a refused consent) closes the window after the
   // frame.
   for (long frame = 0; !loop.quit() && !engine::Application::QuitRequested(); ++frame) {
@@ -663,6 +672,7 @@ int RunClient(const RunOptions& options, const ClientHooks& hooks) {
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
     loop.Frame(scripted ? kClientStep : real);
+    if (recorder) recorder->AfterDraw(engine::Time::realtimeSinceStartup(), loop.DrawableSize());
     // The frame's own work (events, steps, drawing), before the swap waits for the display.
     if (scripted) frameMs.push_back(1000.0 * double(SDL_GetPerformanceCounter() - now) / ticksPerSecond);
     if (scripted && frame + 1 >= options.frames) {
@@ -672,6 +682,10 @@ int RunClient(const RunOptions& options, const ClientHooks& hooks) {
         status = SaveFramebufferPng(options.screenshotFile, loop.DrawableSize()) ? 0 : 1;
       }
       SDL_GL_SwapWindow(window.window.get());
+      if (recorder) {
+        recorder->Finish();
+        if (recorder->failed()) status = 1;
+      }
       engine::Log::Infof(
           "client session done: {} frames; frame work median {:.2f} ms, 99th percentile {:.2f} ms", frame + 1,
           Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));

@@ -18,14 +18,23 @@ bool SaveFramebufferPng(const std::string& file, glm::ivec2 size) {
                         size.x, size.y);
     return false;
   }
-  const std::size_t row = std::size_t(size.x) * 3;
-  std::vector<unsigned char> pixels(row * std::size_t(size.y));
+  std::vector<unsigned char> pixels(std::size_t(size.x) * 3 * std::size_t(size.y));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  return WriteRgbPng(file, size, pixels);
+}
+
+bool WriteRgbPng(const std::string& file, glm::ivec2 size, const std::vector<unsigned char>& bottomUpRgb) {
+  const std::size_t row = std::size_t(size.x) * 3;
+  if (size.x <= 0 || size.y <= 0 || bottomUpRgb.size() != row * std::size_t(size.y)) {
+    engine::Log::Errorf("screenshot {}: {} bytes do not make {}x{} pixels; nothing saved",
+                        engine::LogValue(file), bottomUpRgb.size(), size.x, size.y);
+    return false;
+  }
   // OpenGL's rows start at the bottom; PNG's at the top.
-  std::vector<unsigned char> flipped(pixels.size());
+  std::vector<unsigned char> flipped(bottomUpRgb.size());
   for (int y = 0; y < size.y; ++y)
-    std::memcpy(&flipped[std::size_t(y) * row], &pixels[std::size_t(size.y - 1 - y) * row], row);
+    std::memcpy(&flipped[std::size_t(y) * row], &bottomUpRgb[std::size_t(size.y - 1 - y) * row], row);
   // Encoded in memory and written through OutputFile, which checks the write and the close.
   std::string png;
   auto append = [](void* context, void* data, int bytes) {

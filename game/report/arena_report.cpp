@@ -187,7 +187,10 @@ nlohmann::json ArenaReport(World& world, const RunFigures& run) {
                            {"dead", states.dead}};
   report["levelsPassed"] = ui ? ui->levelsPassed : 0;
   report["won"] = ui ? ui->won : false;
-  report["screens"] = ScreenHistory::Of(world).shown;
+  const ScreenHistory& screens = ScreenHistory::Of(world);
+  report["screens"] = screens.shown;
+  report["screensShown"] = screens.total;
+  report["screenCounts"] = screens.counts;
   report["offersTaken"] = ui ? ui->offersTaken : 0;
   AddPlayerAndDraws(world, ui, report);
   report["frames"] = run.frames;

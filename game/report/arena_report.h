@@ -29,8 +29,10 @@ struct RunFigures {
 // `projectilesFired`, `offersTaken` (weapons and ammunition grants the offer screen gave), `playerDeaths` and
 // `continues` (revives after a continue video), `levelsPassed` (levels passed in this visit), `won` (level 12
 // passed), `screens` (the level controller's screens in the order they came up: "Offer", "HUD", "PassLevel",
-// "Win", "Home" ...), `playerHealth`, `playerDead`, `damageToPlayer` (health the player lost to hits),
-// `enemyStates` (how many enemies are `guarding`, `aware`, `chasing`, `attacking` or `dead`), `playerSpawn`
+// "Win", "Home" ...; the latest few hundred of a long run), `screensShown` (all of them, counted) and
+// `screenCounts` (how often each came up), `playerHealth`, `playerDead`, `damageToPlayer` (health the player
+// lost to hits), `enemyStates` (how many enemies are `guarding`, `aware`, `chasing`, `attacking` or `dead`),
+// `playerSpawn`
 // (`index` and `position` of the spawn point drawn, null without one), `coverPointsDrawn` (the indices of the
 // cover points the level's enemies in the scene were placed on, in index order), then the run's `frames`,
 // `simSeconds` and `wallSeconds`. A world without an arena reports zeros, empty lists and false.

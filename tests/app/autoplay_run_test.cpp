@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -84,6 +85,28 @@ TEST(AutoplayRun, OneArenaToLevelThreeShowsItsScreensAndStoresItsTotals) {
   EXPECT_EQ(engine::Settings::GetInt("TotalNumberOfDie", 0), arena["deaths"].get<int>());
   EXPECT_EQ(engine::Settings::GetInt("PassLevelTime", 0), arena["levelsPassed"].get<int>());
   engine::Settings::Close();
+}
+
+// A second of each arena ends it on the first offer screen, which hides the pause button: the player
+// still leaves it as a person would and reaches every arena in turn.
+TEST(AutoplayRun, AnArenaWhoseTimeRunsOutOnTheOfferScreenIsLeftForTheNext) {
+  testsupport::TempFolder dir;
+  const fs::path report = dir.Path() / "report.json";
+  const fs::path log = dir.Path() / "log.txt";
+  const int status =
+      RunGame("--headless --autoplay --seed 1 --seconds 1 --no-audio --data-dir " +
+              (dir.Path() / "data").string() + " --report " + report.string() + " --log " + log.string());
+  std::ifstream logText(log);
+  const std::string logged{std::istreambuf_iterator<char>(logText), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(status, 0) << logged;
+  std::ifstream in(report);
+  const nlohmann::json r = nlohmann::json::parse(in);
+  ASSERT_EQ(r["arenas"].size(), 4u) << logged;
+  const char* arenas[] = {"MazeWall", "Bridge", "Center", "Cemetery"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(r["arenas"][i]["arena"], arenas[i]);
+    EXPECT_EQ(r["arenas"][i]["end"], "timeUp") << arenas[i];
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "framework/player_damage_handler.h"
 #include "game/layout/xm_cover_control.h"
 #include "game/level/player_born_pos.h"
+#include "game/level/screen_history.h"
 #include "game/level/xm_game_ui.h"
 #include "game/scenes/arena_scene.h"
 #include "game/scenes/game_resources.h"
@@ -77,6 +78,8 @@ TEST_F(BridgeVisit, TheReportSaysWhatTheArenaHoldsUnderItsStableNames) {
                                                  "levelsPassed",
                                                  "won",
                                                  "screens",
+                                                 "screensShown",
+                                                 "screenCounts",
                                                  "playerDeaths",
                                                  "continues",
                                                  "offersTaken",
@@ -206,6 +209,33 @@ TEST(ArenaReport, AWorldWithoutAnArenaReportsNothingFound) {
   EXPECT_EQ(report["levelsPassed"], 0);
   EXPECT_EQ(report["won"], false);
   EXPECT_EQ(report["screens"], nlohmann::json::array());
+  EXPECT_EQ(report["screensShown"], 0);
+  EXPECT_EQ(report["screenCounts"], nlohmann::json::object());
+}
+
+// An hour's soak shows tens of thousands of screens: the report keeps the latest of them in order
+// and counts every one, and the list's length still changes with each screen shown.
+TEST(ArenaReport, ALongRunsScreensAreTheLatestInOrderWithEveryOneCounted) {
+  engine::World world;
+  ScreenHistory& history = ScreenHistory::Of(world);
+  const std::size_t rounds = 2000;
+  for (std::size_t round = 0; round < rounds; ++round) {
+    const std::size_t before = history.shown.size();
+    history.Shown("HUD");
+    history.Shown("HUD");  // the screen already up: nothing new
+    EXPECT_NE(history.shown.size(), before) << "round " << round;
+    history.Shown(round % 10 == 9 ? "Win" : "PassLevel");
+  }
+  const nlohmann::json report = ArenaReport(world, {});
+  ASSERT_LE(report["screens"].size(), ScreenHistory::kKept);
+  EXPECT_GE(report["screens"].size(), ScreenHistory::kKept / 2);
+  EXPECT_EQ(report["screens"].back(), "Win");
+  EXPECT_EQ(report["screens"][report["screens"].size() - 2], "HUD");
+  EXPECT_EQ(report["screens"][report["screens"].size() - 4], "HUD");
+  EXPECT_EQ(report["screens"][report["screens"].size() - 3], "PassLevel");
+  EXPECT_EQ(report["screensShown"], 2 * rounds);
+  EXPECT_EQ(report["screenCounts"],
+            nlohmann::json({{"HUD", rounds}, {"PassLevel", rounds - rounds / 10}, {"Win", rounds / 10}}));
 }
 
 }  // namespace
