@@ -38,18 +38,7 @@ namespace fs = std::filesystem;
 constexpr const char* kChildFolder = "OSSUARY_GUN_FRAMES";  // set: this process is the child
 constexpr int kWidth = 960, kHeight = 540;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const fs::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
-};
+using Image = snapshot::RgbImage;
 
 // Draws the scene into the window's back buffer and saves it. The gun, when asked for, is drawn
 // over the world through its own depth range, as the client does.

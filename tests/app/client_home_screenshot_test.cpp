@@ -90,29 +90,7 @@ int DrawHome(const fs::path& folder) {
 
 using snapshot::RunShell;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const fs::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
-  // Pixels of the light text colours (white captions, gold titles) inside a rectangle: no panel or
-  // button of the home screen is that light.
-  int InkIn(int left, int top, int w, int h) const {
-    int ink = 0;
-    for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
-      for (int x = std::max(0, left); x < std::min(width, left + w); ++x) {
-        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
-        ink += rgb[i] > 190 && rgb[i + 1] > 170;
-      }
-    return ink;
-  }
-};
+using Image = snapshot::RgbImage;
 
 TEST(ClientHomeScreenshot, TheHomeMenuShowsEveryTextWholeInArabicJapaneseAndThai) {
   if (const char* folder = std::getenv(kChildFolder)) {
@@ -145,7 +123,8 @@ TEST(ClientHomeScreenshot, TheHomeMenuShowsEveryTextWholeInArabicJapaneseAndThai
     std::string name;
     while (texts >> left >> top >> w >> h >> name) {
       ++count;
-      EXPECT_GT(shot.InkIn(left - 2, top - 2, w + 4, h + 4), 12) << c.language << ": " << name << " shows";
+      EXPECT_GT(shot.LightInkIn(left - 2, top - 2, w + 4, h + 4), 12)
+          << c.language << ": " << name << " shows";
       EXPECT_GE(left, 0) << c.language << ": " << name << " is on the screen";
       EXPECT_LE(left + w, kWidth) << c.language << ": " << name << " is on the screen";
     }

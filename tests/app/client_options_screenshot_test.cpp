@@ -91,29 +91,7 @@ int DrawScreens(const fs::path& folder, int width, int height) {
   return Snapshot(world, "OptionsUI", width, height, folder);
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const fs::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
-  // Pixels of the light text colours inside a rectangle (the panels, buttons and switches are all
-  // darker than that).
-  int InkIn(int left, int top, int w, int h) const {
-    int ink = 0;
-    for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
-      for (int x = std::max(0, left); x < std::min(width, left + w); ++x) {
-        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
-        ink += rgb[i] > 190 && rgb[i + 1] > 170;
-      }
-    return ink;
-  }
-};
+using Image = snapshot::RgbImage;
 
 TEST(ClientOptionsScreenshot, ThePauseAndOptionsScreensAreWholeAndLegibleFrom640x360To21By9) {
   if (const char* folder = std::getenv(kChildFolder)) {
@@ -153,7 +131,7 @@ TEST(ClientOptionsScreenshot, ThePauseAndOptionsScreensAreWholeAndLegibleFrom640
         EXPECT_LE(left + w, c.width) << where << " is on the screen";
         EXPECT_LE(top + h, c.height) << where << " is on the screen";
         EXPECT_GE(h, kLegibleTextHeight) << where << " is tall enough to read";
-        EXPECT_GT(shot.InkIn(left - 2, top - 2, w + 4, h + 4), 8) << where << " shows";
+        EXPECT_GT(shot.LightInkIn(left - 2, top - 2, w + 4, h + 4), 8) << where << " shows";
       }
       EXPECT_GE(count, std::string_view(screen) == "PauseUI" ? 6 : 25) << c.size << " " << screen;
     }

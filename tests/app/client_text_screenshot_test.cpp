@@ -129,17 +129,7 @@ int DrawPanel(const fs::path& folder) {
 
 using snapshot::RunShell;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const fs::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
+struct Image : snapshot::RgbImage {
   // Per column of a row's band, the pixels bright enough to be the white text (not its shadow).
   std::vector<int> InkColumns(int row) const {
     std::vector<int> columns(std::size_t(width), 0);
