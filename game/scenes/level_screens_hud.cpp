@@ -20,6 +20,7 @@
 #include "game/level/xm_sniper_gun.h"
 #include "game/scenes/game_resources.h"
 #include "game/scenes/options_screen.h"
+#include "game/scenes/slider_fill.h"
 #include "game/services/my_icon_ad.h"
 #include "sdk/localization/localized_text.h"
 
@@ -117,26 +118,6 @@ engine::Ref<ui::Button> MakeButton(World& world, Object& parent, std::string_vie
   label.AddComponent<sdk::localization::LocalizedText>().key.assign(key);
   return engine::Ref<ui::Button>(button);
 }
-
-// Keeps a slider's fill as long as its value, so the painter (which draws images) shows the value.
-class SliderFill : public engine::Component {
- public:
-  engine::Ref<ui::Slider> slider;
-  engine::Ref<ui::RectTransform> fill;
-
- protected:
-  void OnUpdate() override {
-    const ui::Slider* s = slider.get();
-    ui::RectTransform* f = fill.get();
-    if (!s || !f) return;
-    const float t = s->normalizedValue();
-    if (s->direction == ui::Slider::Direction::BottomToTop) {
-      f->anchorMax = {1.f, t};
-    } else {
-      f->anchorMax = {t, 1.f};
-    }
-  }
-};
 
 // A slider from `min` to `max`: a track image taking the pointer, a fill showing the value.
 engine::Ref<ui::Slider> MakeSlider(World& world, Object& parent, std::string_view name, const Place& place,

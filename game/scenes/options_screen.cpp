@@ -18,6 +18,7 @@
 #include "game/options/display_options.h"
 #include "game/options/look_options.h"
 #include "game/scenes/front_end_widgets.h"
+#include "game/scenes/slider_fill.h"
 #include "sdk/localization/language_names.h"
 #include "sdk/localization/localization.h"
 
@@ -99,20 +100,6 @@ ui::Text& ValueText(Object& parent, std::string_view name, glm::vec2 size, glm::
   return text;
 }
 
-// Keeps a slider's fill as long as its value: the painter draws images, so the fill shows the value.
-class OptionsSliderFill : public engine::Component {
- public:
-  engine::Ref<ui::Slider> slider;
-  engine::Ref<ui::RectTransform> fill;
-
- protected:
-  void OnUpdate() override {
-    const ui::Slider* s = slider.get();
-    ui::RectTransform* f = fill.get();
-    if (s && f) f->anchorMax = {s->normalizedValue(), 1.f};
-  }
-};
-
 ui::Slider& MakeSlider(Object& parent, std::string_view name, glm::vec2 size, glm::vec2 offset) {
   Object& o = w::Element(parent, name, size, offset);
   o.AddComponent<ui::Image>().color = kTrack;
@@ -123,7 +110,7 @@ ui::Slider& MakeSlider(Object& parent, std::string_view name, glm::vec2 size, gl
   auto& image = fill.AddComponent<ui::Image>();
   image.color = kFill;
   image.raycastTarget = false;
-  auto& sync = o.AddComponent<OptionsSliderFill>();
+  auto& sync = o.AddComponent<SliderFill>();
   sync.slider = engine::Ref<ui::Slider>(slider);
   sync.fill = engine::Ref<ui::RectTransform>(fillRect);
   return slider;
