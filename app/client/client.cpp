@@ -184,15 +184,6 @@ class HintText {
   std::string language_, text_;
 };
 
-// The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
-double Percentile(std::vector<double> samples, double q) {
-  if (samples.empty()) return 0.0;
-  std::sort(samples.begin(), samples.end());
-  const auto rank =
-      std::size_t(std::min(double(samples.size() - 1), std::ceil(q * double(samples.size())) - 1.0));
-  return samples[rank];
-}
-
 class ClientLoop {
  public:
   ClientLoop(SDL_Window& window, engine::World& world, WindowMode& windowMode)

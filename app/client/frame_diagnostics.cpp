@@ -2,7 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -17,6 +19,14 @@ constexpr float kLineHeight = 30.f;
 constexpr float kFirstLineBelowTop = 190.f;  // under the frame-rate overlay's three lines
 const glm::vec4 kYellow{1.f, 0.9f, 0.3f, 1.f};
 }  // namespace
+
+double Percentile(std::vector<double> samples, double q) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  const auto rank =
+      std::size_t(std::min(double(samples.size() - 1), std::ceil(q * double(samples.size())) - 1.0));
+  return samples[rank];
+}
 
 double ProcessCpuMs() {
   timespec now{};

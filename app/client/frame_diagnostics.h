@@ -3,6 +3,7 @@
 // physics and navigation phase, the drawing) and the draw calls, averaged over half a second of real
 // time and drawn as labels under the frame-rate overlay. Owns only its figures and its two phase hooks.
 #include <chrono>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -21,6 +22,9 @@ struct FrameFigures {
 
 // The process's CPU time so far, every thread's, in milliseconds.
 double ProcessCpuMs();
+
+// The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
+double Percentile(std::vector<double> samples, double q);
 
 class FrameDiagnostics {
  public:

@@ -32,6 +32,7 @@
 #include <fmt/format.h>
 
 #include "app/client/client.h"
+#include "app/client/frame_diagnostics.h"
 #include "app/command_line.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -44,6 +45,8 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+using app::client::Percentile;
 
 constexpr const char* kArenas[] = {"MazeWall", "Bridge", "Center", "Cemetery"};
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
@@ -117,15 +120,6 @@ std::string Parse(int argc, char** argv, Settings& s) {
     }
   }
   return {};
-}
-
-// The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
-double Percentile(std::vector<double> samples, double q) {
-  if (samples.empty()) return 0.0;
-  std::sort(samples.begin(), samples.end());
-  const auto rank =
-      std::size_t(std::min(double(samples.size() - 1), std::ceil(q * double(samples.size())) - 1.0));
-  return samples[rank];
 }
 
 // The shooting so far: the player's bullets and kills, the enemies' projectiles.
