@@ -14,27 +14,20 @@
 #include "app/client/autoplay_record.h"
 #include "app/command_line.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadText;
+using testsupport::RunShell;
 
 // The game under a virtual X server with the software OpenGL driver (leak checking off: the driver
 // keeps allocations past exit, as in the window tests).
 std::string UnderXvfb(const std::string& args, const fs::path& log) {
-  return "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+  return std::string(testsupport::kWindowTestEnvironment) + testsupport::XvfbRun() +
          std::string(OSSUARY_BINARY) + " " + args + " >" + log.string() + " 2>&1";
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace app {
 namespace {
@@ -23,15 +24,8 @@ namespace fs = std::filesystem;
 
 using testsupport::TempFolder;
 
-int RunShell(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadText;
+using testsupport::RunShell;
 
 struct Png {
   int width = 0, height = 0;
@@ -64,8 +58,7 @@ bool LoadPng(const fs::path& file, Png& out) {
 // keep a few allocations past exit, and the driver is unloaded before the leak check runs, so its
 // reports name no library and cannot be suppressed by name: leak checking is off for this process.
 std::string UnderXvfb(const std::string& args, const fs::path& log) {
-  return "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-         "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+  return std::string(testsupport::kWindowTestEnvironment) + testsupport::XvfbRun() +
          std::string(OSSUARY_BINARY) + " " + args + " >" + log.string() + " 2>&1";
 }
 

@@ -24,6 +24,7 @@
 #include "app/client/interface_painter.h"
 #include "app/client/screenshot.h"
 #include "engine/core/world.h"
+#include "tests/support/virtual_display.h"
 
 namespace app::client::snapshot {
 
@@ -109,37 +110,19 @@ inline int PaintInterfaceToPng(engine::World& world, const char* title, int widt
   return status;
 }
 
-// A shell command's exit status; -1 when it did not exit normally.
-inline int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Where xvfb-run starts looking for a free display: its own default (99) for every test at once
-// makes parallel tests race for the same display, so each process starts at a number of its own.
-inline int FreeDisplayGuess() {
-  return 100 + int(::getpid() % 20000);
-}
-
 // The command that runs this test binary again in a virtual display with `environment` (NAME=value
 // assignments) in front and only the tests of `filter`, its output in `log`. Leak checking is off
 // for the child, as the software GL driver keeps allocations past exit. `screen` is the virtual
 // display's size, at least that of the largest window the child opens.
 inline std::string SelfUnderXvfb(const std::string& environment, const std::string& filter,
                                  const std::filesystem::path& log, const std::string& screen = "1280x720") {
-  return environment +
-         " LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-         "xvfb-run -a -n " +
-         std::to_string(FreeDisplayGuess()) + " -s \"-screen 0 " + screen + "x24\" " +
+  return environment + " " + testsupport::kWindowTestEnvironment + testsupport::XvfbRun(screen) +
          std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " >" +
          log.string() + " 2>&1";
 }
 
-// A whole text file; empty when it cannot be read (a child's log that was never written).
-inline std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadText;
+using testsupport::RunShell;
 
 // A saved frame read back as RGB rows, top row first.
 struct RgbImage {

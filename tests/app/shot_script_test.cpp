@@ -15,21 +15,15 @@
 
 #include "app/command_line.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadText;
+using testsupport::RunShell;
 
 TEST(ShotCommandLine, AShotNeedsItsFileAndPlaysItsOwnWayThere) {
   struct Case {
@@ -66,12 +60,10 @@ TEST(ShotScript, QuickShotsSaveAFullWindowWithAPicture) {
   for (const char* name : {"home", "level1-Bridge"}) {
     const fs::path shot = dir.Path() / (std::string(name) + ".png"), log = dir.Path() / "shot.log",
                    data = dir.Path() / name;
-    const std::string command =
-        "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-        "xvfb-run -a -n " +
-        std::to_string(100 + ::getpid() % 20000) + " -s \"-screen 0 1280x720x24\" " +
-        std::string(OSSUARY_BINARY) + " --shot " + name + " --no-audio --screenshot " + shot.string() +
-        " --data-dir " + data.string() + " >" + log.string() + " 2>&1";
+    const std::string command = std::string(testsupport::kWindowTestEnvironment) + testsupport::XvfbRun() +
+                                std::string(OSSUARY_BINARY) + " --shot " + name +
+                                " --no-audio --screenshot " + shot.string() + " --data-dir " + data.string() +
+                                " >" + log.string() + " 2>&1";
     ASSERT_EQ(RunShell(command), 0) << name << "\n" << ReadText(log);
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
