@@ -16,6 +16,7 @@
 #include "game/services/my_game_config.h"
 #include "game/services/my_privacy.h"
 #include "game/services/orva.h"
+#include "game/services/ui_place.h"
 #include "sdk/localization/localized_text.h"
 
 namespace game {
@@ -38,19 +39,10 @@ void Show(const engine::Ref<engine::Object>& object, bool shown) {
   if (engine::Object* o = object.get()) o->SetActive(shown);
 }
 
-struct Place {
-  glm::vec2 anchor;
-  glm::vec2 offset;
-  glm::vec2 size;
-};
+using Place = UiPlace;
 
 engine::Object& Element(engine::Object& parent, std::string_view name, const Place& place) {
-  engine::Object& o = parent.world().CreateObject(name, &parent.transform());
-  auto& rect = o.AddComponent<engine::ui::RectTransform>();
-  rect.anchorMin = rect.anchorMax = place.anchor;
-  rect.SetAnchoredPosition(place.offset);
-  rect.sizeDelta = place.size;
-  return o;
+  return PlacedElement(parent, name, place);
 }
 
 engine::Object& Panel(engine::Object& parent, std::string_view name, const glm::vec4& colour) {

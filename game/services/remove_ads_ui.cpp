@@ -14,6 +14,7 @@
 #include "game/services/ads.h"
 #include "game/services/my_remove_ads.h"
 #include "game/services/orva.h"
+#include "game/services/ui_place.h"
 #include "game/state/xm_data.h"
 #include "sdk/localization/localized_text.h"
 
@@ -47,20 +48,10 @@ constexpr glm::vec4 kCloseColour{0.38f, 0.36f, 0.42f, 1.f};
 constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr float kStarTurnSeconds = 3.f;  // one full turn of the decoration
 
-// Where an element sits in its parent: an anchor point, the offset from it and the size.
-struct Place {
-  glm::vec2 anchor{0.5f, 0.5f};
-  glm::vec2 offset{0.f};
-  glm::vec2 size{0.f};
-};
+using Place = UiPlace;
 
 engine::Object& Element(engine::Object& parent, std::string_view name, const Place& place) {
-  engine::Object& o = parent.world().CreateObject(name, &parent.transform());
-  auto& rect = o.AddComponent<engine::ui::RectTransform>();
-  rect.anchorMin = rect.anchorMax = place.anchor;
-  rect.SetAnchoredPosition(place.offset);
-  rect.sizeDelta = place.size;
-  return o;
+  return PlacedElement(parent, name, place);
 }
 
 // A text with no key is filled in by the screen (the periods, the countdown, the markers).
