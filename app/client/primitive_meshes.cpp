@@ -136,4 +136,24 @@ bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera) 
   return glm::length(glm::vec3(model[3]) - camera) - halfExtent > kCoarseMeshMetres;
 }
 
+bool MayBeSeen(const glm::mat4& model, const glm::mat4& viewProjection) {
+  const glm::mat4 toClip = viewProjection * model;
+  // One bit per side of the view (left, right, below, above, near, far) that every corner lies beyond.
+  unsigned beyondAll = 0x3f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 p = toClip * glm::vec4(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                           corner & 4 ? 0.5f : -0.5f, 1.f);
+    unsigned beyond = 0;
+    if (p.x < -p.w) beyond |= 1u;
+    if (p.x > p.w) beyond |= 2u;
+    if (p.y < -p.w) beyond |= 4u;
+    if (p.y > p.w) beyond |= 8u;
+    if (p.z < -p.w) beyond |= 16u;
+    if (p.z > p.w) beyond |= 32u;
+    beyondAll &= beyond;
+    if (beyondAll == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace app::client

@@ -26,4 +26,9 @@ inline constexpr float kCoarseMeshMetres = 18.f;
 // kCoarseMeshMetres. Boxes have no sides to spare; a big item close to the camera stays fine.
 bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera);
 
+// Whether an item placed by `model` may show in the view of `viewProjection`: false only when all eight
+// corners of its box lie beyond one and the same side of the view. Items behind the camera or off to a
+// side are then left out of the camera's passes, where each of their vertices would still be worked out.
+bool MayBeSeen(const glm::mat4& model, const glm::mat4& viewProjection);
+
 }  // namespace app::client
