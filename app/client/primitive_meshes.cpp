@@ -1,7 +1,9 @@
 #include "app/client/primitive_meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include <glm/geometric.hpp>
 
@@ -126,6 +128,21 @@ void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out
       Sphere(out, sides);
       break;
   }
+}
+
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles) {
+  IndexedMesh mesh;
+  mesh.indices.reserve(triangles.size());
+  // Neighbouring triangles build their shared corners from the same numbers, so exact equality finds them.
+  std::map<std::array<float, 6>, unsigned> seen;
+  for (const MeshVertex& v : triangles) {
+    const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                   v.normal.x,   v.normal.y,   v.normal.z};
+    const auto [at, added] = seen.try_emplace(key, unsigned(mesh.vertices.size()));
+    if (added) mesh.vertices.push_back(v);
+    mesh.indices.push_back(at->second);
+  }
+  return mesh;
 }
 
 bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera) {

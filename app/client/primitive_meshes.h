@@ -18,6 +18,14 @@ struct MeshVertex {
 // Round shapes use `sides` segments around (at least 3).
 void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out);
 
+// The triangle list as shared vertices and the indices that draw it: each vertex that recurs with the
+// same position and normal is kept once, in the order of first use, so it is shaded once.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<unsigned> indices;
+};
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles);
+
 // Metres from the camera beyond which a round item may take the coarse mesh.
 inline constexpr float kCoarseMeshMetres = 18.f;
 

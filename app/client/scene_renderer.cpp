@@ -108,6 +108,7 @@ void SceneRenderer::Release() {
       if (mesh.instances[std::size_t(set)]) glDeleteBuffers(1, &mesh.instances[std::size_t(set)]);
     }
     if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
+    if (mesh.indices) glDeleteBuffers(1, &mesh.indices);
     mesh = {};
   }
   if (program_) glDeleteProgram(program_);
@@ -176,16 +177,24 @@ bool SceneRenderer::Init() {
   for (int m = 0; m < kMeshCount; ++m) {
     BuildPrimitive(Primitive(m % kPrimitiveCount), m < kPrimitiveCount ? kRoundSides : kCoarseRoundSides,
                    vertices);
+    // Indexed, so a corner shared by several triangles goes through the vertex shader once.
+    const IndexedMesh indexed = Indexed(vertices);
     Mesh& mesh = meshes_[std::size_t(m)];
-    mesh.vertexCount = int(vertices.size());
+    mesh.vertexCount = int(indexed.indices.size());
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(indexed.vertices.size() * sizeof(MeshVertex)),
+                 indexed.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.indices);
     for (int set = 0; set < kPassSetCount; ++set) {
       glGenVertexArrays(1, &mesh.vao[std::size_t(set)]);
       glGenBuffers(1, &mesh.instances[std::size_t(set)]);
       BindAttributes(mesh.vao[std::size_t(set)], mesh.vertices, mesh.instances[std::size_t(set)]);
+      // The element buffer belongs to the vertex array bound when it is bound.
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+      if (set == 0)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexed.indices.size() * sizeof(unsigned)),
+                     indexed.indices.data(), GL_STATIC_DRAW);
     }
   }
   glBindVertexArray(0);
@@ -262,7 +271,8 @@ void SceneRenderer::DrawBatches(PassSet set) {
   for (const Mesh& mesh : meshes_) {
     if (mesh.instanceCount[s] == 0) continue;
     glBindVertexArray(mesh.vao[s]);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(mesh.instanceCount[s]));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.vertexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(mesh.instanceCount[s]));
     ++drawCalls_;
     triangles_ +=
         static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(mesh.instanceCount[s]);

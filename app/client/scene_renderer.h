@@ -62,8 +62,8 @@ class SceneRenderer {
   // is still drawing from another.
   enum PassSet { kSunSet, kCameraSet, kOverSet, kPassSetCount };
   struct Mesh {
-    unsigned vertices = 0;
-    int vertexCount = 0;
+    unsigned vertices = 0, indices = 0;
+    int vertexCount = 0;  // indices drawn: three a triangle
     std::array<unsigned, kPassSetCount> vao{}, instances{};
     std::array<std::size_t, kPassSetCount> instanceCount{}, instanceCapacity{};
   };
