@@ -1,7 +1,9 @@
 #include "app/client/primitive_meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include <glm/geometric.hpp>
 
@@ -128,12 +130,47 @@ void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out
   }
 }
 
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles) {
+  IndexedMesh mesh;
+  mesh.indices.reserve(triangles.size());
+  // Neighbouring triangles build their shared corners from the same numbers, so exact equality finds them.
+  std::map<std::array<float, 6>, unsigned> seen;
+  for (const MeshVertex& v : triangles) {
+    const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                   v.normal.x,   v.normal.y,   v.normal.z};
+    const auto [at, added] = seen.try_emplace(key, unsigned(mesh.vertices.size()));
+    if (added) mesh.vertices.push_back(v);
+    mesh.indices.push_back(at->second);
+  }
+  return mesh;
+}
+
 bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera) {
   if (primitive == Primitive::Box) return false;
   const float halfExtent =
       0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                        glm::length(glm::vec3(model[2]))});
   return glm::length(glm::vec3(model[3]) - camera) - halfExtent > kCoarseMeshMetres;
+}
+
+bool MayBeSeen(const glm::mat4& model, const glm::mat4& viewProjection) {
+  const glm::mat4 toClip = viewProjection * model;
+  // One bit per side of the view (left, right, below, above, near, far) that every corner lies beyond.
+  unsigned beyondAll = 0x3f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 p = toClip * glm::vec4(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                           corner & 4 ? 0.5f : -0.5f, 1.f);
+    unsigned beyond = 0;
+    if (p.x < -p.w) beyond |= 1u;
+    if (p.x > p.w) beyond |= 2u;
+    if (p.y < -p.w) beyond |= 4u;
+    if (p.y > p.w) beyond |= 8u;
+    if (p.z < -p.w) beyond |= 16u;
+    if (p.z > p.w) beyond |= 32u;
+    beyondAll &= beyond;
+    if (beyondAll == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace app::client

@@ -18,6 +18,14 @@ struct MeshVertex {
 // Round shapes use `sides` segments around (at least 3).
 void BuildPrimitive(Primitive primitive, int sides, std::vector<MeshVertex>& out);
 
+// The triangle list as shared vertices and the indices that draw it: each vertex that recurs with the
+// same position and normal is kept once, in the order of first use, so it is shaded once.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<unsigned> indices;
+};
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles);
+
 // Metres from the camera beyond which a round item may take the coarse mesh.
 inline constexpr float kCoarseMeshMetres = 18.f;
 
@@ -25,5 +33,10 @@ inline constexpr float kCoarseMeshMetres = 18.f;
 // a round one whose nearest possible point (its centre less its largest half extent) is farther than
 // kCoarseMeshMetres. Boxes have no sides to spare; a big item close to the camera stays fine.
 bool DrawnCoarse(Primitive primitive, const glm::mat4& model, glm::vec3 camera);
+
+// Whether an item placed by `model` may show in the view of `viewProjection`: false only when all eight
+// corners of its box lie beyond one and the same side of the view. Items behind the camera or off to a
+// side are then left out of the camera's passes, where each of their vertices would still be worked out.
+bool MayBeSeen(const glm::mat4& model, const glm::mat4& viewProjection);
 
 }  // namespace app::client

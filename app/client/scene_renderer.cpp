@@ -71,15 +71,44 @@ const void* Offset(std::size_t bytes) {
 
 }  // namespace
 
+void SceneRenderer::BindAttributes(unsigned vao, unsigned vertices, unsigned instances) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(2 + column);
+    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          Offset(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    glVertexAttribDivisor(2 + column, 1);
+  }
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        Offset(offsetof(Instance, colourAndGlow)));
+  glVertexAttribDivisor(6, 1);
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, surface)));
+  glVertexAttribDivisor(7, 1);
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, rim)));
+  glVertexAttribDivisor(8, 1);
+}
+
 SceneRenderer::~SceneRenderer() {
   Release();
 }
 
 void SceneRenderer::Release() {
   for (Mesh& mesh : meshes_) {
-    if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+    for (int set = 0; set < kPassSetCount; ++set) {
+      if (mesh.vao[std::size_t(set)]) glDeleteVertexArrays(1, &mesh.vao[std::size_t(set)]);
+      if (mesh.instances[std::size_t(set)]) glDeleteBuffers(1, &mesh.instances[std::size_t(set)]);
+    }
     if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
-    if (mesh.instances) glDeleteBuffers(1, &mesh.instances);
+    if (mesh.indices) glDeleteBuffers(1, &mesh.indices);
     mesh = {};
   }
   if (program_) glDeleteProgram(program_);
@@ -148,37 +177,25 @@ bool SceneRenderer::Init() {
   for (int m = 0; m < kMeshCount; ++m) {
     BuildPrimitive(Primitive(m % kPrimitiveCount), m < kPrimitiveCount ? kRoundSides : kCoarseRoundSides,
                    vertices);
+    // Indexed, so a corner shared by several triangles goes through the vertex shader once.
+    const IndexedMesh indexed = Indexed(vertices);
     Mesh& mesh = meshes_[std::size_t(m)];
-    mesh.vertexCount = int(vertices.size());
-    glGenVertexArrays(1, &mesh.vao);
-    glBindVertexArray(mesh.vao);
+    mesh.vertexCount = int(indexed.indices.size());
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          Offset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-    glGenBuffers(1, &mesh.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    for (GLuint column = 0; column < 4; ++column) {
-      glEnableVertexAttribArray(2 + column);
-      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            Offset(offsetof(Instance, model) + column * sizeof(glm::vec4)));
-      glVertexAttribDivisor(2 + column, 1);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(indexed.vertices.size() * sizeof(MeshVertex)),
+                 indexed.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.indices);
+    for (int set = 0; set < kPassSetCount; ++set) {
+      glGenVertexArrays(1, &mesh.vao[std::size_t(set)]);
+      glGenBuffers(1, &mesh.instances[std::size_t(set)]);
+      BindAttributes(mesh.vao[std::size_t(set)], mesh.vertices, mesh.instances[std::size_t(set)]);
+      // The element buffer belongs to the vertex array bound when it is bound.
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+      if (set == 0)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexed.indices.size() * sizeof(unsigned)),
+                     indexed.indices.data(), GL_STATIC_DRAW);
     }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(offsetof(Instance, colourAndGlow)));
-    glVertexAttribDivisor(6, 1);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, surface)));
-    glVertexAttribDivisor(7, 1);
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, rim)));
-    glVertexAttribDivisor(8, 1);
   }
   glBindVertexArray(0);
   return true;
@@ -190,12 +207,16 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   triangles_ = 0;
   glm::mat4 sunViewProjection(1.f);
   float shadowStrength = 0.f;
+  const glm::vec3 camera(glm::inverse(view)[3]);
+  const glm::mat4 viewProjection = projection * view;
   if (program_) {
-    UploadBatches(items, glm::vec3(glm::inverse(view)[3]));
+    // What lies behind the camera still casts shadows into its view, so the sun sees every item.
     if (shadowFramebuffer_ && !items.empty()) {
-      sunViewProjection = DrawSunDepth(items, look.towardsLight);
+      UploadBatches(kSunSet, items, camera);
+      sunViewProjection = DrawSunDepth(kSunSet, items, look.towardsLight);
       shadowStrength = 1.f;
     }
+    UploadBatches(kCameraSet, items, camera, &viewProjection);
   }
   // Even without a program the frame shows the sky rather than what was left in it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -204,36 +225,40 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!program_) return;
   const bool depthFirst = depthProgram_ != 0;
-  if (depthFirst) DrawDepthFirst(projection * view);
-  DrawLit(view, projection, look, sunViewProjection, shadowStrength, depthFirst);
+  if (depthFirst) DrawDepthFirst(kCameraSet, viewProjection);
+  DrawLit(kCameraSet, view, projection, look, sunViewProjection, shadowStrength, depthFirst);
 }
 
 void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,
                              const glm::mat4& projection, const SceneLook& look) {
   if (items.empty() || !program_) return;
   glClear(GL_DEPTH_BUFFER_BIT);
-  UploadBatches(items, glm::vec3(glm::inverse(view)[3]));
+  UploadBatches(kOverSet, items, glm::vec3(glm::inverse(view)[3]));
   // Items drawn over the scene have a frame of their own, which the sun's map does not cover.
-  DrawLit(view, projection, look, glm::mat4(1.f), 0.f, false);
+  DrawLit(kOverSet, view, projection, look, glm::mat4(1.f), 0.f, false);
 }
 
-void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items, glm::vec3 camera) {
+void SceneRenderer::UploadBatches(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
+                                  const glm::mat4* inView) {
   for (auto& batch : batches_) batch.clear();
   for (const DrawItem& item : items) {
+    if (inView && !MayBeSeen(item.model, *inView)) continue;
     const int mesh =
         int(item.primitive) + (DrawnCoarse(item.primitive, item.model, camera) ? kPrimitiveCount : 0);
     batches_[std::size_t(mesh)].push_back(
         {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface)), item.rim});
   }
+  const auto s = std::size_t(set);
   for (int p = 0; p < kMeshCount; ++p) {
     const auto& batch = batches_[std::size_t(p)];
     Mesh& mesh = meshes_[std::size_t(p)];
+    mesh.instanceCount[s] = batch.size();
     if (batch.empty()) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    GLsizeiptr bytes = GLsizeiptr(batch.size() * sizeof(Instance));
-    if (batch.size() > mesh.instanceCapacity) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances[s]);
+    const auto bytes = GLsizeiptr(batch.size() * sizeof(Instance));
+    if (batch.size() > mesh.instanceCapacity[s]) {
       glBufferData(GL_ARRAY_BUFFER, bytes, batch.data(), GL_STREAM_DRAW);
-      mesh.instanceCapacity = batch.size();
+      mesh.instanceCapacity[s] = batch.size();
     } else {
       glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
     }
@@ -241,20 +266,22 @@ void SceneRenderer::UploadBatches(const std::vector<DrawItem>& items, glm::vec3 
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void SceneRenderer::DrawBatches() {
-  for (int p = 0; p < kMeshCount; ++p) {
-    const auto& batch = batches_[std::size_t(p)];
-    if (batch.empty()) continue;
-    Mesh& mesh = meshes_[std::size_t(p)];
-    glBindVertexArray(mesh.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(batch.size()));
+void SceneRenderer::DrawBatches(PassSet set) {
+  const auto s = std::size_t(set);
+  for (const Mesh& mesh : meshes_) {
+    if (mesh.instanceCount[s] == 0) continue;
+    glBindVertexArray(mesh.vao[s]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.vertexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(mesh.instanceCount[s]));
     ++drawCalls_;
-    triangles_ += static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(batch.size());
+    triangles_ +=
+        static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(mesh.instanceCount[s]);
   }
   glBindVertexArray(0);
 }
 
-glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 towardsLight) {
+glm::mat4 SceneRenderer::DrawSunDepth(PassSet set, const std::vector<DrawItem>& items,
+                                      glm::vec3 towardsLight) {
   float depthSpan = 1.f;
   const glm::mat4 sunViewProjection = SunViewProjection(BoundsOf(items), towardsLight, depthSpan);
   shadowBias_ = kShadowBiasMetres / depthSpan;
@@ -270,13 +297,13 @@ glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::v
   glPolygonOffset(1.5f, 2.f);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(uShadowSunViewProjection_, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
-  DrawBatches();
+  DrawBatches(set);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return sunViewProjection;
 }
 
-void SceneRenderer::DrawDepthFirst(const glm::mat4& viewProjection) {
+void SceneRenderer::DrawDepthFirst(PassSet set, const glm::mat4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
@@ -284,12 +311,13 @@ void SceneRenderer::DrawDepthFirst(const glm::mat4& viewProjection) {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(uDepthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  DrawBatches();
+  DrawBatches(set);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
-                            const glm::mat4& sunViewProjection, float shadowStrength, bool depthFirst) {
+void SceneRenderer::DrawLit(PassSet set, const glm::mat4& view, const glm::mat4& projection,
+                            const SceneLook& look, const glm::mat4& sunViewProjection, float shadowStrength,
+                            bool depthFirst) {
   glEnable(GL_DEPTH_TEST);
   // After the depth pass the nearest surface's depth is in the buffer: it alone passes, and the
   // buffer is left as it is.
@@ -320,7 +348,7 @@ void SceneRenderer::DrawLit(const glm::mat4& view, const glm::mat4& projection, 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glUniform1i(uSunDepth_, 0);
-  DrawBatches();
+  DrawBatches(set);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);  // clears (the gun's among them) write depth again

@@ -57,24 +57,33 @@ class SceneRenderer {
     float surface;
     glm::vec4 rim;
   };
+  // The sun's pass draws every item, the camera's passes only those in view, the items drawn over the
+  // scene their own: each has instance buffers of its own, so filling one never waits for a pass that
+  // is still drawing from another.
+  enum PassSet { kSunSet, kCameraSet, kOverSet, kPassSetCount };
   struct Mesh {
-    unsigned vao = 0, vertices = 0, instances = 0;
-    int vertexCount = 0;
-    std::size_t instanceCapacity = 0;
+    unsigned vertices = 0, indices = 0;
+    int vertexCount = 0;  // indices drawn: three a triangle
+    std::array<unsigned, kPassSetCount> vao{}, instances{};
+    std::array<std::size_t, kPassSetCount> instanceCount{}, instanceCapacity{};
   };
   void Release();
+  // Points `vao` at the shared vertices and at one pass set's instances.
+  static void BindAttributes(unsigned vao, unsigned vertices, unsigned instances);
   bool InitShadowMap();
-  // Sorts the items into the per-primitive batches and uploads them; the passes then draw the batches.
-  // Round items far from `camera` take the coarse meshes.
-  void UploadBatches(const std::vector<DrawItem>& items, glm::vec3 camera);
-  void DrawBatches();
+  // Sorts the items into the per-primitive batches of `set` and uploads them; the passes then draw
+  // that set. Round items far from `camera` take the coarse meshes; with `inView`, items that cannot
+  // show in its view are left out.
+  void UploadBatches(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
+                     const glm::mat4* inView = nullptr);
+  void DrawBatches(PassSet set);
   // The sun's view of the scene's bounds, rendered into the shadow map; returns its view-projection.
-  glm::mat4 DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 towardsLight);
+  glm::mat4 DrawSunDepth(PassSet set, const std::vector<DrawItem>& items, glm::vec3 towardsLight);
   // Fills the depth buffer alone, so the lit pass that follows shades only what is seen: a software
   // rasteriser pays for every shaded pixel, hidden or not.
-  void DrawDepthFirst(const glm::mat4& viewProjection);
+  void DrawDepthFirst(PassSet set, const glm::mat4& viewProjection);
   // `depthFirst`: the depth pass has run, so only the pixels at its depth are shaded.
-  void DrawLit(const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
+  void DrawLit(PassSet set, const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
                const glm::mat4& sunViewProjection, float shadowStrength, bool depthFirst);
 
   unsigned program_ = 0;

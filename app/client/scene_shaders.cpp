@@ -13,8 +13,9 @@ uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform mat4 uSunViewProjection;
 out vec3 vNormal;
-out vec3 vColour;
-out float vGlow;
+// What is the same across an item is passed flat: nothing to interpolate per pixel.
+flat out vec3 vColour;
+flat out float vGlow;
 out vec3 vWorld;
 out float vDistance;
 out vec4 vSun;
@@ -49,8 +50,8 @@ void main() {
 
 const char* const kSceneFragmentShader = R"(#version 330 core
 in vec3 vNormal;
-in vec3 vColour;
-in float vGlow;
+flat in vec3 vColour;
+flat in float vGlow;
 in vec3 vWorld;
 in float vDistance;
 in vec4 vSun;

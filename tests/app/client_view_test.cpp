@@ -146,6 +146,50 @@ TEST(PrimitiveMeshes, OnlyRoundItemsWhollyBeyondTheNearRangeTakeTheCoarseMesh) {
   }
 }
 
+TEST(PrimitiveMeshes, IndexedMeshesDrawTheSameTrianglesFromSharedCorners) {
+  std::vector<MeshVertex> triangles;
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    BuildPrimitive(Primitive(p), 20, triangles);
+    const IndexedMesh mesh = Indexed(triangles);
+    ASSERT_EQ(mesh.indices.size(), triangles.size()) << "primitive " << p;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+      ASSERT_LT(mesh.indices[i], mesh.vertices.size());
+      const MeshVertex& v = mesh.vertices[mesh.indices[i]];
+      ASSERT_EQ(v.position, triangles[i].position) << "primitive " << p << " index " << i;
+      ASSERT_EQ(v.normal, triangles[i].normal) << "primitive " << p << " index " << i;
+    }
+    // A box's faces keep their own normals (four corners each); round shapes share most corners.
+    EXPECT_LE(mesh.vertices.size() * (p == int(Primitive::Box) ? 3 : 4), triangles.size() * 2)
+        << "primitive " << p;
+  }
+}
+
+TEST(PrimitiveMeshes, OnlyItemsWhollyBeyondOneSideOfTheViewAreLeftOut) {
+  // Looking down -z from the origin, 90 degrees across, out to 100 m.
+  const glm::mat4 viewProjection =
+      glm::perspective(glm::radians(90.f), 1.f, 0.1f, 100.f) *
+      glm::lookAt(glm::vec3(0.f), glm::vec3(0.f, 0.f, -1.f), glm::vec3(0.f, 1.f, 0.f));
+  struct Case {
+    glm::vec3 position, size;
+    bool seen;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0.f, 0.f, -10.f}, glm::vec3(1.f), true, "straight ahead"},
+      {{0.f, 0.f, 10.f}, glm::vec3(1.f), false, "behind the camera"},
+      {{-30.f, 0.f, -10.f}, glm::vec3(1.f), false, "far off to the left"},
+      {{0.f, 0.f, -150.f}, glm::vec3(1.f), false, "beyond the far end"},
+      {{0.f, 0.f, 0.f}, glm::vec3(4.f), true, "around the camera"},
+      {{-10.6f, 0.f, -10.f}, glm::vec3(2.f), true, "reaching in from the left edge"},
+      // Every corner is outside the view, but to the left and to the right of it: the wall crosses it.
+      {{0.f, 0.f, -5.f}, {60.f, 1.f, 1.f}, true, "a long wall across the view"},
+  };
+  for (const Case& c : cases) {
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), c.position), c.size);
+    EXPECT_EQ(MayBeSeen(model, viewProjection), c.seen) << c.what;
+  }
+}
+
 class SceneItems : public ::testing::Test {
  protected:
   engine::World world;
