@@ -157,10 +157,10 @@ void AutoPlayer::BeforeStep(float dt) {
   }
   Trigger(false, dt);
   KeepGunReady(false);
-  // Long without a kill, the last enemies walk the corridors out of sight: footsteps heard farther
-  // off are walked toward, the way the mesh leads, looked for again every little while as they move.
+  // A while without a kill, the enemies left walk the corridors out of sight: footsteps heard farther
+  // off are walked toward, the way the mesh leads, listened for again every little while as they move.
   sinceStepsFollowed_ += dt;
-  const bool hunting = sinceKill_ >= def_.wanderAfterSeconds;
+  const bool hunting = sinceKill_ >= def_.followStepsAfterSeconds;
   if (hunting && sinceStepsFollowed_ >= def_.followStepsEverySeconds && HearFootsteps(eye, heard)) {
     sinceStepsFollowed_ = 0.f;
     WalkTo(heard);

@@ -4,7 +4,7 @@
 // camera's view with a clear line to them, the nearest first, aimed at the skull when it shows,
 // through the look input at a person's turn speed and fired at in bursts. It hears enemies close by
 // (their direction and rough distance, walls or not) and turns to them, or walks away from them with
-// no rounds left. Long without a kill, it walks toward the footsteps it hears farther off. It reloads,
+// no rounds left. A while without a kill, it walks toward the footsteps it hears farther off. It reloads,
 // switches guns when one runs dry, shoots every ammunition crate it sees and turns round when the HUD's
 // health drops under fire it cannot see. Its search for the last enemies goes over the cover points not seen
 // lately. Its screen hand (screen_hand.h) takes the offers and presses next and continue.
@@ -67,6 +67,7 @@ struct AutoPlayerDef {
   float stepsHeardMetres = 30.f;           // footsteps carry this far with nothing between ...
   float stepsThroughWallsMetres = 20.f;    // ... and this far through walls
   float stepsFreshSeconds = 1.f;           // a step heard longer ago than this is lost
+  float followStepsAfterSeconds = 15.f;    // this long without a kill, it walks toward steps it hears
   float followStepsEverySeconds = 2.f;     // how often it turns its way to the latest steps heard
   std::uint32_t seed = 1;                  // its own choice of where to go next
 };
