@@ -17,13 +17,12 @@ constexpr std::array<std::pair<std::string_view, EnemyKind>, 3> kEnemyTemplates{
 }};
 
 // The clips the enemies play at themselves (content/sounds/recipes.json).
-constexpr std::array<std::pair<std::string_view, EnemySound>, 6> kEnemyClips{{
+constexpr std::array<std::pair<std::string_view, EnemySound>, 5> kEnemyClips{{
     {"skeleton_attack", EnemySound::Strike},
     {"skeleton_projectile", EnemySound::Shot},
     {"spider_projectile", EnemySound::Spit},
     {"enemy_death", EnemySound::Death},
     {"enemy_headshot", EnemySound::Death},
-    {"enemy_footsteps", EnemySound::Footsteps},
 }};
 
 constexpr std::string_view kCloneSuffix = "(Clone)";
@@ -83,8 +82,6 @@ std::string_view EnemySoundName(EnemySound sound) {
       return "spit";
     case EnemySound::Death:
       return "death";
-    case EnemySound::Footsteps:
-      return "footsteps";
   }
   return "strike";
 }

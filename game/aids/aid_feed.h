@@ -26,8 +26,8 @@ namespace game {
 
 enum class EnemyKind { Skeleton, MagicSkeleton, Spider };
 // The enemy sounds the game plays at the enemy: a skeleton's strike, a magic skeleton's shot, a
-// spider's spit, a death, and the steps of one walking.
-enum class EnemySound { Strike, Shot, Spit, Death, Footsteps };
+// spider's spit, and a death.
+enum class EnemySound { Strike, Shot, Spit, Death };
 
 // The kind of an enemy by its root's name (a pooled copy carries its template's name, a fresh copy
 // "<name>(Clone)"); none for anything else (a crate, the player).
@@ -35,7 +35,7 @@ std::optional<EnemyKind> EnemyKindOfName(std::string_view name);
 // The enemy sound a clip of that name is; none for the other sounds of the game.
 std::optional<EnemySound> EnemySoundOfClip(std::string_view clipName);
 std::string_view EnemyKindName(EnemyKind kind);     // "skeleton", "magic skeleton", "spider"
-std::string_view EnemySoundName(EnemySound sound);  // "strike", "shot", "spit", "death", "footsteps"
+std::string_view EnemySoundName(EnemySound sound);  // "strike", "shot", "spit", "death"
 
 // Times are the world's game time in seconds.
 struct SpottedEnemy {

@@ -24,8 +24,6 @@ std::string_view SoundKey(EnemySound sound) {
       return "Aid.Spit";
     case EnemySound::Death:
       return "Aid.Death";
-    case EnemySound::Footsteps:
-      return "Aid.Footsteps";
   }
   return "Aid.Strike";
 }

@@ -15,8 +15,8 @@ std::string_view SoundKey(EnemySound sound);
 std::string_view SideKey(Side side);
 
 // Every key above, for the table's test.
-inline constexpr std::array<std::string_view, 13> kAll{
-    kCaption,    "Aid.Skeleton",  "Aid.MagicSkeleton", "Aid.Spider", "Aid.Strike", "Aid.Shot",  "Aid.Spit",
-    "Aid.Death", "Aid.Footsteps", "Aid.Left",          "Aid.Right",  "Aid.Ahead",  "Aid.Behind"};
+inline constexpr std::array<std::string_view, 12> kAll{
+    kCaption,   "Aid.Skeleton", "Aid.MagicSkeleton", "Aid.Spider", "Aid.Strike", "Aid.Shot",
+    "Aid.Spit", "Aid.Death",    "Aid.Left",          "Aid.Right",  "Aid.Ahead",  "Aid.Behind"};
 
 }  // namespace game::AidTexts

@@ -17,7 +17,6 @@
 #include "framework/player_damage_handler.h"
 #include "game/autoplay/look_drag.h"
 #include "game/autoplay/skull_aim.h"
-#include "game/enemies/enemy_footsteps.h"
 #include "game/enemies/xm_damage_handler.h"
 #include "game/layout/arena_layout.h"
 #include "game/level/xm_game_ui.h"
@@ -157,14 +156,6 @@ void AutoPlayer::BeforeStep(float dt) {
   }
   Trigger(false, dt);
   KeepGunReady(false);
-  // A while without a kill, the enemies left walk the corridors out of sight: footsteps heard farther
-  // off are walked toward, the way the mesh leads, listened for again every little while as they move.
-  sinceStepsFollowed_ += dt;
-  const bool hunting = sinceKill_ >= def_.followStepsAfterSeconds;
-  if (hunting && sinceStepsFollowed_ >= def_.followStepsEverySeconds && HearFootsteps(eye, heard)) {
-    sinceStepsFollowed_ = 0.f;
-    WalkTo(heard);
-  }
   sinceLookRound_ += dt;
   // After a kill a person looks round for the next one before walking on.
   const int kills = CombatTally::Of(world_).kills;
@@ -351,36 +342,6 @@ bool AutoPlayer::HearCloseBy(glm::vec3 eye, glm::vec3& where) {
     nearest = distance;
     // The sound comes from the body, not the feet: a person looks down at a spider at their feet.
     if (!TargetAimPoint(*enemy, where, search_.colliders)) where = at;
-    heard = true;
-  }
-  return heard;
-}
-
-// The nearest enemy heard walking lately: its last step, where the sound of it carries (with nothing
-// between, or less far through walls). The nearest is the loudest.
-bool AutoPlayer::HearFootsteps(glm::vec3 eye, glm::vec3& where) {
-  engine::PhysicsScene* physics = engine::PhysicsScene::Find(world_);
-  if (!physics) return false;
-  search_.found.clear();
-  world_.FindObjectsWithTag("Enemy", search_.found);
-  const double now = world_.clock().time;
-  float nearest = def_.stepsHeardMetres;
-  bool heard = false;
-  for (const Object* enemy : search_.found) {
-    const auto* steps = enemy->GetComponent<EnemyFootsteps>();
-    if (!steps || steps->lastStepTime == EnemyFootsteps::kNoStep ||
-        now - steps->lastStepTime > def_.stepsFreshSeconds)
-      continue;
-    const auto* health = enemy->GetComponent<XM_DamageHandler>();
-    if (health && health->isDead()) continue;
-    const float distance = glm::distance(eye, steps->lastStepAt);
-    if (distance >= nearest) continue;
-    const glm::vec3 low = steps->lastStepAt + glm::vec3(0.f, def_.lowestBackMetres, 0.f);
-    if (distance >= def_.stepsThroughWallsMetres &&
-        !ClearLineTo(*physics, eye, low, *enemy, parts_.body.get()))
-      continue;
-    nearest = distance;
-    where = steps->lastStepAt;
     heard = true;
   }
   return heard;

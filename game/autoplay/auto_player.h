@@ -4,10 +4,10 @@
 // camera's view with a clear line to them, the nearest first, aimed at the skull when it shows,
 // through the look input at a person's turn speed and fired at in bursts. It hears enemies close by
 // (their direction and rough distance, walls or not) and turns to them, or walks away from them with
-// no rounds left. A while without a kill, it walks toward the footsteps it hears farther off. It reloads,
-// switches guns when one runs dry, shoots every ammunition crate it sees and turns round when the HUD's
-// health drops under fire it cannot see. Its search for the last enemies goes over the cover points not seen
-// lately. Its screen hand (screen_hand.h) takes the offers and presses next and continue.
+// no rounds left. It reloads, switches guns when one runs dry, shoots every ammunition crate it sees
+// and turns round when the HUD's health drops under fire it cannot see. Its search for the last
+// enemies goes over the cover points not seen lately. Its screen hand (screen_hand.h) takes the
+// offers and presses next and continue.
 //
 // It feeds the world's Input service between steps; call BeforeStep before each World::Step. It owns
 // nothing of the world and must not outlive it.
@@ -64,11 +64,6 @@ struct AutoPlayerDef {
   float searchTurnSeconds = 1.5f;          // how long it turns round after a hit from out of sight
   float lookRoundEverySeconds = 6.f;       // walking, it stops this often and looks round once
   float strandedSeconds = 60.f;            // out of rounds this long, it gives the arena up
-  float stepsHeardMetres = 30.f;           // footsteps carry this far with nothing between ...
-  float stepsThroughWallsMetres = 20.f;    // ... and this far through walls
-  float stepsFreshSeconds = 1.f;           // a step heard longer ago than this is lost
-  float followStepsAfterSeconds = 15.f;    // this long without a kill, it walks toward steps it hears
-  float followStepsEverySeconds = 2.f;     // how often it turns its way to the latest steps heard
   std::uint32_t seed = 1;                  // its own choice of where to go next
 };
 
@@ -102,7 +97,6 @@ class AutoPlayer {
   void Trigger(bool pull, float dt);
   void KeepGunReady(bool fighting);
   bool HearCloseBy(glm::vec3 eye, glm::vec3& where);
-  bool HearFootsteps(glm::vec3 eye, glm::vec3& where);
   void RunFrom(glm::vec3 heard, float dt);
   void TurnToward(glm::vec3 heard, glm::vec3 eye, float dt);
   void LookRound(float dt);
@@ -138,7 +132,6 @@ class AutoPlayer {
   // Hearing.
   float heardFor_ = 0.f;
   float deafFor_ = 0.f;
-  float sinceStepsFollowed_ = 0.f;
   // Walking.
   bool hasGoal_ = false;
   glm::vec3 goal_{0.f};

@@ -8,7 +8,6 @@
 #include "engine/core/prefab.h"
 #include "engine/core/world.h"
 #include "engine/physics/scene_colliders.h"
-#include "game/enemies/enemy_footsteps.h"
 #include "game/enemies/enemy_muzzle_flash.h"
 #include "game/enemies/projectile_launch.h"
 #include "game/enemies/xm_ai_bullet.h"
@@ -108,11 +107,6 @@ XM_AIShooter& AddShooter(Object& root, Object& model, const ShooterDef& def) {
   return shooter;
 }
 
-// Enemies are heard walking, not only striking: a person hears them coming round a corner.
-void AddFootsteps(Object& root) {
-  root.AddComponent<EnemyFootsteps>().Steps = Sound("enemy_footsteps");
-}
-
 engine::Ref<Object> Piece(Object& model, std::string_view name) {
   engine::Transform* piece = model.transform().Find(name);
   if (!piece) {
@@ -139,7 +133,6 @@ void ArmSkeleton(Object& root, Object& model) {
               .firingRate = 0.8f,
               .fireSound = "skeleton_attack",
               .spawnPoint = {0.f, 1.25f, 0.3f}});
-  AddFootsteps(root);
   const engine::Ref<Object> dagger = Piece(model, "Dagger"), spear = Piece(model, "Spear"),
                             wooden = Piece(model, "WoodenShield"), bronze = Piece(model, "BronzeShield"),
                             helmet = Piece(model, "Helmet");
@@ -175,7 +168,6 @@ void ArmSpider(Object& root, Object& model) {
                                       .fireSound = "spider_projectile",
                                       .spawnPoint = {0.f, 0.3f, 0.6f}});
   root.AddComponent<XM_SpiderFire>().myXM_AIShooter = engine::Ref<XM_AIShooter>(shooter);
-  AddFootsteps(root);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ const char* const kGameSounds[] = {
     "shot_deagle", "shot_ak47", "shot_m4a1", "shot_mac10", "shot_p90", "shot_aug", "shot_m95",
     // enemies
     "enemy_hit", "enemy_death", "enemy_headshot", "headshot_voice", "skeleton_attack", "spider_attack",
-    "skeleton_projectile", "spider_projectile", "crate_break", "enemy_footsteps",
+    "skeleton_projectile", "spider_projectile", "crate_break",
     // music
     "home_music", "arena_bg_1", "arena_bg_2", "arena_bg_3", "arena_bg_4"};
 

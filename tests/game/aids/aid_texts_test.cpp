@@ -16,8 +16,7 @@ TEST(AidTexts, EveryReportedValueHasOneOfTheListedKeysAndTheEnglishCaptionReads)
   std::set<std::string_view> used{AidTexts::kCaption};
   for (EnemyKind kind : {EnemyKind::Skeleton, EnemyKind::MagicSkeleton, EnemyKind::Spider})
     used.insert(AidTexts::KindKey(kind));
-  for (EnemySound sound :
-       {EnemySound::Strike, EnemySound::Shot, EnemySound::Spit, EnemySound::Death, EnemySound::Footsteps})
+  for (EnemySound sound : {EnemySound::Strike, EnemySound::Shot, EnemySound::Spit, EnemySound::Death})
     used.insert(AidTexts::SoundKey(sound));
   for (Side side : {Side::Ahead, Side::Right, Side::Behind, Side::Left}) used.insert(AidTexts::SideKey(side));
   EXPECT_EQ(used, listed) << "each value its own key, and no key unused";
