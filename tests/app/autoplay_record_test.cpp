@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "app/client/autoplay_record.h"
 #include "app/command_line.h"
+#include "tests/support/rgb_image.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -82,19 +82,7 @@ TEST(CommandLine, RecordingTakesAFolderAndAPeriodAndNeedsTheWindow) {
   EXPECT_EQ(often.options->recordEverySeconds, 0.5);
 }
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool LoadPng(const fs::path& file, Png& out) {
-  int channels = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data(
-      stbi_load(file.c_str(), &out.width, &out.height, &channels, 3), stbi_image_free);
-  if (!data) return false;
-  out.rgb.assign(data.get(), data.get() + std::size_t(out.width) * std::size_t(out.height) * 3);
-  return true;
-}
+using Png = testsupport::RgbImage;
 
 // Pixels that differ clearly between two pictures of one size.
 int Differing(const Png& a, const Png& b) {
@@ -120,7 +108,7 @@ TEST(AutoplayRecord, AShortWindowRunWritesFramesThatDifferFromEachOther) {
   std::vector<Png> pngs;
   for (int i = 1; fs::exists(frames / client::RecordedFrameName(i)); ++i) {
     Png png;
-    ASSERT_TRUE(LoadPng(frames / client::RecordedFrameName(i), png)) << client::RecordedFrameName(i);
+    ASSERT_TRUE(png.Load(frames / client::RecordedFrameName(i))) << client::RecordedFrameName(i);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 180);
     pngs.push_back(std::move(png));

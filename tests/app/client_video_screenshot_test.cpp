@@ -9,7 +9,6 @@
 #include <backends/imgui_impl_sdl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -105,21 +104,7 @@ int DrawPanel(const fs::path& folder) {
 
 using snapshot::RunShell;
 
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const fs::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
-  const unsigned char* At(int x, int y) const {
-    return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-  }
-};
+using Pixels = snapshot::RgbImage;
 
 TEST(ClientVideoScreenshot, TheVideoPanelShowsTheDecodedPictureAndTheStillItsMark) {
   if (const char* folder = std::getenv(kChildFolder)) {

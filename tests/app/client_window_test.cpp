@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/rgb_image.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -27,9 +27,7 @@ using testsupport::TempFolder;
 using testsupport::ReadText;
 using testsupport::RunShell;
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
+struct Png : testsupport::RgbImage {
   int Count(unsigned char r, unsigned char g, unsigned char b, int tolerance) const {
     int n = 0;
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
@@ -37,22 +35,7 @@ struct Png {
            std::abs(rgb[i + 2] - b) <= tolerance;
     return n;
   }
-  std::size_t DistinctColours() const {
-    std::set<unsigned> colours;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-      colours.insert(unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2]);
-    return colours.size();
-  }
 };
-
-bool LoadPng(const fs::path& file, Png& out) {
-  int channels = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data(
-      stbi_load(file.c_str(), &out.width, &out.height, &channels, 3), stbi_image_free);
-  if (!data) return false;
-  out.rgb.assign(data.get(), data.get() + std::size_t(out.width) * std::size_t(out.height) * 3);
-  return true;
-}
 
 // The game under a virtual X server with the software OpenGL driver. The driver and the desktop bus
 // keep a few allocations past exit, and the driver is unloaded before the leak check runs, so its
@@ -81,7 +64,7 @@ TEST(ClientWindow, AScreenshotShowsTheArenaUnderItsSkyAtTheWindowSize) {
         std::string(c.args) + " --screenshot " + shot.string() + " --data-dir " + dir.Path().string();
     ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << c.args << "\n" << ReadText(log);
     Png png;
-    ASSERT_TRUE(LoadPng(shot, png)) << "no readable PNG from " << c.args << "\n" << ReadText(log);
+    ASSERT_TRUE(png.Load(shot)) << "no readable PNG from " << c.args << "\n" << ReadText(log);
     EXPECT_EQ(png.width, c.width) << c.args;
     EXPECT_EQ(png.height, c.height) << c.args;
     EXPECT_GT(png.DistinctColours(), 50u) << "lit, fogged blocks and the interface, not one flat colour";
@@ -104,7 +87,7 @@ TEST(ClientWindow, StartingArmedDrawsTheGunInTheLowerRight) {
     const std::string args = std::string("--arena MazeWall --no-audio --frames 30") + weapons[i] +
                              " --screenshot " + shot.string() + " --data-dir " + dir.Path().string();
     ASSERT_EQ(RunShell(UnderXvfb(args, log)), 0) << args << "\n" << ReadText(log);
-    ASSERT_TRUE(LoadPng(shot, shots[i])) << ReadText(log);
+    ASSERT_TRUE(shots[i].Load(shot)) << ReadText(log);
   }
   ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size());
   int lowerRight = 0, elsewhere = 0;

@@ -7,7 +7,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "app/client/interface_painter.h"
 #include "app/client/screenshot.h"
 #include "engine/core/world.h"
+#include "tests/support/rgb_image.h"
 #include "tests/support/virtual_display.h"
 
 namespace app::client::snapshot {
@@ -124,30 +124,6 @@ inline std::string SelfUnderXvfb(const std::string& environment, const std::stri
 using testsupport::ReadText;
 using testsupport::RunShell;
 
-// A saved frame read back as RGB rows, top row first.
-struct RgbImage {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const std::filesystem::path& file) {
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(
-        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    if (!data) return false;
-    rgb.assign(data.get(), data.get() + std::size_t(width) * std::size_t(height) * 3);
-    return true;
-  }
-  const unsigned char* At(int x, int y) const {
-    return rgb.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
-  }
-  // Pixels of the light text colours (white captions, gold titles) inside a rectangle, clipped to the
-  // picture: no panel, button or switch of the interface is that light.
-  int LightInkIn(int left, int top, int w, int h) const {
-    int ink = 0;
-    for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
-      for (int x = std::max(0, left); x < std::min(width, left + w); ++x)
-        ink += At(x, y)[0] > 190 && At(x, y)[1] > 170;
-    return ink;
-  }
-};
+using testsupport::RgbImage;
 
 }  // namespace app::client::snapshot

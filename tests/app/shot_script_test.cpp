@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/rgb_image.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -65,18 +65,12 @@ TEST(ShotScript, QuickShotsSaveAFullWindowWithAPicture) {
                                 " --no-audio --screenshot " + shot.string() + " --data-dir " + data.string() +
                                 " >" + log.string() + " 2>&1";
     ASSERT_EQ(RunShell(command), 0) << name << "\n" << ReadText(log);
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
-        stbi_load(shot.c_str(), &width, &height, &channels, 3), stbi_image_free);
-    ASSERT_TRUE(pixels) << "no readable PNG for " << name << "\n" << ReadText(log);
-    EXPECT_EQ(width, 1280) << name;
-    EXPECT_EQ(height, 720) << name;
-    std::set<unsigned> colours;
-    for (std::size_t i = 0; i + 2 < std::size_t(width) * std::size_t(height) * 3; i += 3)
-      colours.insert(unsigned(pixels.get()[i]) << 16 | unsigned(pixels.get()[i + 1]) << 8 |
-                     pixels.get()[i + 2]);
-    EXPECT_GT(colours.size(), 200u) << name
-                                    << ": a lit scene under the interface, not a flat or black window";
+    testsupport::RgbImage picture;
+    ASSERT_TRUE(picture.Load(shot)) << "no readable PNG for " << name << "\n" << ReadText(log);
+    EXPECT_EQ(picture.width, 1280) << name;
+    EXPECT_EQ(picture.height, 720) << name;
+    EXPECT_GT(picture.DistinctColours(), 200u)
+        << name << ": a lit scene under the interface, not a flat or black window";
     EXPECT_NE(ReadText(log).find(std::string("shot ") + name + ": frame"), std::string::npos)
         << ReadText(log);
   }
