@@ -99,18 +99,12 @@ TEST(ClientHomeScreenshot, TheHomeMenuShowsEveryTextWholeInArabicJapaneseAndThai
   }
   if (RunShell("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not on PATH (Debian package xvfb), so no window can be opened here";
-  struct Case {
-    const char* locale;
-    const char* language;
-  };
-  const Case cases[] = {{"ar_EG.UTF-8", "Arabic"}, {"ja_JP.UTF-8", "Japanese"}, {"th_TH.UTF-8", "Thai"}};
   testsupport::TempFolder dir("home-shots");
-  for (const Case& c : cases) {
+  for (const snapshot::ScriptLocale& c : snapshot::kScriptLocales) {
     const fs::path folder = dir.Path() / c.language, log = folder / "child.log";
     fs::create_directories(folder);
-    // LC_ALL and LC_MESSAGES come before LANG: emptied, so that LANG decides.
     const std::string command = snapshot::SelfUnderXvfb(
-        std::string(kChildFolder) + "=" + folder.string() + " LANG=" + c.locale + " LC_ALL= LC_MESSAGES=",
+        std::string(kChildFolder) + "=" + folder.string() + snapshot::LocaleEnvironment(c.locale),
         "ClientHomeScreenshot.*", log);
     ASSERT_EQ(RunShell(command), 0) << c.language << "\n" << ReadText(log);
     EXPECT_EQ(ReadText(folder / "language.txt"), c.language) << "LANG " << c.locale;

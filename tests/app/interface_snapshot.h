@@ -110,6 +110,21 @@ inline int PaintInterfaceToPng(engine::World& world, const char* title, int widt
   return status;
 }
 
+// The locales of the three scripts the window tests draw (right to left, CJK, marks on letters), with
+// the language each must bring up.
+struct ScriptLocale {
+  const char* locale;
+  const char* language;
+};
+inline constexpr ScriptLocale kScriptLocales[] = {
+    {"ar_EG.UTF-8", "Arabic"}, {"ja_JP.UTF-8", "Japanese"}, {"th_TH.UTF-8", "Thai"}};
+
+// Environment assignments that make `locale` decide the language: LC_ALL and LC_MESSAGES come before
+// LANG, so they are emptied.
+inline std::string LocaleEnvironment(const std::string& locale) {
+  return " LANG=" + locale + " LC_ALL= LC_MESSAGES=";
+}
+
 // The command that runs this test binary again in a virtual display with `environment` (NAME=value
 // assignments) in front and only the tests of `filter`, its output in `log`. Leak checking is off
 // for the child, as the software GL driver keeps allocations past exit. `screen` is the virtual
