@@ -38,7 +38,6 @@
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
 #include "game/level/xm_game_ui.h"
-#include "game/pools/my_pool_manager.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
 #include "game/scenes/armed_player.h"
@@ -49,6 +48,7 @@
 #include "game/scenes/level_screens_hud.h"
 #include "game/scenes/level_screens_offers.h"
 #include "game/scenes/level_screens_pass.h"
+#include "game/scenes/loading_scene.h"
 #include "sdk/localization/localized_text.h"
 
 namespace game {
@@ -293,10 +293,7 @@ BuiltPlayer BuildPlayer(World& world) {
 void BuildSound(World& world) {
   const engine::SoundLibrary* sounds = GameSoundLibrary();
   if (!sounds) return;
-  world.CreateObject("MyPoolManager").AddComponent<MyPoolManager>();
-  world.CreateObject("MyPool").AddComponent<MyPool>();
-  CreateSoundManager(world, *sounds);
-  CreateMySound(world, *sounds);
+  BuildSharedSoundPlayers(world);
   Object& music = world.CreateObject("LevelBGSound");
   auto& source = music.AddComponent<engine::AudioSource>();
   auto& background = music.AddComponent<XM_LevelBGSound>();
