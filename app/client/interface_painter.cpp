@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/client/mini_map_painter.h"
 #include "app/client/text/font_set.h"
 #include "app/client/text/glyph_atlas.h"
 #include "app/client/text/text_layout.h"
@@ -178,6 +179,8 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
     // The model's rectangles have a bottom-left origin; ImGui's window points a top-left one.
     glm::vec2 topLeft = InterfaceToWindow({screen.min.x, screen.max().y}, windowHeight);
     glm::vec2 bottomRight = topLeft + screen.size;
+    if (const auto* map = object.GetComponent<game::MiniMap>(); map && map->isActiveAndEnabled())
+      PaintMiniMap(list, topLeft, screen.size, *map, blips_);
     if (const engine::ui::Graphic* graphic = rect->graphic(); graphic && graphic->isActiveAndEnabled()) {
       if (const auto* image = dynamic_cast<const engine::ui::Image*>(graphic)) {
         if (const unsigned texture = sprites_->Texture(object.world(), image->sprite))

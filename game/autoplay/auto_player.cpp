@@ -132,13 +132,14 @@ void AutoPlayer::BeforeStep(float dt) {
   }
   const bool heardCloser =
       heardClose && (!sight.object || glm::distance(eye, heard) + 1.f < glm::distance(eye, sight.point));
-  heardFor_ = heardCloser && !sight.object ? heardFor_ + dt : 0.f;
+  heardFor_ = heardCloser ? heardFor_ + dt : 0.f;
   // Heard but still not seen after a look: it is behind a wall or on another floor, so walk there
-  // the way the mesh leads instead of staring at the wall.
+  // the way the mesh leads instead of staring at the wall; with another enemy in sight, fight that
+  // one first.
   if (heardFor_ >= def_.hearTurnSeconds) {
     heardFor_ = 0.f;
     deafFor_ = def_.walkToSoundSeconds;
-    WalkTo(heard);
+    if (!sight.object) WalkTo(heard);
   }
   if (heardCloser && deafFor_ <= 0.f) {
     searchLeft_ = 0.f;
@@ -496,8 +497,42 @@ glm::vec3 AutoPlayer::NextCorner() {
   return corners_[std::size_t(corner_)];
 }
 
+// A glance at the minimap: the nearest mark on it becomes the goal, the way the mesh leads there.
+// A mark that moved little keeps the way already found, so that getting stuck on the way shows.
+bool AutoPlayer::FollowMiniMap() {
+  const MiniMap* map = MiniMap::Shown(world_);
+  if (!map || mapRestLeft_ > 0.f) return false;
+  map->Read(blips_);
+  if (blips_.empty()) return false;
+  // The mark followed so far while it is still on the map, so as not to turn from one to another
+  // as their distances change on the way; else the nearest.
+  const engine::Transform& at = parts_.player->transform();
+  glm::vec3 mark = MiniMap::WorldPoint(at, blips_.front().offset);
+  if (hasGoal_ && followingMap_) {
+    float closest = def_.sameMarkMetres;
+    for (const MiniMapBlip& blip : blips_) {
+      const glm::vec3 point = MiniMap::WorldPoint(at, blip.offset);
+      if (const float moved = FlatDistance(point, goal_); moved < closest) {
+        closest = moved;
+        mark = point;
+      }
+    }
+  }
+  if (hasGoal_ && followingMap_ && FlatDistance(mark, goal_) < def_.mapMovedMetres) return true;
+  WalkTo(mark);
+  followingMap_ = true;
+  return true;
+}
+
 void AutoPlayer::Walk(float dt) {
   framework::InputFrame& controls = Controls(world_);
+  sinceMapCheck_ += dt;
+  mapRestLeft_ = std::max(0.f, mapRestLeft_ - dt);
+  if (sinceMapCheck_ >= def_.mapCheckSeconds && sinceKill_ >= def_.mapAfterSeconds) {
+    sinceMapCheck_ = 0.f;
+    FollowMiniMap();
+  }
+  if (!hasGoal_) followingMap_ = false;
   if (!hasGoal_ && !PickGoal()) {
     controls.move = glm::vec2(0.f);
     return;
@@ -507,6 +542,7 @@ void AutoPlayer::Walk(float dt) {
   MarkSearched(at);
   if (FlatDistance(at, goal_) < def_.waypointMetres) {
     hasGoal_ = false;
+    deafFor_ = 0.f;  // there: what it walked to, if heard, was heard from here
     controls.move = glm::vec2(0.f);
     return;
   }
@@ -534,6 +570,8 @@ void AutoPlayer::Walk(float dt) {
     hasGoal_ = false;
     MarkGoalSearched();
     controls.jumpPressed = true;
+    // The way to the minimap's mark is blocked: search elsewhere for a while.
+    if (followingMap_) mapRestLeft_ = def_.mapRestSeconds;
   }
 }
 

@@ -6,7 +6,8 @@
 // (their direction and rough distance, walls or not) and turns to them, or walks away from them with
 // no rounds left. It reloads, switches guns when one runs dry, shoots every ammunition crate it sees
 // and turns round when the HUD's health drops under fire it cannot see. Its search for the last
-// enemies goes over the cover points not seen lately. Its screen hand (screen_hand.h) takes the
+// enemies follows the HUD's minimap to the nearest mark it shows, and without one goes over the
+// cover points not seen lately. Its screen hand (screen_hand.h) takes the
 // offers and presses next and continue.
 //
 // It feeds the world's Input service between steps; call BeforeStep before each World::Step. It owns
@@ -26,6 +27,7 @@
 #include "game/autoplay/player_parts.h"
 #include "game/autoplay/screen_hand.h"
 #include "game/autoplay/turret.h"
+#include "game/hud/mini_map.h"
 
 namespace framework {
 class PlayerDamageHandler;
@@ -48,23 +50,28 @@ struct AutoPlayerDef {
   float safeMetres = 4.f;                  // ... until it is this far
   float underfootMetres = 2.f;             // any enemy closer than this is stepped away from
   float hearTurnSeconds = 1.5f;            // heard and turned to this long but not seen: walk there
-  float walkToSoundSeconds = 4.f;          // ... for this long before listening again
-  float fleeMetres = 10.f;                 // out of rounds, it walks this far from an enemy it hears
-  float hearMetres = 5.f;                  // an enemy this close is heard moving, seen or not
-  float searchSightMetres = 25.f;          // a cover point seen this close, nothing between, is searched
-  float searchMemorySeconds = 90.f;        // a cover point searched longer ago than this is searched again
-  float wanderAfterSeconds = 40.f;         // this long without a kill, every other goal is anywhere
-  float wanderMetres = 8.f;                // ... within this of a cover point
-  float lowestBackMetres = 0.25f;          // the height of the lowest enemy's back, for seeing a spot
-  float seenCheckSeconds = 0.25f;          // how often it looks over the cover points on screen
-  float searchedMetres = 6.f;              // a cover point passed this close counts as searched
-  float waypointMetres = 1.2f;             // a way point this close is reached
-  float repathSeconds = 1.f;               // how often the way is asked for again
-  float stuckSeconds = 3.f;                // walking without getting anywhere this long picks another goal
-  float searchTurnSeconds = 1.5f;          // how long it turns round after a hit from out of sight
-  float lookRoundEverySeconds = 6.f;       // walking, it stops this often and looks round once
-  float strandedSeconds = 60.f;            // out of rounds this long, it gives the arena up
-  std::uint32_t seed = 1;                  // its own choice of where to go next
+  float walkToSoundSeconds = 12.f;    // ... for at most this long, or until there, before listening again
+  float fleeMetres = 10.f;            // out of rounds, it walks this far from an enemy it hears
+  float hearMetres = 5.f;             // an enemy this close is heard moving, seen or not
+  float searchSightMetres = 25.f;     // a cover point seen this close, nothing between, is searched
+  float searchMemorySeconds = 90.f;   // a cover point searched longer ago than this is searched again
+  float wanderAfterSeconds = 40.f;    // this long without a kill, every other goal is anywhere
+  float mapAfterSeconds = 0.f;        // this long without a kill, it walks to the minimap's nearest mark
+  float mapCheckSeconds = 2.f;        // ... glancing at the minimap this often
+  float mapMovedMetres = 2.f;         // a mark that moved less keeps the way already found
+  float sameMarkMetres = 8.f;         // a mark this close to the last one followed is that one
+  float mapRestSeconds = 10.f;        // stuck on the way to a mark, it searches elsewhere this long
+  float wanderMetres = 8.f;           // ... within this of a cover point
+  float lowestBackMetres = 0.25f;     // the height of the lowest enemy's back, for seeing a spot
+  float seenCheckSeconds = 0.25f;     // how often it looks over the cover points on screen
+  float searchedMetres = 6.f;         // a cover point passed this close counts as searched
+  float waypointMetres = 1.2f;        // a way point this close is reached
+  float repathSeconds = 1.f;          // how often the way is asked for again
+  float stuckSeconds = 3.f;           // walking without getting anywhere this long picks another goal
+  float searchTurnSeconds = 1.5f;     // how long it turns round after a hit from out of sight
+  float lookRoundEverySeconds = 6.f;  // walking, it stops this often and looks round once
+  float strandedSeconds = 60.f;       // out of rounds this long, it gives the arena up
+  std::uint32_t seed = 1;             // its own choice of where to go next
 };
 
 class AutoPlayer {
@@ -110,6 +117,7 @@ class AutoPlayer {
   void MarkGoalSearched();
   void WalkTo(glm::vec3 where);
   bool PickWanderGoal(std::size_t nodeCount);
+  bool FollowMiniMap();
   glm::vec3 NextCorner();
 
   engine::World& world_;
@@ -154,6 +162,10 @@ class AutoPlayer {
   std::vector<float> searchedAt_;  // by cover point: when it was last passed close by or seen
   int searchedLevel_ = 0;
   float sinceSeenCheck_ = 0.f;
+  float sinceMapCheck_ = 0.f;
+  float mapRestLeft_ = 0.f;
+  bool followingMap_ = false;  // the goal is the minimap's nearest mark
+  std::vector<MiniMapBlip> blips_;
   std::uint32_t random_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/nav/nav_scene.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/spider_ai.h"
+#include "game/hud/mini_map_marker.h"
 #include "game/layout/arena_walker.h"
 
 namespace game {
@@ -37,6 +38,14 @@ engine::Ref<Object> HeadPoint(Object& root, float height) {
   return head.ref();
 }
 
+// The enemy's mark on the HUD's minimap, off until the behaviour places the enemy in the arena.
+engine::Ref<Object> MiniMapMark(Object& root, EnemyKind kind) {
+  Object& mark = root.world().CreateObject("EnemyMiniMap", &root.transform());
+  mark.AddComponent<MiniMapMarker>().kind = kind;
+  mark.SetActive(false);
+  return mark.ref();
+}
+
 }  // namespace
 
 void AddSkeletonBehaviour(Object& root, SkeletonTemplate kind) {
@@ -45,6 +54,7 @@ void AddSkeletonBehaviour(Object& root, SkeletonTemplate kind) {
   AddAgent(root, 0.35f * scale, 1.8f * scale);
   auto& ai = root.AddComponent<EnemyAI>();
   ai.myHeadTransform = HeadPoint(root, 1.3f * scale);
+  ai.EnemyMiniMap = MiniMapMark(root, magic ? EnemyKind::MagicSkeleton : EnemyKind::Skeleton);
   if (!magic) return;  // the warrior keeps the behaviour's own values
   // The last level's skeleton stands alone in the middle of the arena: it looks all round and far,
   // so that it finds the player, and it is a little quicker and longer in reach than a warrior.
@@ -59,6 +69,7 @@ void AddSpiderBehaviour(Object& root) {
   AddAgent(root, 0.55f, 0.5f);
   auto& ai = root.AddComponent<SpiderAI>();
   ai.myHeadTransform = HeadPoint(root, 0.2f);
+  ai.EnemyMiniMap = MiniMapMark(root, EnemyKind::Spider);
 }
 
 }  // namespace game

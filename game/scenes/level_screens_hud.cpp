@@ -16,6 +16,7 @@
 #include "framework/look.h"
 #include "game/audio/audio_resources.h"
 #include "game/frontend/text_keys.h"
+#include "game/hud/mini_map.h"
 #include "game/level/xm_game_ui.h"
 #include "game/level/xm_sniper_gun.h"
 #include "game/scenes/game_resources.h"
@@ -154,8 +155,8 @@ void WireButton(const engine::Ref<ui::Button>& button, XM_GameUI& ui) {
   button->onClick.Add<Handler>(ui);
 }
 
-// The HUD: health bottom left, rounds bottom right, the pause button top right, reload and next
-// weapon above the rounds, the scope button (shown while the sniper rifle is drawn) beside them.
+// The HUD: the minimap top left, health bottom left, rounds bottom right, the pause button top right, reload
+// and next weapon above the rounds, the scope button (shown while the sniper rifle is drawn) beside them.
 void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
   Object& health =
       Element(world, hud, "HealthBox", {{0.f, 0.f}, {0.f, 0.f}, {20.f, kHudBottom}, {220.f, 100.f}});
@@ -190,6 +191,9 @@ void BuildHud(World& world, Object& hud, XM_GameUI& ui) {
                  keys::kHudScope, kAccent);
   // Shown by the sniper rifle while it is drawn.
   ui.zoomBtn->object().SetActive(false);
+  // The minimap top left, under the counters and above the ammunition button.
+  Element(world, hud, "MiniMap", {{0.f, 1.f}, {0.f, 1.f}, {20.f, -132.f}, {170.f, 170.f}})
+      .AddComponent<MiniMap>();
 }
 
 // The options screen the pause screen's Options opens; its Back returns to the pause screen.
