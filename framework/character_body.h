@@ -24,6 +24,8 @@ class CharacterBody : public engine::Component {
   glm::vec3 velocity() const { return velocity_; }
   // Moves the body by a world offset now, colliding (for tests and scripted moves).
   void Move(const glm::vec3& displacement);
+  // Drops the speed it fell or jumped with, for a body just put somewhere else.
+  void Halt() { velocity_ = glm::vec3(0.f); }
 
  protected:
   void OnUpdate() override;

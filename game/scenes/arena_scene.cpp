@@ -37,6 +37,7 @@
 #include "game/layout/xm_cover_control.h"
 #include "game/layout/xm_crate_control.h"
 #include "game/level/player_born_pos.h"
+#include "game/level/player_bounds_guard.h"
 #include "game/level/xm_game_ui.h"
 #include "game/pools/xm_pool_manager.h"
 #include "game/scenes/arena_block.h"
@@ -324,6 +325,7 @@ void BuildArena(World& world, std::string_view name) {
   auto& crates = world.CreateObject("CrateControl").AddComponent<XM_CrateControl>();
 
   BuiltPlayer player = BuildPlayer(world);
+  player.player.AddComponent<PlayerBoundsGuard>().lowestFloor = PlayerBoundsGuard::LowestFloor(layout);
   BuildCombat(world, player.player);
 
   Object& canvas = frontend_widgets::Canvas(world, "Canvas");
