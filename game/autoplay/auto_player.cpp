@@ -558,14 +558,22 @@ void AutoPlayer::Walk(float dt) {
   const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
   controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 
-  // Walking without coming closer to the goal: a wall or another body is in the way, or the way
-  // leads round in circles, so go somewhere else.
+  // Walking without coming closer to the goal, or without leaving the spot (a goal that moves, a
+  // mark on the minimap, may not come closer for a while): a wall or another body is in the way, or
+  // the way leads round in circles, so go somewhere else.
   stuckFor_ += dt;
+  stillFor_ += dt;
+  if (FlatDistance(at, movedFrom_) > 0.5f) {
+    movedFrom_ = at;
+    stillFor_ = 0.f;
+  }
   const float left = FlatDistance(at, goal_);
   if (left < closest_ - 0.5f) {
     closest_ = left;
     stuckFor_ = 0.f;
-  } else if (stuckFor_ >= def_.stuckSeconds) {
+  }
+  if (stuckFor_ >= def_.stuckSeconds || stillFor_ >= def_.stuckSeconds) {
+    stillFor_ = 0.f;
     // A goal it cannot reach counts as searched, so that it is not picked again and again.
     hasGoal_ = false;
     MarkGoalSearched();

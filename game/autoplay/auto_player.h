@@ -149,6 +149,8 @@ class AutoPlayer {
   float sincePath_ = 0.f;
   float closest_ = 0.f;   // the closest it came to the goal so far (metres)
   float stuckFor_ = 0.f;  // seconds since it last came closer
+  glm::vec3 movedFrom_{0.f};
+  float stillFor_ = 0.f;  // seconds walking without leaving the spot at movedFrom_
   // Reacting to hits from out of sight.
   float lastHealth_ = -1.f;
   float searchLeft_ = 0.f;
