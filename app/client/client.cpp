@@ -659,6 +659,7 @@ int RunClient(const RunOptions& options, const ClientHooks& hooks) {
     }
     Uint64 now = SDL_GetPerformanceCounter();
     const double cpuAtStart = hooks.frameDone ? ProcessCpuMs() : 0.0;
+    const double mainAtStart = hooks.frameDone ? ThreadCpuMs() : 0.0;
     // Real frame time, capped so a stall (a dragged window, a breakpoint) does not fast-forward the game.
     float real = std::min(float(double(now - last) / ticksPerSecond), 0.25f);
     last = now;
@@ -689,6 +690,7 @@ int RunClient(const RunOptions& options, const ClientHooks& hooks) {
       FrameFigures figures = loop.lastFrame();
       figures.wallMs = 1000.0 * double(swapped - now) / ticksPerSecond;
       figures.cpuMs = ProcessCpuMs() - cpuAtStart;
+      figures.mainMs = ThreadCpuMs() - mainAtStart;
       figures.renderMs += 1000.0 * double(swapped - beforeSwap) / ticksPerSecond;
       hooks.frameDone(figures);
     }

@@ -34,6 +34,12 @@ double ProcessCpuMs() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+double ThreadCpuMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0.0;
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 FrameDiagnostics::FrameDiagnostics(engine::World& world) : world_(world) {
   // The physics phase is everything between the first and the last of its hooks.
   startHook_ = world_.AddPhaseHook(

@@ -12,9 +12,11 @@ namespace app::client {
 // One drawn frame measured whole, for a measuring run: milliseconds from the frame's start to the end
 // of its swap. `cpuMs` is the process's CPU time over it, every thread counted (a software renderer
 // rasterises on threads of its own); `renderMs` is the drawing's submission plus the swap, which waits
-// for the rasteriser; `gameMs` the game's steps and the gun's update.
+// for the rasteriser; `gameMs` the game's steps and the gun's update. `mainMs` is the main thread's own
+// CPU time: the game and the driver's work before the rasteriser's threads take over (a software
+// renderer shades vertices and sets triangles up there), the part of a frame no thread count shortens.
 struct FrameFigures {
-  double wallMs = 0, cpuMs = 0, gameMs = 0, renderMs = 0;
+  double wallMs = 0, cpuMs = 0, mainMs = 0, gameMs = 0, renderMs = 0;
   int steps = 0;
   int drawCalls = 0;        // the scene's and the gun's
   long long triangles = 0;  // the scene's and the gun's, every pass
@@ -22,6 +24,8 @@ struct FrameFigures {
 
 // The process's CPU time so far, every thread's, in milliseconds.
 double ProcessCpuMs();
+// The calling thread's CPU time so far, in milliseconds.
+double ThreadCpuMs();
 
 // The value below which a share `q` of the samples lie (nearest rank); 0 without samples.
 double Percentile(std::vector<double> samples, double q);

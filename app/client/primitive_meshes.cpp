@@ -55,7 +55,11 @@ void Band(std::vector<MeshVertex>& out, int sides, float r0, float y0, glm::vec2
     };
     MeshVertex p00{Around(a0, r0, y0), normal(a0, n0)}, p10{Around(a1, r0, y0), normal(a1, n0)};
     MeshVertex p01{Around(a0, r1, y1), normal(a0, n1)}, p11{Around(a1, r1, y1), normal(a1, n1)};
-    for (const MeshVertex& v : {p00, p10, p11, p00, p11, p01}) out.push_back(v);
+    // At a pole one ring is a point: one of the two triangles has no area and is left out.
+    if (r0 > 1e-6f)
+      for (const MeshVertex& v : {p00, p10, p11}) out.push_back(v);
+    if (r1 > 1e-6f)
+      for (const MeshVertex& v : {p00, p11, p01}) out.push_back(v);
   }
 }
 
@@ -75,12 +79,13 @@ void Cone(std::vector<MeshVertex>& out, int sides) {
 // Radius 0.5 across, height 1: a cylinder of height 0.5 between two half-spheres of radius 0.25
 // squashed to fit, so the whole stays inside the unit cube whatever the scale.
 void Capsule(std::vector<MeshVertex>& out, int sides) {
-  constexpr int kRings = 4;
+  // Rings along each cap in step with the sides, so a coarse capsule is coarse all over.
+  const int kRings = std::max(2, sides / 5);
   constexpr float kCap = 0.25f;  // height of each end cap
   Band(out, sides, 0.5f, -0.5f + kCap, {1.f, 0.f}, 0.5f, 0.5f - kCap, {1.f, 0.f});
   for (float end : {1.f, -1.f}) {
     for (int ring = 0; ring < kRings; ++ring) {
-      float t0 = float(ring) / kRings * kTau / 4.f, t1 = float(ring + 1) / kRings * kTau / 4.f;
+      float t0 = float(ring) / float(kRings) * kTau / 4.f, t1 = float(ring + 1) / float(kRings) * kTau / 4.f;
       float base = end * (0.5f - kCap);
       // An ellipse of radii 0.5 (across) and kCap (up); its normal scales the other way round.
       auto normal = [&](float t) {

@@ -17,8 +17,8 @@ namespace app::client {
 namespace {
 
 constexpr int kRoundSides = 20;
-// Far away a round item spans a few dozen pixels, where half the sides look the same.
-constexpr int kCoarseRoundSides = 10;
+// Far away a round item spans a few dozen pixels, where eight sides look as round as twenty.
+constexpr int kCoarseRoundSides = 8;
 constexpr int kShadowMapSize = 2048;
 // How far a surface is pushed towards the sun before it is compared with the map, in metres.
 constexpr float kShadowBiasMetres = 0.06f;

@@ -127,9 +127,11 @@ Material Surface(vec3 base, vec3 p, vec3 n) {
     m.shine = 0.06;
     m.sharpness = 12.0;
   } else if (vSurface == kSand) {
-    float ripple = 0.5 + 0.5 * sin(p.x * 2.6 + p.z * 0.9 + Fbm(p * 0.5) * 6.0);
+    // One field both shades the sand and bends its ripples: the floors are most of the screen.
+    float drift = Fbm(p * 0.4);
+    float ripple = 0.5 + 0.5 * sin(p.x * 2.6 + p.z * 0.9 + drift * 6.0);
     float speck = FineNoise(p * 9.0, fine);
-    m.albedo = base * (0.88 + 0.18 * Fbm(p * 0.3)) * (0.97 + 0.06 * speck * fine) * (1.0 - 0.05 * ripple * n.y * fine);
+    m.albedo = base * (0.88 + 0.18 * drift) * (0.97 + 0.06 * speck * fine) * (1.0 - 0.05 * ripple * n.y * fine);
   } else if (vSurface == kGrass) {
     float patches = Fbm(p * 0.22);
     float blades = FineNoise(p * vec3(30.0, 6.0, 30.0), fine);
@@ -206,12 +208,17 @@ void main() {
   float contact = mix(1.0, mix(0.55, 1.0, smoothstep(0.0, 0.8, vAboveBase)), vertical);
   if (vSurface == kFoliage) contact = 1.0;
   vec3 halfway = normalize(uTowardsLight + toCamera);
-  float specular = m.shine * pow(max(dot(n, halfway), 0.0), m.sharpness) * step(0.0, facing) * sun;
+  // Schlick's stand-in for pow(x, sharpness): a division instead of a logarithm and an exponential.
+  float h = max(dot(n, halfway), 0.0);
+  float specular = m.shine * h / (m.sharpness - m.sharpness * h + h) * step(0.0, facing) * sun;
   // A flash lights what faces it, falling off with the square of the distance within a few metres.
-  vec3 toPoint = uPointPosition - vWorld;
-  float pointDistance = length(toPoint);
-  float pointFacing = max(dot(n, toPoint / max(pointDistance, 0.001)), 0.0);
-  vec3 point = uPointColour * pointFacing / (1.0 + 0.6 * pointDistance * pointDistance);
+  vec3 point = vec3(0.0);
+  if (uPointColour != vec3(0.0)) {
+    vec3 toPoint = uPointPosition - vWorld;
+    float pointDistance = length(toPoint);
+    float pointFacing = max(dot(n, toPoint / max(pointDistance, 0.001)), 0.0);
+    point = uPointColour * pointFacing / (1.0 + 0.6 * pointDistance * pointDistance);
+  }
   vec3 light = (ambient + uLightColour * bounce) * contact + uLightColour * diffuse * sun * mix(0.7, 1.0, contact) + point;
   vec3 lit = m.albedo * light + uLightColour * specular;
   if (vSurface == kWater) {
@@ -226,8 +233,10 @@ void main() {
   vec3 shown = mix(lit, uFog, fog);
   // An outlined item takes its outline colour where its surface turns away from the camera, after the
   // fog, so an outlined enemy stands out at any distance.
-  float edge = smoothstep(0.3, 0.7, 1.0 - max(dot(n, toCamera), 0.0));
-  shown = mix(shown, vRim.rgb, vRim.a * edge);
+  if (vRim.a > 0.0) {
+    float edge = smoothstep(0.3, 0.7, 1.0 - max(dot(n, toCamera), 0.0));
+    shown = mix(shown, vRim.rgb, vRim.a * edge);
+  }
   fragColour = vec4(clamp(shown, 0.0, 1.0), 1.0);
 }
 )";

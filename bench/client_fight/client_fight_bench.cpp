@@ -9,6 +9,8 @@
 // frames and prints one JSON line per arena:
 //   cpuMs      the process's CPU time per frame, every thread counted: the game's main thread and
 //              llvmpipe's rasteriser threads (the virtual display's own process is not counted);
+//   mainThreadMs the main thread's own CPU time per frame: the game and the driver's vertex work and
+//              triangle set-up, which no rasteriser thread takes over;
 //   wallMs     real time per frame from its start to the end of its swap (the frame limiter's sleep
 //              is not counted), and fps from its mean;
 //   gameShare  the game's steps and the gun's update, as a share of the wall time;
@@ -133,7 +135,7 @@ struct Shooting {
 
 // What the measured frames and the fight came to.
 struct Measured {
-  std::vector<double> cpu, wall, draws, triangles;
+  std::vector<double> cpu, main, wall, draws, triangles;
   double gameSum = 0, renderSum = 0, wallSum = 0;
   float damageBefore = 0, damageAfter = 0;
   Shooting before, after;
@@ -190,6 +192,7 @@ int MeasureArena(const std::string& arena, const Settings& s) {
     }
     if (frame <= s.warmup) return;
     m.cpu.push_back(f.cpuMs);
+    m.main.push_back(f.mainMs);
     m.wall.push_back(f.wallMs);
     m.draws.push_back(double(f.drawCalls));
     m.triangles.push_back(double(f.triangles));
@@ -220,15 +223,16 @@ int MeasureArena(const std::string& arena, const Settings& s) {
       "%s\n",
       fmt::format(
           "{{\"arena\": \"{}\", \"level\": 12, \"player\": \"{}\", \"window\": \"{}x{}\", \"frames\": {}, "
-          "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"wallMsMedian\": {:.2f}, "
+          "\"cpuMsMedian\": {:.2f}, \"cpuMsP99\": {:.2f}, \"mainThreadMsMedian\": {:.2f}, "
+          "\"wallMsMedian\": {:.2f}, "
           "\"wallMsP99\": {:.2f}, \"fps\": {:.1f}, \"gameShare\": {:.3f}, \"renderShare\": {:.3f}, "
           "\"drawCalls\": {:.0f}, \"triangles\": {:.0f}, \"playerShotsPerSecond\": {:.1f}, "
           "\"enemyShotsPerSecond\": {:.1f}, \"kills\": {}, \"damagePerSecond\": {:.1f}, "
           "\"chasing\": {}, \"attacking\": {}, \"enemiesLeft\": {}}}",
           arena, game::PlayerModeName(s.player), kWindowWidth, kWindowHeight, s.frames,
-          Percentile(m.cpu, 0.5), Percentile(m.cpu, 0.99), Percentile(m.wall, 0.5), Percentile(m.wall, 0.99),
-          1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum, m.renderSum / m.wallSum,
-          Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
+          Percentile(m.cpu, 0.5), Percentile(m.cpu, 0.99), Percentile(m.main, 0.5), Percentile(m.wall, 0.5),
+          Percentile(m.wall, 0.99), 1000.0 * double(s.frames) / m.wallSum, m.gameSum / m.wallSum,
+          m.renderSum / m.wallSum, Percentile(m.draws, 0.5), Percentile(m.triangles, 0.5),
           double(m.after.shots - m.before.shots) / seconds,
           double(m.after.projectiles - m.before.projectiles) / seconds, m.after.kills - m.before.kills,
           double(m.damageAfter - m.damageBefore) / seconds, states.chasing, states.attacking, alive)
