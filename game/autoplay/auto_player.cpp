@@ -152,6 +152,7 @@ void AutoPlayer::BeforeStep(float dt) {
     searchLeft_ = 0.f;
     KeepOutOfReach(sight, eye, dt);
     Fight(sight, eye, facing, dt);
+    CloseInOnUnhurt(sight, dt);
     KeepGunReady(true);
     return;
   }
@@ -305,6 +306,32 @@ void AutoPlayer::Trigger(bool pull, float dt) {
   }
   Controls(world_).fireHeld = hold;
   heldLastStep_ = hold;
+}
+
+// Shots that do not tell: the line from the eye is clear, but the rounds strike the edge of a
+// gravestone or a sill in front of the target. A person steps closer the way the mesh leads, still
+// aiming at it.
+void AutoPlayer::CloseInOnUnhurt(const Sight& sight, float dt) {
+  const auto* health = sight.object->GetComponent<XM_DamageHandler>();
+  const int now = health ? health->currentHealth : 0;
+  if (sight.object != unhurtTarget_.get() || now < unhurtHealth_) {
+    unhurtTarget_ = sight.object->ref();
+    unhurtHealth_ = now;
+    unhurtFor_ = 0.f;
+    return;
+  }
+  unhurtFor_ += dt;
+  if (unhurtFor_ < def_.unhurtSeconds || backingAway_) return;
+  const glm::vec3 there = sight.object->transform().position();
+  if (!hasGoal_ || FlatDistance(goal_, there) > 1.f) WalkTo(there);
+  sincePath_ += dt;
+  const glm::vec3 at = parts_.player->transform().position();
+  const glm::vec3 way = Flat(NextCorner() - at);
+  if (glm::length(way) < 0.3f) return;
+  const glm::vec3 direction = glm::normalize(way);
+  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
+  Controls(world_).move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
 }
 
 // An empty magazine is reloaded from the spare rounds, a gun with none left is put away for the next;
@@ -543,6 +570,15 @@ void AutoPlayer::Walk(float dt) {
   if (FlatDistance(at, goal_) < def_.waypointMetres) {
     hasGoal_ = false;
     deafFor_ = 0.f;  // there: what it walked to, if heard, was heard from here
+    // At the minimap's mark with nothing in sight: the enemy is behind something low. Look from
+    // another side of it before the map leads here again.
+    if (followingMap_) {
+      followingMap_ = false;
+      orbit_ += 1;
+      const float angle = 2.1f * float(orbit_);
+      WalkTo(goal_ + def_.orbitMetres * glm::vec3(std::cos(angle), 0.f, std::sin(angle)));
+      mapRestLeft_ = std::max(mapRestLeft_, def_.orbitSeconds);
+    }
     controls.move = glm::vec2(0.f);
     return;
   }

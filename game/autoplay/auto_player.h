@@ -60,6 +60,9 @@ struct AutoPlayerDef {
   float mapCheckSeconds = 2.f;        // ... glancing at the minimap this often
   float mapMovedMetres = 2.f;         // a mark that moved less keeps the way already found
   float sameMarkMetres = 8.f;         // a mark this close to the last one followed is that one
+  float orbitMetres = 3.f;            // at a mark with nothing in sight, it looks from this far round it
+  float orbitSeconds = 4.f;           // ... walking there this long before the map leads again
+  float unhurtSeconds = 5.f;          // firing this long at a target that takes no harm, it closes in
   float mapRestSeconds = 10.f;        // stuck on the way to a mark, it searches elsewhere this long
   float wanderMetres = 8.f;           // ... within this of a cover point
   float lowestBackMetres = 0.25f;     // the height of the lowest enemy's back, for seeing a spot
@@ -118,6 +121,7 @@ class AutoPlayer {
   void WalkTo(glm::vec3 where);
   bool PickWanderGoal(std::size_t nodeCount);
   bool FollowMiniMap();
+  void CloseInOnUnhurt(const Sight& sight, float dt);
   glm::vec3 NextCorner();
 
   engine::World& world_;
@@ -167,6 +171,11 @@ class AutoPlayer {
   float sinceMapCheck_ = 0.f;
   float mapRestLeft_ = 0.f;
   bool followingMap_ = false;  // the goal is the minimap's nearest mark
+  int orbit_ = 0;              // how many times it went round a mark not in sight
+  // Firing at a target that takes no harm.
+  engine::Ref<engine::Object> unhurtTarget_;
+  int unhurtHealth_ = 0;
+  float unhurtFor_ = 0.f;
   std::vector<MiniMapBlip> blips_;
   std::uint32_t random_;
 };
