@@ -208,9 +208,7 @@ void main() {
   float contact = mix(1.0, mix(0.55, 1.0, smoothstep(0.0, 0.8, vAboveBase)), vertical);
   if (vSurface == kFoliage) contact = 1.0;
   vec3 halfway = normalize(uTowardsLight + toCamera);
-  // Schlick's stand-in for pow(x, sharpness): a division instead of a logarithm and an exponential.
-  float h = max(dot(n, halfway), 0.0);
-  float specular = m.shine * h / (m.sharpness - m.sharpness * h + h) * step(0.0, facing) * sun;
+  float specular = m.shine * pow(max(dot(n, halfway), 0.0), m.sharpness) * step(0.0, facing) * sun;
   // A flash lights what faces it, falling off with the square of the distance within a few metres.
   vec3 point = vec3(0.0);
   if (uPointColour != vec3(0.0)) {
