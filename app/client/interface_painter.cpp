@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/client/gun_picture.h"
 #include "app/client/mini_map_painter.h"
 #include "app/client/text/font_set.h"
 #include "app/client/text/glyph_atlas.h"
@@ -196,6 +197,9 @@ void InterfacePainter::PaintTree(const engine::Transform& node, float canvasScal
         PaintText(*text, {topLeft, screen.size}, canvasScale, list);
       }
     }
+    if (const auto* display = object.GetComponent<game::WeaponDisplay>();
+        display && display->isActiveAndEnabled())
+      PaintGunPicture(list, display->weapon, topLeft, screen.size, pictureParts_);
   }
   for (const engine::Transform* child : node.children()) PaintTree(*child, canvasScale, windowHeight, list);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Draws the interface model with Dear ImGui onto the background draw list: every visible image as
 // its sprite's texture where the client has one (trailer pictures, the trailer still, promo icons) or
-// else a rectangle of its colour, every visible text at its rectangle with its colour, size and alignment,
-// the HUD's minimap, the diagnostic labels, the advert banners, and the full-window advert with its buttons.
-// Holds the interface's fonts, layouts and glyph atlas; does not own ImGui's context (the client does).
+// else a rectangle of its colour, every visible text at its rectangle with its colour, size and
+// alignment, the HUD's minimap, the offers' gun pictures, the diagnostic labels, the advert banners,
+// and the full-window advert with its buttons. Holds the interface's fonts, layouts and glyph atlas;
+// does not own ImGui's context (the client does).
 #include <memory>
 #include <set>
 #include <string>
@@ -11,8 +12,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/client/gun_picture.h"
 #include "engine/ui/rect.h"
 #include "game/hud/mini_map.h"
+#include "game/hud/weapon_display.h"
 
 struct ImDrawList;
 
@@ -79,6 +82,7 @@ class InterfacePainter {
   std::unique_ptr<text::GlyphAtlas> atlas_;             // on fonts_
   std::unique_ptr<video::SpriteTextures> sprites_;      // trailer pictures, the still, promo icons
   std::vector<game::MiniMapBlip> blips_;                // the minimap's marks, read each frame
+  std::vector<PicturePart> pictureParts_;               // an offer's gun picture, planned each frame
   std::set<std::string, std::less<>> reportedMissing_;  // texts already logged with missing glyphs
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/frontend/text_keys.h"
+#include "game/hud/weapon_display.h"
 #include "game/scenes/game_resources.h"
 #include "sdk/localization/localization.h"
 #include "sdk/localization/localized_text.h"
@@ -40,7 +41,7 @@ constexpr glm::vec4 kVideoColour{0.85f, 0.45f, 0.05f, 1.f};
 constexpr glm::vec4 kGiftColour{0.12f, 0.55f, 0.22f, 1.f};
 constexpr glm::vec4 kFreeColour{0.1f, 0.4f, 0.75f, 1.f};
 constexpr glm::vec4 kCloseColour{0.6f, 0.16f, 0.12f, 1.f};
-constexpr glm::vec4 kGunMetal{0.32f, 0.33f, 0.37f, 1.f};
+constexpr glm::vec4 kDisplayPlate{0.66f, 0.64f, 0.6f, 1.f};  // light, for the dark guns painted on it
 constexpr glm::vec4 kTipsShade{0.f, 0.f, 0.f, 0.7f};
 
 // Hides the tips panel once its text has stood for kTipsSeconds of real time.
@@ -196,7 +197,8 @@ void BuildBulletSlot(World& world, Object& root, int slot, const BulletSlotRefs&
   refs.video = Ref(video);
 }
 
-// The seven display models, hidden on the screen until a draw puts one on a slot.
+// The seven display models, hidden on the screen until a draw puts one on a slot: a plate the window
+// paints the gun's picture on.
 void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
   struct Model {
     std::string_view object, name;
@@ -212,8 +214,9 @@ void BuildDisplayModels(World& world, Object& screen, XM_GameUI& ui) {
       {"M95_7", XM_GameUI::Gun_M95, &XM_GameUI::M95_7},
   }};
   for (const Model& m : kModels) {
-    Object& model = Plate(world, screen, m.object, {0.f, 0.f}, {240.f, 90.f}, kGunMetal);
-    Label(world, model, "Name", {0.f, 0.f}, {240.f, 90.f}, 40, m.name);
+    Object& model = Plate(world, screen, m.object, {0.f, 0.f}, {240.f, 90.f}, kDisplayPlate);
+    // The window paints the gun itself on the plate; the slot's own label names it.
+    model.AddComponent<WeaponDisplay>().weapon.assign(m.name);
     model.SetActive(false);
     ui.*m.field = Ref(model);
   }
