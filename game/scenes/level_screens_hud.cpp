@@ -51,6 +51,7 @@ constexpr glm::vec4 kAccent{0.62f, 0.14f, 0.1f, 0.95f};
 constexpr glm::vec4 kCaption{0.85f, 0.8f, 0.7f, 1.f};
 constexpr glm::vec4 kFigure{1.f, 0.97f, 0.9f, 1.f};
 constexpr glm::vec4 kWarning{1.f, 0.3f, 0.22f, 1.f};
+constexpr glm::vec4 kTitleBanner{0.1f, 0.03f, 0.025f, 1.f};
 constexpr glm::vec4 kTrack{0.3f, 0.28f, 0.25f, 1.f};
 constexpr glm::vec4 kFill{0.9f, 0.72f, 0.35f, 1.f};
 constexpr glm::vec4 kScopeMask{0.f, 0.f, 0.f, 0.92f};
@@ -320,7 +321,14 @@ void BuildContinue(World& world, Object& canvas, XM_GameUI& ui) {
 void BuildGameOver(World& world, Object& canvas, XM_GameUI& ui) {
   Object& panel = Screen(world, canvas, "GameOverUI", kDim, false);
   ui.gameOverUI = panel.ref();
-  Caption(world, panel, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 140.f}, {900.f, 100.f}}, keys::kGameOver,
+  // The title on a banner of its own, from the top edge over the whole of the low-health warning:
+  // kept up at a death, the warning lies beneath this screen and would show through the dimming.
+  Object& banner =
+      Element(world, panel, "TitleBanner", {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, -88.f}, {820.f, 164.f}});
+  auto& backing = banner.AddComponent<ui::Image>();
+  backing.color = kTitleBanner;
+  backing.raycastTarget = false;
+  Caption(world, banner, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 100.f}}, keys::kGameOver,
           80, kWarning);
   ui.gameOverExitBtn =
       MakeButton(world, panel, "ExitBtn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-170.f, -80.f}, {300.f, 80.f}},
