@@ -28,16 +28,20 @@ double Percentile(std::vector<double> samples, double q) {
   return samples[rank];
 }
 
-double ProcessCpuMs() {
+namespace {
+double ClockMs(clockid_t clock) {
   timespec now{};
-  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0.0;
+  if (clock_gettime(clock, &now) != 0) return 0.0;
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+}  // namespace
+
+double ProcessCpuMs() {
+  return ClockMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double ThreadCpuMs() {
-  timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0.0;
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  return ClockMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 FrameDiagnostics::FrameDiagnostics(engine::World& world) : world_(world) {

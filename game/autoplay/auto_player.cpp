@@ -308,6 +308,13 @@ void AutoPlayer::Trigger(bool pull, float dt) {
   heldLastStep_ = hold;
 }
 
+// The move input that walks the player along `direction`, a flat world direction, whatever way it faces.
+glm::vec2 AutoPlayer::MoveAlong(glm::vec3 direction) const {
+  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
+  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
+  return {glm::dot(direction, right), glm::dot(direction, forward)};
+}
+
 // Shots that do not tell: the line from the eye is clear, but the rounds strike the edge of a
 // gravestone or a sill in front of the target. A person steps closer the way the mesh leads, still
 // aiming at it.
@@ -328,10 +335,7 @@ void AutoPlayer::CloseInOnUnhurt(const Sight& sight, float dt) {
   const glm::vec3 at = parts_.player->transform().position();
   const glm::vec3 way = Flat(NextCorner() - at);
   if (glm::length(way) < 0.3f) return;
-  const glm::vec3 direction = glm::normalize(way);
-  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
-  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
-  Controls(world_).move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
+  Controls(world_).move = MoveAlong(glm::normalize(way));
 }
 
 // An empty magazine is reloaded from the spare rounds, a gun with none left is put away for the next;
@@ -555,7 +559,7 @@ void AutoPlayer::Walk(float dt) {
   framework::InputFrame& controls = Controls(world_);
   sinceMapCheck_ += dt;
   mapRestLeft_ = std::max(0.f, mapRestLeft_ - dt);
-  if (sinceMapCheck_ >= def_.mapCheckSeconds && sinceKill_ >= def_.mapAfterSeconds) {
+  if (sinceMapCheck_ >= def_.mapCheckSeconds) {
     sinceMapCheck_ = 0.f;
     FollowMiniMap();
   }
@@ -590,9 +594,7 @@ void AutoPlayer::Walk(float dt) {
   const glm::vec3 direction = glm::normalize(way);
   DragLookToward(world_, *parts_.player, *parts_.look, parts_.mobile.get(), direction,
                  def_.walkTurnDegreesPerSecond, dt);
-  const glm::vec3 forward = glm::normalize(Flat(parts_.player->transform().forward()));
-  const glm::vec3 right = glm::normalize(Flat(parts_.player->transform().right()));
-  controls.move = glm::vec2(glm::dot(direction, right), glm::dot(direction, forward));
+  controls.move = MoveAlong(direction);
 
   // Walking without coming closer to the goal, or without leaving the spot (a goal that moves, a
   // mark on the minimap, may not come closer for a while): a wall or another body is in the way, or

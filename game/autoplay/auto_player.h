@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/handle.h"
@@ -56,8 +57,7 @@ struct AutoPlayerDef {
   float searchSightMetres = 25.f;     // a cover point seen this close, nothing between, is searched
   float searchMemorySeconds = 90.f;   // a cover point searched longer ago than this is searched again
   float wanderAfterSeconds = 40.f;    // this long without a kill, every other goal is anywhere
-  float mapAfterSeconds = 0.f;        // this long without a kill, it walks to the minimap's nearest mark
-  float mapCheckSeconds = 2.f;        // ... glancing at the minimap this often
+  float mapCheckSeconds = 2.f;        // with nothing in sight, it glances at the minimap this often
   float mapMovedMetres = 2.f;         // a mark that moved less keeps the way already found
   float sameMarkMetres = 8.f;         // a mark this close to the last one followed is that one
   float orbitMetres = 3.f;            // at a mark with nothing in sight, it looks from this far round it
@@ -122,6 +122,7 @@ class AutoPlayer {
   bool PickWanderGoal(std::size_t nodeCount);
   bool FollowMiniMap();
   void CloseInOnUnhurt(const Sight& sight, float dt);
+  glm::vec2 MoveAlong(glm::vec3 direction) const;
   glm::vec3 NextCorner();
 
   engine::World& world_;
