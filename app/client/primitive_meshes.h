@@ -26,6 +26,11 @@ struct IndexedMesh {
 };
 IndexedMesh Indexed(const std::vector<MeshVertex>& triangles);
 
+// Sides round a round primitive as seen close up, and far away, where it spans a few dozen pixels
+// and eight sides look as round as twenty.
+inline constexpr int kRoundSides = 20;
+inline constexpr int kCoarseRoundSides = 8;
+
 // Metres from the camera beyond which a round item may take the coarse mesh.
 inline constexpr float kCoarseMeshMetres = 18.f;
 

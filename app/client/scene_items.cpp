@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "framework/moving_platform.h"
 #include "game/enemies/enemy_rig.h"
 #include "game/layout/arena_layout.h"
 #include "game/scenes/arena_block.h"
@@ -97,12 +98,20 @@ void AddStandIn(const engine::Object& object, const StandIn& standIn, std::vecto
   out.push_back({standIn.primitive, glm::scale(model, standIn.size), standIn.colour, 0.f, standIn.surface});
 }
 
+void MarkStill(std::vector<DrawItem>& out, std::size_t from) {
+  for (std::size_t i = from; i < out.size(); ++i) out[i].still = true;
+}
+
 void AddBlock(const engine::Object& object, const game::ArenaBlock& block, std::vector<DrawItem>& out) {
+  const std::size_t first = out.size();
   const glm::mat4 pose = object.transform().localToWorldMatrix();
   const Primitive primitive = PrimitiveOf(block.shape);
-  if (AppendBlockDetail(object.name(), primitive, pose, block.size, block.colour, out)) return;
-  out.push_back(
-      {primitive, glm::scale(pose, block.size), block.colour, 0.f, SurfaceOf(object.name(), block.colour)});
+  if (!AppendBlockDetail(object.name(), primitive, pose, block.size, block.colour, out))
+    out.push_back(
+        {primitive, glm::scale(pose, block.size), block.colour, 0.f, SurfaceOf(object.name(), block.colour)});
+  // Doors and lifts ride on their platforms. A block that is moved otherwise (the home scene's door
+  // swings open) only costs its shadow being drawn again while it moves.
+  if (!object.GetComponent<framework::MovingPlatform>()) MarkStill(out, first);
 }
 
 // One primitive of a decoration: its size and the offset of its centre from the prop's foot point
@@ -184,9 +193,11 @@ void AppendPropItems(const game::ArenaLayout& layout, std::vector<DrawItem>& out
     glm::mat4 base = glm::translate(glm::mat4(1.f), prop.position) *
                      glm::mat4_cast(engine::EulerToQuat({0.f, prop.yawDegrees, 0.f}));
     base = glm::scale(base, glm::vec3(scale));
+    const std::size_t first = out.size();
     for (const PropPart& part : look->parts)
       out.push_back({part.primitive, glm::scale(glm::translate(base, part.offset), part.size), part.colour,
                      part.glow, SurfaceOf(prop.kind, part.colour)});
+    MarkStill(out, first);
   }
 }
 

@@ -32,6 +32,11 @@ struct DrawItem {
   float glow = 0.f;                  // 0 lit by the scene's lights … 1 shines its own colour (flames)
   Surface surface = Surface::Plain;  // the detail the shader draws on it
   glm::vec4 rim{0.f};                // an outline colour (rgb) at the silhouette, by strength (a) 0 … 1
+  // Part of the arena that stays where it is (a wall, a floor, a decoration): the renderer keeps its
+  // shadow from frame to frame for as long as these items stay the same.
+  bool still = false;
+
+  bool operator==(const DrawItem&) const = default;
 };
 
 // Walks the world's active objects. `out` and `scratch` are the caller's and are cleared first; once

@@ -16,10 +16,9 @@
 namespace app::client {
 namespace {
 
-constexpr int kRoundSides = 20;
-// Far away a round item spans a few dozen pixels, where eight sides look as round as twenty.
-constexpr int kCoarseRoundSides = 8;
-constexpr int kShadowMapSize = 2048;
+constexpr int kStillShadowMapSize = 2048;
+// Enemies, crates and doors: a coarser map, as soft shadows read well on moving things.
+constexpr int kMovingShadowMapSize = 1024;
 // How far a surface is pushed towards the sun before it is compared with the map, in metres.
 constexpr float kShadowBiasMetres = 0.06f;
 
@@ -71,30 +70,30 @@ const void* Offset(std::size_t bytes) {
 
 }  // namespace
 
-void SceneRenderer::BindAttributes(unsigned vao, unsigned vertices, unsigned instances) {
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vertices);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-  glBindBuffer(GL_ARRAY_BUFFER, instances);
-  for (GLuint column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(2 + column);
-    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(offsetof(Instance, model) + column * sizeof(glm::vec4)));
-    glVertexAttribDivisor(2 + column, 1);
+void SceneRenderer::InitStream(Stream& stream) {
+  glGenVertexArrays(1, &stream.vao);
+  glGenBuffers(1, &stream.vertices);
+  glGenBuffers(1, &stream.indices);
+  glBindVertexArray(stream.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, stream.vertices);
+  // The element buffer belongs to the vertex array bound when it is bound.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.indices);
+  struct Attribute {
+    int size;
+    std::size_t offset;
+  };
+  const Attribute attributes[] = {
+      {3, offsetof(SceneVertex, position)},      {3, offsetof(SceneVertex, normal)},
+      {4, offsetof(SceneVertex, colourAndGlow)}, {4, offsetof(SceneVertex, rim)},
+      {3, offsetof(SceneVertex, grain)},         {1, offsetof(SceneVertex, aboveBase)},
+  };
+  for (GLuint location = 0; location < std::size(attributes); ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, attributes[location].size, GL_FLOAT, GL_FALSE, sizeof(SceneVertex),
+                          Offset(attributes[location].offset));
   }
-  glEnableVertexAttribArray(6);
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                        Offset(offsetof(Instance, colourAndGlow)));
-  glVertexAttribDivisor(6, 1);
-  glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, surface)));
-  glVertexAttribDivisor(7, 1);
-  glEnableVertexAttribArray(8);
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, rim)));
-  glVertexAttribDivisor(8, 1);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -102,31 +101,34 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::Release() {
-  for (Mesh& mesh : meshes_) {
-    for (int set = 0; set < kPassSetCount; ++set) {
-      if (mesh.vao[std::size_t(set)]) glDeleteVertexArrays(1, &mesh.vao[std::size_t(set)]);
-      if (mesh.instances[std::size_t(set)]) glDeleteBuffers(1, &mesh.instances[std::size_t(set)]);
-    }
-    if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
-    if (mesh.indices) glDeleteBuffers(1, &mesh.indices);
-    mesh = {};
+  for (Stream& stream : streams_) {
+    if (stream.vao) glDeleteVertexArrays(1, &stream.vao);
+    if (stream.vertices) glDeleteBuffers(1, &stream.vertices);
+    if (stream.indices) glDeleteBuffers(1, &stream.indices);
+    stream.vao = stream.vertices = stream.indices = 0;
+    stream.vertexCapacity = stream.indexCapacity = 0;
   }
-  if (program_) glDeleteProgram(program_);
+  for (LitProgram& program : lit_) {
+    if (program.id) glDeleteProgram(program.id);
+    program = {};
+  }
+  ready_ = false;
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
   if (depthProgram_) glDeleteProgram(depthProgram_);
-  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  program_ = shadowProgram_ = depthProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
+  for (ShadowMap* map : {&stillShadow_, &movingShadow_}) {
+    if (map->framebuffer) glDeleteFramebuffers(1, &map->framebuffer);
+    if (map->texture) glDeleteTextures(1, &map->texture);
+    *map = {};
+  }
+  shadowProgram_ = depthProgram_ = 0;
+  shadows_ = stillShadowDrawn_ = movingShadowEmpty_ = false;
 }
 
-bool SceneRenderer::InitShadowMap() {
-  shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader, "shadow");
-  if (!shadowProgram_) return false;
-  uShadowSunViewProjection_ = glGetUniformLocation(shadowProgram_, "uSunViewProjection");
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_FLOAT, nullptr);
+bool SceneRenderer::InitShadowMap(ShadowMap& map, int size) {
+  map.size = size;
+  glGenTextures(1, &map.texture);
+  glBindTexture(GL_TEXTURE_2D, map.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -134,70 +136,63 @@ bool SceneRenderer::InitShadowMap() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glGenFramebuffers(1, &map.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete)
-    engine::Log::Errorf("scene renderer: the shadow map cannot be rendered to; drawn without shadows");
   return complete;
 }
 
+bool SceneRenderer::InitShadowMaps() {
+  shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader, "shadow");
+  if (!shadowProgram_) return false;
+  uShadowSunViewProjection_ = glGetUniformLocation(shadowProgram_, "uSunViewProjection");
+  if (InitShadowMap(stillShadow_, kStillShadowMapSize) && InitShadowMap(movingShadow_, kMovingShadowMapSize))
+    return true;
+  engine::Log::Errorf("scene renderer: the shadow maps cannot be rendered to; drawn without shadows");
+  return false;
+}
+
+bool SceneRenderer::InitLitPrograms() {
+  for (int surface = 0; surface < kSurfaceCount; ++surface) {
+    const std::string vertex = SceneVertexShader(Surface(surface));
+    const std::string fragment = SceneFragmentShader(Surface(surface));
+    LitProgram& p = lit_[std::size_t(surface)];
+    p.id = Link(vertex.c_str(), fragment.c_str(), "scene");
+    if (!p.id) return false;
+    p.uViewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.uView = glGetUniformLocation(p.id, "uView");
+    p.uTowardsLight = glGetUniformLocation(p.id, "uTowardsLight");
+    p.uLightColour = glGetUniformLocation(p.id, "uLightColour");
+    p.uAmbient = glGetUniformLocation(p.id, "uAmbient");
+    p.uSky = glGetUniformLocation(p.id, "uSky");
+    p.uFog = glGetUniformLocation(p.id, "uFog");
+    p.uFogRange = glGetUniformLocation(p.id, "uFogRange");
+    p.uPointPosition = glGetUniformLocation(p.id, "uPointPosition");
+    p.uPointColour = glGetUniformLocation(p.id, "uPointColour");
+    p.uCamera = glGetUniformLocation(p.id, "uCamera");
+    p.uSunViewProjection = glGetUniformLocation(p.id, "uSunViewProjection");
+    p.uStillSunDepth = glGetUniformLocation(p.id, "uStillSunDepth");
+    p.uMovingSunDepth = glGetUniformLocation(p.id, "uMovingSunDepth");
+    p.uShadowStrength = glGetUniformLocation(p.id, "uShadowStrength");
+    p.uShadowBias = glGetUniformLocation(p.id, "uShadowBias");
+  }
+  return true;
+}
+
 bool SceneRenderer::Init() {
-  program_ = Link(kSceneVertexShader, kSceneFragmentShader, "scene");
-  if (!program_) return false;
-  uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  uView_ = glGetUniformLocation(program_, "uView");
-  uTowardsLight_ = glGetUniformLocation(program_, "uTowardsLight");
-  uLightColour_ = glGetUniformLocation(program_, "uLightColour");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uSky_ = glGetUniformLocation(program_, "uSky");
-  uFog_ = glGetUniformLocation(program_, "uFog");
-  uFogRange_ = glGetUniformLocation(program_, "uFogRange");
-  uPointPosition_ = glGetUniformLocation(program_, "uPointPosition");
-  uPointColour_ = glGetUniformLocation(program_, "uPointColour");
-  uCamera_ = glGetUniformLocation(program_, "uCamera");
-  uSunViewProjection_ = glGetUniformLocation(program_, "uSunViewProjection");
-  uSunDepth_ = glGetUniformLocation(program_, "uSunDepth");
-  uShadowStrength_ = glGetUniformLocation(program_, "uShadowStrength");
-  uShadowBias_ = glGetUniformLocation(program_, "uShadowBias");
+  ready_ = InitLitPrograms();
+  if (!ready_) return false;
   // Without the depth pass every drawn pixel is shaded, which only costs time.
   depthProgram_ = Link(kDepthVertexShader, kShadowFragmentShader, "depth");
   uDepthViewProjection_ = depthProgram_ ? glGetUniformLocation(depthProgram_, "uViewProjection") : -1;
-  // Without a shadow map the scene is still drawn, only every surface counts as in the sun.
-  if (!InitShadowMap()) {
-    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
-    shadowFramebuffer_ = 0;
-  }
+  // Without shadow maps the scene is still drawn, only every surface counts as in the sun.
+  shadows_ = InitShadowMaps();
 
-  std::vector<MeshVertex> vertices;
-  for (int m = 0; m < kMeshCount; ++m) {
-    BuildPrimitive(Primitive(m % kPrimitiveCount), m < kPrimitiveCount ? kRoundSides : kCoarseRoundSides,
-                   vertices);
-    // Indexed, so a corner shared by several triangles goes through the vertex shader once.
-    const IndexedMesh indexed = Indexed(vertices);
-    Mesh& mesh = meshes_[std::size_t(m)];
-    mesh.vertexCount = int(indexed.indices.size());
-    glGenBuffers(1, &mesh.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(indexed.vertices.size() * sizeof(MeshVertex)),
-                 indexed.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &mesh.indices);
-    for (int set = 0; set < kPassSetCount; ++set) {
-      glGenVertexArrays(1, &mesh.vao[std::size_t(set)]);
-      glGenBuffers(1, &mesh.instances[std::size_t(set)]);
-      BindAttributes(mesh.vao[std::size_t(set)], mesh.vertices, mesh.instances[std::size_t(set)]);
-      // The element buffer belongs to the vertex array bound when it is bound.
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-      if (set == 0)
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexed.indices.size() * sizeof(unsigned)),
-                     indexed.indices.data(), GL_STATIC_DRAW);
-    }
-  }
-  glBindVertexArray(0);
+  for (Stream& stream : streams_) InitStream(stream);
   return true;
 }
 
@@ -209,21 +204,20 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
   float shadowStrength = 0.f;
   const glm::vec3 camera(glm::inverse(view)[3]);
   const glm::mat4 viewProjection = projection * view;
-  if (program_) {
+  if (ready_) {
     // What lies behind the camera still casts shadows into its view, so the sun sees every item.
-    if (shadowFramebuffer_ && !items.empty()) {
-      UploadBatches(kSunSet, items, camera);
-      sunViewProjection = DrawSunDepth(kSunSet, items, look.towardsLight);
+    if (shadows_ && !items.empty()) {
+      sunViewProjection = DrawSunDepth(items, camera, look.towardsLight);
       shadowStrength = 1.f;
     }
-    UploadBatches(kCameraSet, items, camera, &viewProjection);
+    Upload(kCameraSet, items, camera, &viewProjection);
   }
   // Even without a program the frame shows the sky rather than what was left in it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!program_) return;
+  if (!ready_) return;
   const bool depthFirst = depthProgram_ != 0;
   if (depthFirst) DrawDepthFirst(kCameraSet, viewProjection);
   DrawLit(kCameraSet, view, projection, look, sunViewProjection, shadowStrength, depthFirst);
@@ -231,62 +225,84 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const glm::mat4& vi
 
 void SceneRenderer::DrawOver(const std::vector<DrawItem>& items, const glm::mat4& view,
                              const glm::mat4& projection, const SceneLook& look) {
-  if (items.empty() || !program_) return;
+  if (items.empty() || !ready_) return;
   glClear(GL_DEPTH_BUFFER_BIT);
-  UploadBatches(kOverSet, items, glm::vec3(glm::inverse(view)[3]));
+  Upload(kOverSet, items, glm::vec3(glm::inverse(view)[3]));
   // Items drawn over the scene have a frame of their own, which the sun's map does not cover.
   DrawLit(kOverSet, view, projection, look, glm::mat4(1.f), 0.f, false);
 }
 
-void SceneRenderer::UploadBatches(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
-                                  const glm::mat4* inView) {
-  for (auto& batch : batches_) batch.clear();
-  for (const DrawItem& item : items) {
-    if (inView && !MayBeSeen(item.model, *inView)) continue;
-    const int mesh =
-        int(item.primitive) + (DrawnCoarse(item.primitive, item.model, camera) ? kPrimitiveCount : 0);
-    batches_[std::size_t(mesh)].push_back(
-        {item.model, glm::vec4(item.colour, item.glow), float(int(item.surface)), item.rim});
+void SceneRenderer::Upload(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
+                           const glm::mat4* inView) {
+  Stream& stream = streams_[std::size_t(set)];
+  stream.batch.Build(items, camera, inView);
+  const auto& vertices = stream.batch.vertices();
+  const auto& indices = stream.batch.indices();
+  if (indices.empty()) return;
+  // The element buffer is bound through the stream's vertex array, which owns the binding.
+  glBindVertexArray(stream.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, stream.vertices);
+  const auto vertexBytes = GLsizeiptr(vertices.size() * sizeof(SceneVertex));
+  const auto indexBytes = GLsizeiptr(indices.size() * sizeof(unsigned));
+  if (vertices.size() > stream.vertexCapacity) {
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertices.data(), GL_STREAM_DRAW);
+    stream.vertexCapacity = vertices.size();
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
   }
-  const auto s = std::size_t(set);
-  for (int p = 0; p < kMeshCount; ++p) {
-    const auto& batch = batches_[std::size_t(p)];
-    Mesh& mesh = meshes_[std::size_t(p)];
-    mesh.instanceCount[s] = batch.size();
-    if (batch.empty()) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances[s]);
-    const auto bytes = GLsizeiptr(batch.size() * sizeof(Instance));
-    if (batch.size() > mesh.instanceCapacity[s]) {
-      glBufferData(GL_ARRAY_BUFFER, bytes, batch.data(), GL_STREAM_DRAW);
-      mesh.instanceCapacity[s] = batch.size();
-    } else {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
-    }
+  if (indices.size() > stream.indexCapacity) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices.data(), GL_STREAM_DRAW);
+    stream.indexCapacity = indices.size();
+  } else {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
   }
+  glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void SceneRenderer::DrawBatches(PassSet set) {
-  const auto s = std::size_t(set);
-  for (const Mesh& mesh : meshes_) {
-    if (mesh.instanceCount[s] == 0) continue;
-    glBindVertexArray(mesh.vao[s]);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.vertexCount, GL_UNSIGNED_INT, nullptr,
-                            GLsizei(mesh.instanceCount[s]));
-    ++drawCalls_;
-    triangles_ +=
-        static_cast<long long>(mesh.vertexCount / 3) * static_cast<long long>(mesh.instanceCount[s]);
-  }
+void SceneRenderer::DrawRange(PassSet set, SceneBatch::Range range) {
+  if (range.count == 0) return;
+  glBindVertexArray(streams_[std::size_t(set)].vao);
+  glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT, Offset(range.first * sizeof(unsigned)));
   glBindVertexArray(0);
+  ++drawCalls_;
+  triangles_ += static_cast<long long>(range.count / 3);
 }
 
-glm::mat4 SceneRenderer::DrawSunDepth(PassSet set, const std::vector<DrawItem>& items,
+void SceneRenderer::DrawAll(PassSet set) {
+  DrawRange(set, {0, streams_[std::size_t(set)].batch.indices().size()});
+}
+
+glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 camera,
                                       glm::vec3 towardsLight) {
-  float depthSpan = 1.f;
-  const glm::mat4 sunViewProjection = SunViewProjection(BoundsOf(items), towardsLight, depthSpan);
-  shadowBias_ = kShadowBiasMetres / depthSpan;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  stillItems_.clear();
+  movingItems_.clear();
+  for (const DrawItem& item : items) (item.still ? stillItems_ : movingItems_).push_back(item);
+  if (!stillShadowDrawn_ || towardsLight != shadowedTowards_ || stillItems_ != shadowedStill_) {
+    // The arena holds whatever moves in it, so its bounds frame both maps; a scene with nothing still
+    // is framed by all it has.
+    float depthSpan = 1.f;
+    sunViewProjection_ =
+        SunViewProjection(BoundsOf(stillItems_.empty() ? items : stillItems_), towardsLight, depthSpan);
+    shadowBias_ = kShadowBiasMetres / depthSpan;
+    Upload(kStillSunSet, stillItems_, camera);
+    DrawShadowMap(stillShadow_, kStillSunSet, sunViewProjection_);
+    shadowedStill_ = stillItems_;
+    shadowedTowards_ = towardsLight;
+    stillShadowDrawn_ = true;
+  }
+  // An empty map stays empty: it is cleared once, not every frame.
+  if (!movingItems_.empty() || !movingShadowEmpty_) {
+    Upload(kMovingSunSet, movingItems_, camera);
+    DrawShadowMap(movingShadow_, kMovingSunSet, sunViewProjection_);
+    movingShadowEmpty_ = movingItems_.empty();
+  }
+  return sunViewProjection_;
+}
+
+void SceneRenderer::DrawShadowMap(const ShadowMap& map, PassSet set, const glm::mat4& sunViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+  glViewport(0, 0, map.size, map.size);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -297,10 +313,9 @@ glm::mat4 SceneRenderer::DrawSunDepth(PassSet set, const std::vector<DrawItem>& 
   glPolygonOffset(1.5f, 2.f);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(uShadowSunViewProjection_, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
-  DrawBatches(set);
+  DrawAll(set);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return sunViewProjection;
 }
 
 void SceneRenderer::DrawDepthFirst(PassSet set, const glm::mat4& viewProjection) {
@@ -311,7 +326,7 @@ void SceneRenderer::DrawDepthFirst(PassSet set, const glm::mat4& viewProjection)
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(uDepthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  DrawBatches(set);
+  DrawAll(set);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -326,29 +341,43 @@ void SceneRenderer::DrawLit(PassSet set, const glm::mat4& view, const glm::mat4&
   // The engine's frame is left-handed, so the view flips winding; both faces are drawn.
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glm::mat4 viewProjection = projection * view;
-  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
-  glUniformMatrix4fv(uSunViewProjection_, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+  const glm::mat4 viewProjection = projection * view;
   const glm::vec3 camera(glm::inverse(view)[3]);
-  glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
-  glm::vec3 towards =
+  const glm::vec3 towards =
       glm::length(look.towardsLight) > 0.f ? glm::normalize(look.towardsLight) : glm::vec3(0, 1, 0);
-  glUniform3fv(uTowardsLight_, 1, glm::value_ptr(towards));
-  glUniform3fv(uLightColour_, 1, glm::value_ptr(look.lightColour));
-  glUniform3fv(uAmbient_, 1, glm::value_ptr(look.ambient));
-  glUniform3fv(uSky_, 1, glm::value_ptr(look.sky));
-  glUniform3fv(uFog_, 1, glm::value_ptr(look.fog));
-  glUniform2f(uFogRange_, look.fogStart, look.fogEnd);
-  glUniform3fv(uPointPosition_, 1, glm::value_ptr(look.pointLightPosition));
-  glUniform3fv(uPointColour_, 1, glm::value_ptr(look.pointLightColour));
-  glUniform1f(uShadowStrength_, shadowStrength);
-  glUniform1f(uShadowBias_, shadowBias_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glUniform1i(uSunDepth_, 0);
-  DrawBatches(set);
+  glBindTexture(GL_TEXTURE_2D, stillShadow_.texture);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, movingShadow_.texture);
+  const SceneBatch& batch = streams_[std::size_t(set)].batch;
+  for (int surface = 0; surface < kSurfaceCount; ++surface) {
+    const SceneBatch::Range range = batch.range(Surface(surface));
+    if (range.count == 0) continue;
+    const LitProgram& p = lit_[std::size_t(surface)];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(p.uView, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(p.uSunViewProjection, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+    glUniform3fv(p.uCamera, 1, glm::value_ptr(camera));
+    glUniform3fv(p.uTowardsLight, 1, glm::value_ptr(towards));
+    glUniform3fv(p.uLightColour, 1, glm::value_ptr(look.lightColour));
+    glUniform3fv(p.uAmbient, 1, glm::value_ptr(look.ambient));
+    glUniform3fv(p.uSky, 1, glm::value_ptr(look.sky));
+    glUniform3fv(p.uFog, 1, glm::value_ptr(look.fog));
+    glUniform2f(p.uFogRange, look.fogStart, look.fogEnd);
+    glUniform3fv(p.uPointPosition, 1, glm::value_ptr(look.pointLightPosition));
+    glUniform3fv(p.uPointColour, 1, glm::value_ptr(look.pointLightColour));
+    glUniform1f(p.uShadowStrength, shadowStrength);
+    glUniform1f(p.uShadowBias, shadowBias_);
+    glUniform1i(p.uStillSunDepth, 0);
+    glUniform1i(p.uMovingSunDepth, 1);
+    DrawRange(set, range);
+    // A software rasteriser starts shading what is flushed while the next material is set up; a
+    // GPU driver only sends its queue on.
+    glFlush();
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);  // clears (the gun's among them) write depth again

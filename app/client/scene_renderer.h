@@ -1,8 +1,9 @@
 #pragma once
-// The 3D renderer: the unit primitives drawn instanced (one draw call per primitive and pass), a sun
-// depth pass into a shadow map fitted to the scene, the camera's depth pass, then the lit pass that
-// shades each pixel once (scene_shaders.h). Owns its OpenGL objects; needs a current OpenGL 3.3 core
-// context from Init to destruction.
+// The 3D renderer: each pass's items placed in one world-space vertex stream (scene_batch.h), the
+// sun's depth passes into two shadow maps fitted to the arena (one kept for the still arena, one
+// drawn each frame for what moves), the camera's depth pass, then the lit pass that shades each pixel
+// once, each material with a program of its own (scene_shaders.h). Owns its OpenGL objects; needs a current
+// OpenGL 3.3 core context from Init to destruction.
 #include <array>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "app/client/scene_batch.h"
 #include "app/client/scene_items.h"
 
 namespace app::client {
@@ -34,7 +36,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Compiles the shader and uploads the primitives. False (with the reason logged) when it fails.
+  // Compiles the shaders and makes the buffers. False (with the reason logged) when it fails.
   bool Init();
   // Clears to the sky colour and draws the items into the current framebuffer of `drawable` pixels.
   void Draw(const std::vector<DrawItem>& items, const glm::mat4& view, const glm::mat4& projection,
@@ -49,36 +51,44 @@ class SceneRenderer {
   long long triangles() const { return triangles_; }
 
  private:
-  int drawCalls_ = 0;
-  long long triangles_ = 0;
-  struct Instance {
-    glm::mat4 model;
-    glm::vec4 colourAndGlow;
-    float surface;
-    glm::vec4 rim;
+  // The sun's passes draw the still items (when they change) and the moving ones, the camera's passes
+  // only the items in view, the items drawn over the scene their own: each has buffers of its own, so
+  // filling one never waits for a pass that is still drawing from another.
+  enum PassSet { kStillSunSet, kMovingSunSet, kCameraSet, kOverSet, kPassSetCount };
+  struct Stream {
+    unsigned vao = 0, vertices = 0, indices = 0;
+    std::size_t vertexCapacity = 0, indexCapacity = 0;
+    SceneBatch batch;  // what the buffers hold
   };
-  // The sun's pass draws every item, the camera's passes only those in view, the items drawn over the
-  // scene their own: each has instance buffers of its own, so filling one never waits for a pass that
-  // is still drawing from another.
-  enum PassSet { kSunSet, kCameraSet, kOverSet, kPassSetCount };
-  struct Mesh {
-    unsigned vertices = 0, indices = 0;
-    int vertexCount = 0;  // indices drawn: three a triangle
-    std::array<unsigned, kPassSetCount> vao{}, instances{};
-    std::array<std::size_t, kPassSetCount> instanceCount{}, instanceCapacity{};
+  struct ShadowMap {
+    unsigned framebuffer = 0, texture = 0;
+    int size = 0;  // texels a side
+  };
+  // The lit pass of one material (scene_shaders.h) and where its uniforms are.
+  struct LitProgram {
+    unsigned id = 0;
+    int uViewProjection = -1, uView = -1, uTowardsLight = -1, uLightColour = -1, uAmbient = -1, uSky = -1,
+        uFog = -1, uFogRange = -1, uPointPosition = -1, uPointColour = -1, uCamera = -1,
+        uSunViewProjection = -1, uStillSunDepth = -1, uMovingSunDepth = -1, uShadowStrength = -1,
+        uShadowBias = -1;
   };
   void Release();
-  // Points `vao` at the shared vertices and at one pass set's instances.
-  static void BindAttributes(unsigned vao, unsigned vertices, unsigned instances);
-  bool InitShadowMap();
-  // Sorts the items into the per-primitive batches of `set` and uploads them; the passes then draw
-  // that set. Round items far from `camera` take the coarse meshes; with `inView`, items that cannot
-  // show in its view are left out.
-  void UploadBatches(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
-                     const glm::mat4* inView = nullptr);
-  void DrawBatches(PassSet set);
-  // The sun's view of the scene's bounds, rendered into the shadow map; returns its view-projection.
-  glm::mat4 DrawSunDepth(PassSet set, const std::vector<DrawItem>& items, glm::vec3 towardsLight);
+  bool InitLitPrograms();
+  bool InitShadowMaps();
+  bool InitShadowMap(ShadowMap& map, int size);
+  void InitStream(Stream& stream);
+  // Builds the set's stream from the items and uploads it; the passes then draw that set. Round
+  // items far from `camera` take the coarse meshes; with `inView`, items that cannot show in its
+  // view are left out.
+  void Upload(PassSet set, const std::vector<DrawItem>& items, glm::vec3 camera,
+              const glm::mat4* inView = nullptr);
+  // Indices [first, first + count) of the set's stream.
+  void DrawRange(PassSet set, SceneBatch::Range range);
+  void DrawAll(PassSet set);
+  // The sun's view of the arena: the still items' map drawn again only when they or the sun changed
+  // since it was last drawn, the moving items' map every frame. Returns the view-projection of both.
+  glm::mat4 DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 camera, glm::vec3 towardsLight);
+  void DrawShadowMap(const ShadowMap& map, PassSet set, const glm::mat4& sunViewProjection);
   // Fills the depth buffer alone, so the lit pass that follows shades only what is seen: a software
   // rasteriser pays for every shaded pixel, hidden or not.
   void DrawDepthFirst(PassSet set, const glm::mat4& viewProjection);
@@ -86,19 +96,25 @@ class SceneRenderer {
   void DrawLit(PassSet set, const glm::mat4& view, const glm::mat4& projection, const SceneLook& look,
                const glm::mat4& sunViewProjection, float shadowStrength, bool depthFirst);
 
-  unsigned program_ = 0;
-  int uViewProjection_ = -1, uView_ = -1, uTowardsLight_ = -1, uLightColour_ = -1, uAmbient_ = -1, uSky_ = -1,
-      uFog_ = -1, uFogRange_ = -1, uPointPosition_ = -1, uPointColour_ = -1, uCamera_ = -1,
-      uSunViewProjection_ = -1, uSunDepth_ = -1, uShadowStrength_ = -1, uShadowBias_ = -1;
+  int drawCalls_ = 0;
+  long long triangles_ = 0;
+  bool ready_ = false;  // every lit program compiled
+  std::array<LitProgram, kSurfaceCount> lit_{};
   unsigned depthProgram_ = 0;
   int uDepthViewProjection_ = -1;
-  unsigned shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  unsigned shadowProgram_ = 0;
   int uShadowSunViewProjection_ = -1;
+  std::array<Stream, kPassSetCount> streams_{};
+  bool shadows_ = false;  // both maps can be drawn to
+  ShadowMap stillShadow_, movingShadow_;
   float shadowBias_ = 0.f;
-  // Every primitive twice: as fine as seen close up, then the coarse one for far items.
-  static constexpr int kMeshCount = 2 * kPrimitiveCount;
-  std::array<Mesh, kMeshCount> meshes_{};
-  std::array<std::vector<Instance>, kMeshCount> batches_;  // reused every frame
+  glm::mat4 sunViewProjection_{1.f};
+  // What the still map holds: its items and the sun they were drawn under.
+  std::vector<DrawItem> shadowedStill_;
+  glm::vec3 shadowedTowards_{0.f};
+  bool stillShadowDrawn_ = false;
+  bool movingShadowEmpty_ = false;                  // cleared and left empty by the last frame
+  std::vector<DrawItem> stillItems_, movingItems_;  // this frame's, reused
 };
 
 }  // namespace app::client

@@ -7,8 +7,9 @@
 
 namespace app::client {
 
-// The order is the shader's: each value is the material number it branches on.
+// The order is the shader's: each value is the material number its lit pass is compiled for.
 enum class Surface { Plain, Stone, Sand, Grass, Wood, Metal, Bone, Foliage, Water };
+inline constexpr int kSurfaceCount = 9;
 
 // A piece named for what it is ("hedge-0", "door-2", "grave-sw-7", "river") takes that material;
 // anything else is matched by its colour.

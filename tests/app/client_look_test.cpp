@@ -1,5 +1,6 @@
 // The client's look without a window: which surface material a piece gets, how a night palette is
-// lifted, the sun's frame for the shadow map, and the parts that shape crowns and crates.
+// lifted, the sun's frame for the shadow map, the parts that shape crowns and crates, and the
+// world-space stream a pass draws.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -7,9 +8,11 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "app/client/arena_palette.h"
 #include "app/client/block_details.h"
+#include "app/client/scene_batch.h"
 #include "app/client/sun_frame.h"
 #include "app/client/surface_materials.h"
 #include "game/layout/arena_layout.h"
@@ -118,6 +121,85 @@ TEST(ClientBlockDetails, CrownsAndCratesStayInsideTheirPieces) {
   EXPECT_FALSE(
       AppendBlockDetail("wall-south", Primitive::Box, pose, {66.f, 4.f, 1.f}, glm::vec3(0.4f), none));
   EXPECT_TRUE(none.empty()) << "a plain wall gets nothing more";
+}
+
+TEST(ClientSceneBatch, AnItemIsPlacedInTheWorldWithItsNormalsAndHeight) {
+  // A wall 4 m long, 3 m high and 0.5 m thick, turned a quarter round the vertical at (10, 0, -5).
+  const glm::mat4 pose = glm::translate(glm::mat4(1.f), {10.f, 1.5f, -5.f}) *
+                         glm::mat4_cast(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  DrawItem wall{Primitive::Box,     glm::scale(pose, {4.f, 3.f, 0.5f}),
+                {0.5f, 0.4f, 0.3f}, 0.f,
+                Surface::Stone,     {1.f, 0.f, 0.f, 0.7f}};
+  SceneBatch batch;
+  batch.Build({wall}, glm::vec3(0.f));
+  ASSERT_FALSE(batch.vertices().empty());
+  bool sawTop = false, sawSide = false;
+  for (const SceneVertex& v : batch.vertices()) {
+    // Turned, its length runs along z and its thickness along x.
+    EXPECT_NEAR(std::abs(v.position.x - 10.f), 0.25f, 1e-4f);
+    EXPECT_NEAR(std::abs(v.position.z + 5.f), 2.f, 1e-4f);
+    EXPECT_NEAR(v.aboveBase, v.position.y, 1e-4f) << "the wall stands on y = 0";
+    EXPECT_EQ(v.colourAndGlow, glm::vec4(0.5f, 0.4f, 0.3f, 0.f));
+    EXPECT_EQ(v.rim, wall.rim);
+    const glm::vec3 n = glm::normalize(v.normal);
+    sawTop |= n.y > 0.999f && v.position.y > 2.999f;
+    // A long side faces along x, in spite of the uneven scale.
+    sawSide |= std::abs(n.x) > 0.999f && std::abs(std::abs(v.position.x - 10.f) - 0.25f) < 1e-4f;
+  }
+  EXPECT_TRUE(sawTop);
+  EXPECT_TRUE(sawSide);
+}
+
+TEST(ClientSceneBatch, EachMaterialIsOneRunInTheOrderOfTheMaterials) {
+  auto box = [](float x, Surface surface) {
+    DrawItem item = BoxAt({x, 0.5f, 0.f}, glm::vec3(1.f));
+    item.surface = surface;
+    return item;
+  };
+  SceneBatch batch;
+  batch.Build({box(0, Surface::Wood), box(2, Surface::Stone), box(4, Surface::Wood), box(6, Surface::Plain)},
+              glm::vec3(0.f));
+  const std::size_t perBox = 36;  // twelve triangles
+  struct Case {
+    Surface surface;
+    std::size_t first, count;
+  } cases[] = {{Surface::Plain, 0, perBox},
+               {Surface::Stone, perBox, perBox},
+               {Surface::Wood, 2 * perBox, 2 * perBox},
+               {Surface::Bone, 4 * perBox, 0},
+               {Surface::Water, 4 * perBox, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(batch.range(c.surface).first, c.first) << int(c.surface);
+    EXPECT_EQ(batch.range(c.surface).count, c.count) << int(c.surface);
+  }
+  ASSERT_EQ(batch.indices().size(), 4 * perBox);
+  for (unsigned index : batch.indices()) EXPECT_LT(index, batch.vertices().size());
+  // The wood run holds both wooden boxes, nothing of the others.
+  const SceneBatch::Range wood = batch.range(Surface::Wood);
+  for (std::size_t i = wood.first; i < wood.first + wood.count; ++i) {
+    const float x = batch.vertices()[batch.indices()[i]].position.x;
+    EXPECT_TRUE(std::abs(x) <= 0.5f || std::abs(x - 4.f) <= 0.5f) << x;
+  }
+}
+
+TEST(ClientSceneBatch, UnseenItemsAreLeftOutAndFarRoundOnesAreCoarse) {
+  const glm::mat4 view = glm::lookAt(glm::vec3(0.f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  const glm::mat4 viewProjection = glm::perspective(glm::radians(60.f), 16.f / 9.f, 0.1f, 200.f) * view;
+  DrawItem ahead = BoxAt({0.f, 0.f, -10.f}, glm::vec3(1.f));
+  DrawItem behind = BoxAt({0.f, 0.f, 10.f}, glm::vec3(1.f));
+  SceneBatch batch;
+  batch.Build({ahead, behind}, glm::vec3(0.f), &viewProjection);
+  EXPECT_EQ(batch.indices().size(), 36u) << "only the box ahead";
+  batch.Build({ahead, behind}, glm::vec3(0.f));
+  EXPECT_EQ(batch.indices().size(), 72u) << "the sun's passes see both";
+
+  DrawItem pillar{Primitive::Cylinder,
+                  glm::scale(glm::translate(glm::mat4(1.f), {0.f, 0.f, -5.f}), glm::vec3(1.f))};
+  batch.Build({pillar}, glm::vec3(0.f));
+  const std::size_t near = batch.indices().size();
+  pillar.model = glm::scale(glm::translate(glm::mat4(1.f), {0.f, 0.f, -60.f}), glm::vec3(1.f));
+  batch.Build({pillar}, glm::vec3(0.f));
+  EXPECT_LT(batch.indices().size(), near);
 }
 
 }  // namespace
