@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kStillShadowMapSize = 2048;
 // Enemies, crates and doors: a coarser map, as soft shadows read well on moving things.
+// Both maps hold 16-bit depths: over an arena's 200 m that is 3 mm a step, well under the bias,
+// and half the memory each lookup reads.
 constexpr int kMovingShadowMapSize = 1024;
 // How far a surface is pushed towards the sun before it is compared with the map, in metres.
 constexpr float kShadowBiasMetres = 0.06f;
@@ -128,7 +130,7 @@ bool SceneRenderer::InitShadowMap(ShadowMap& map, int size) {
   map.size = size;
   glGenTextures(1, &map.texture);
   glBindTexture(GL_TEXTURE_2D, map.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

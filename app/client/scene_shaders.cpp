@@ -182,14 +182,15 @@ float LitIn(sampler2DShadow map, vec3 coord) {
           texture(map, vec3(coord.xy + vec2(0.5, 0.5) * texel, coord.z))) / 4.0;
 }
 
-// 0 in the sun's shadow … 1 lit: the darker of the still arena's shadow and the moving things'.
+// 0 in the sun's shadow … 1 lit: the darker of the still arena's shadow and the moving things'. What
+// moves takes one lookup (its 2×2 blend): four cost a tenth of the frame and did not show.
 float SunLight(vec3 n) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec3 coord = vSun.xyz / vSun.w * 0.5 + 0.5;
   if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0)))) return 1.0;
   float slope = 1.0 - max(dot(n, uTowardsLight), 0.0);
   coord.z -= uShadowBias * (1.0 + 3.0 * slope);
-  float lit = min(LitIn(uStillSunDepth, coord), LitIn(uMovingSunDepth, coord));
+  float lit = min(LitIn(uStillSunDepth, coord), texture(uMovingSunDepth, coord));
   return mix(1.0, lit, uShadowStrength);
 }
 
