@@ -183,7 +183,7 @@ float LitIn(sampler2DShadow map, vec3 coord) {
 }
 
 // 0 in the sun's shadow … 1 lit: the darker of the still arena's shadow and the moving things'. What
-// moves takes one lookup (its 2×2 blend): four cost a tenth of the frame and did not show.
+// moves takes one lookup, its own 2×2 blend: four did not show on things that move.
 float SunLight(vec3 n) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec3 coord = vSun.xyz / vSun.w * 0.5 + 0.5;
