@@ -275,21 +275,33 @@ void SceneRenderer::DrawAll(PassSet set) {
   DrawRange(set, {0, streams_[std::size_t(set)].batch.indices().size()});
 }
 
+bool SceneRenderer::StillItemsAsShadowed(const std::vector<DrawItem>& items) const {
+  std::size_t matched = 0;
+  for (const DrawItem& item : items) {
+    if (!item.still) continue;
+    if (matched == shadowedStill_.size() || !(item == shadowedStill_[matched])) return false;
+    ++matched;
+  }
+  return matched == shadowedStill_.size();
+}
+
 glm::mat4 SceneRenderer::DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 camera,
                                       glm::vec3 towardsLight) {
-  stillItems_.clear();
   movingItems_.clear();
-  for (const DrawItem& item : items) (item.still ? stillItems_ : movingItems_).push_back(item);
-  if (!stillShadowDrawn_ || towardsLight != shadowedTowards_ || stillItems_ != shadowedStill_) {
+  for (const DrawItem& item : items)
+    if (!item.still) movingItems_.push_back(item);
+  if (!stillShadowDrawn_ || towardsLight != shadowedTowards_ || !StillItemsAsShadowed(items)) {
+    shadowedStill_.clear();
+    for (const DrawItem& item : items)
+      if (item.still) shadowedStill_.push_back(item);
     // The arena holds whatever moves in it, so its bounds frame both maps; a scene with nothing still
     // is framed by all it has.
     float depthSpan = 1.f;
     sunViewProjection_ =
-        SunViewProjection(BoundsOf(stillItems_.empty() ? items : stillItems_), towardsLight, depthSpan);
+        SunViewProjection(BoundsOf(shadowedStill_.empty() ? items : shadowedStill_), towardsLight, depthSpan);
     shadowBias_ = kShadowBiasMetres / depthSpan;
-    Upload(kStillSunSet, stillItems_, camera);
+    Upload(kStillSunSet, shadowedStill_, camera);
     DrawShadowMap(stillShadow_, kStillSunSet, sunViewProjection_);
-    shadowedStill_ = stillItems_;
     shadowedTowards_ = towardsLight;
     stillShadowDrawn_ = true;
   }

@@ -2,8 +2,8 @@
 // The 3D renderer: each pass's items placed in one world-space vertex stream (scene_batch.h), the
 // sun's depth passes into two shadow maps fitted to the arena (one kept for the still arena, one
 // drawn each frame for what moves), the camera's depth pass, then the lit pass that shades each pixel
-// once, each material with a program of its own (scene_shaders.h). Owns its OpenGL objects; needs a current
-// OpenGL 3.3 core context from Init to destruction.
+// once, each material with a program of its own (scene_shaders.h). Owns its OpenGL objects; needs a
+// current OpenGL 3.3 core context from Init to destruction.
 #include <array>
 #include <vector>
 
@@ -88,6 +88,9 @@ class SceneRenderer {
   // The sun's view of the arena: the still items' map drawn again only when they or the sun changed
   // since it was last drawn, the moving items' map every frame. Returns the view-projection of both.
   glm::mat4 DrawSunDepth(const std::vector<DrawItem>& items, glm::vec3 camera, glm::vec3 towardsLight);
+  // Whether the still items among `items` are, in their order, those the still map was drawn from:
+  // read in place, so an unchanged arena costs no copy.
+  bool StillItemsAsShadowed(const std::vector<DrawItem>& items) const;
   void DrawShadowMap(const ShadowMap& map, PassSet set, const glm::mat4& sunViewProjection);
   // Fills the depth buffer alone, so the lit pass that follows shades only what is seen: a software
   // rasteriser pays for every shaded pixel, hidden or not.
@@ -113,8 +116,8 @@ class SceneRenderer {
   std::vector<DrawItem> shadowedStill_;
   glm::vec3 shadowedTowards_{0.f};
   bool stillShadowDrawn_ = false;
-  bool movingShadowEmpty_ = false;                  // cleared and left empty by the last frame
-  std::vector<DrawItem> stillItems_, movingItems_;  // this frame's, reused
+  bool movingShadowEmpty_ = false;     // cleared and left empty by the last frame
+  std::vector<DrawItem> movingItems_;  // this frame's, reused
 };
 
 }  // namespace app::client
